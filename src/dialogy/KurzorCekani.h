@@ -1,0 +1,18 @@
+#pragma once
+// The wait cursor for the lifetime of the guard; the previous cursor comes back on every path.
+
+#include <QApplication>
+#include <QCursor>
+
+namespace kasibo {
+
+class KurzorCekani
+{
+public:
+    KurzorCekani() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~KurzorCekani() { QApplication::restoreOverrideCursor(); }
+    KurzorCekani(const KurzorCekani &) = delete;
+    KurzorCekani &operator=(const KurzorCekani &) = delete;
+};
+
+} // namespace kasibo
