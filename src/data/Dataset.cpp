@@ -1,0 +1,744 @@
+#include "data/Dataset.h"
+
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <utility>
+
+namespace kasibo {
+
+bool isIntegerType(FieldType t)
+{
+    switch (t) {
+    case FieldType::AutoInc:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::LargeInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNumericType(FieldType t)
+{
+    return isIntegerType(t) || t == FieldType::Float || t == FieldType::BCD || t == FieldType::Currency;
+}
+
+bool isTextType(FieldType t)
+{
+    return t == FieldType::String || t == FieldType::WideString || t == FieldType::Memo;
+}
+
+bool isDateType(FieldType t)
+{
+    return t == FieldType::Date || t == FieldType::Time || t == FieldType::DateTime;
+}
+
+namespace {
+
+QString sqlErrorText(const QSqlError &e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
+}
+
+int digits(const QChar *p, int n, bool *ok)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const ushort c = p[i].unicode();
+        if (c < '0' || c > '9') {
+            *ok = false;
+            return 0;
+        }
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates); anything else is invalid.
+QDateTime parseIsoDateTime(const QString &s)
+{
+    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
+        return {};
+    bool ok = true;
+    const QChar *p = s.constData();
+    const QDate d(digits(p, 4, &ok), digits(p + 5, 2, &ok), digits(p + 8, 2, &ok));
+    if (!ok || !d.isValid())
+        return {};
+    QTime t(0, 0);
+    if (s.size() >= 19 && (s[10] == u' ' || s[10] == u'T')) {
+        t = QTime(digits(p + 11, 2, &ok), digits(p + 14, 2, &ok), digits(p + 17, 2, &ok));
+        if (!ok || !t.isValid())
+            return {};
+    }
+    return QDateTime(d, t, Qt::UTC);
+}
+
+} // namespace
+
+Dataset::Dataset(QSqlDatabase db, QObject *parent) : QObject(parent), m_db(std::move(db)) {}
+
+Dataset::~Dataset() = default;
+
+void Dataset::fail(const QString &message) const
+{
+    throw DatabaseError(message);
+}
+
+void Dataset::setCommandText(const QString &sql, const QVariantList &parameters)
+{
+    m_sql = sql;
+    m_params = parameters;
+}
+
+void Dataset::declareField(const QString &name, FieldType type, int size)
+{
+    m_declared.insert(name.toLower(), {type, size});
+}
+
+void Dataset::setUpdateTable(const QString &table, const QString &keyField)
+{
+    m_updateTable = table;
+    m_keyField = keyField;
+}
+
+FieldType Dataset::typeFromSql(const QString &name, QMetaType mt) const
+{
+    const auto it = m_declared.constFind(name.toLower());
+    if (it != m_declared.constEnd())
+        return it->first;
+    switch (mt.id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+        return FieldType::Integer;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return FieldType::LargeInt;
+    case QMetaType::Double:
+        return FieldType::Float;
+    case QMetaType::Bool:
+        return FieldType::Boolean;
+    case QMetaType::QDate:
+        return FieldType::Date;
+    case QMetaType::QTime:
+        return FieldType::Time;
+    case QMetaType::QDateTime:
+        return FieldType::DateTime;
+    case QMetaType::QByteArray:
+        return FieldType::Blob;
+    default:
+        return FieldType::WideString;
+    }
+}
+
+QVariant Dataset::fromDatabase(const QVariant &v, FieldType t) const
+{
+    if (v.isNull())
+        return {};
+    switch (t) {
+    case FieldType::AutoInc:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+        return v.toInt();
+    case FieldType::LargeInt:
+        return v.toLongLong();
+    case FieldType::Float:
+    case FieldType::BCD:
+    case FieldType::Currency:
+        return v.toDouble();
+    case FieldType::Boolean:
+        return v.toBool();
+    case FieldType::DateTime: {
+        if (v.typeId() == QMetaType::QString) {
+            const QDateTime dt = parseIsoDateTime(v.toString());
+            return dt.isValid() ? QVariant(dt) : v;
+        }
+        return v;
+    }
+    case FieldType::Date: {
+        if (v.typeId() == QMetaType::QString) {
+            const QDateTime dt = parseIsoDateTime(v.toString());
+            return dt.isValid() ? QVariant(dt.date()) : v;
+        }
+        return v;
+    }
+    case FieldType::Time:
+        return v.typeId() == QMetaType::QString ? QVariant(QTime::fromString(v.toString(), Qt::ISODate)) : v;
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+        return v.toString();
+    case FieldType::Blob:
+        return v.toByteArray();
+    }
+    return v;
+}
+
+QVariant Dataset::toDatabase(const QVariant &v, FieldType t) const
+{
+    if (v.isNull())
+        return QVariant(QMetaType(QMetaType::QString)); // a null value, bound as NULL
+    switch (t) {
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (dt.time() == QTime(0, 0))
+            return dt.date().toString(Qt::ISODate);
+        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    case FieldType::Date:
+        return v.toDate().toString(Qt::ISODate);
+    case FieldType::Time:
+        return v.toTime().toString(Qt::ISODate);
+    default:
+        return v;
+    }
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(m_sql))
+        fail(sqlErrorText(q.lastError()));
+    for (const QVariant &p : std::as_const(m_params))
+        q.addBindValue(p);
+    if (!q.exec())
+        fail(sqlErrorText(q.lastError()));
+
+    const bool live = viewSignalsLive();
+    if (live)
+        emit beginReset();
+
+    const QSqlRecord rec = q.record();
+    m_fields.clear();
+    m_fields.reserve(size_t(rec.count()));
+    for (int i = 0; i < rec.count(); ++i) {
+        FieldDef f;
+        f.name = rec.fieldName(i);
+        f.type = typeFromSql(f.name, rec.field(i).metaType());
+        const auto it = m_declared.constFind(f.name.toLower());
+        f.size = it != m_declared.constEnd() ? it->second : 0;
+        m_fields.push_back(f);
+    }
+    m_keyIndex = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
+
+    m_rows.clear();
+    const int n = int(m_fields.size());
+    while (q.next()) {
+        Row r;
+        r.serial = m_nextSerial++;
+        r.values.resize(n);
+        for (int i = 0; i < n; ++i)
+            r.values[i] = fromDatabase(q.value(i), m_fields[size_t(i)].type);
+        m_rows.push_back(std::move(r));
+    }
+    if (q.lastError().isValid())
+        fail(sqlErrorText(q.lastError()));
+
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    m_buffer.clear();
+    m_modified = false;
+    m_state = DatasetState::Browse;
+
+    if (live)
+        emit endReset();
+    notifyState();
+    notifyData();
+    notifyCurrent();
+}
+
+void Dataset::close()
+{
+    if (!isOpen())
+        return;
+    const bool live = viewSignalsLive();
+    if (live)
+        emit beginReset();
+    m_rows.clear();
+    m_rows.shrink_to_fit();
+    m_buffer.clear();
+    m_cur = -1;
+    m_eof = m_bof = true;
+    m_modified = false;
+    m_state = DatasetState::Inactive;
+    if (live)
+        emit endReset();
+    notifyState();
+    notifyData();
+}
+
+int Dataset::fieldIndex(const QString &name) const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+int Dataset::fieldByName(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        fail(QStringLiteral("Pole '%1' nebylo nalezeno.").arg(name));
+    return i;
+}
+
+void Dataset::setDisplayFormat(const QString &fieldName, const QString &pattern)
+{
+    const int i = fieldByName(fieldName);
+    m_fields[size_t(i)].displayFormat = pattern;
+    if (viewSignalsLive() && !m_rows.empty()) {
+        emit beginReset();
+        emit endReset();
+    }
+}
+
+void Dataset::requireOpen() const
+{
+    if (!isOpen())
+        fail(QStringLiteral("Operaci nelze provést nad zavřenou datovou sadou."));
+}
+
+int Dataset::recNo() const
+{
+    if (m_state == DatasetState::Insert || m_cur < 0)
+        return -1;
+    return m_cur + 1;
+}
+
+void Dataset::moveTo(int row)
+{
+    if (row == m_cur)
+        return;
+    m_cur = row;
+    notifyData();
+    notifyCurrent();
+}
+
+void Dataset::first()
+{
+    requireOpen();
+    if (!checkBrowseMode())
+        throw Abort();
+    m_bof = true;
+    m_eof = m_rows.empty();
+    if (!m_rows.empty())
+        moveTo(0);
+}
+
+void Dataset::last()
+{
+    requireOpen();
+    if (!checkBrowseMode())
+        throw Abort();
+    m_eof = true;
+    m_bof = m_rows.empty();
+    if (!m_rows.empty())
+        moveTo(int(m_rows.size()) - 1);
+}
+
+void Dataset::next()
+{
+    requireOpen();
+    if (!checkBrowseMode())
+        throw Abort();
+    if (m_cur + 1 < int(m_rows.size())) {
+        m_bof = false;
+        m_eof = false;
+        moveTo(m_cur + 1);
+    } else {
+        m_eof = true;
+    }
+}
+
+void Dataset::prior()
+{
+    requireOpen();
+    if (!checkBrowseMode())
+        throw Abort();
+    if (m_cur > 0) {
+        m_eof = false;
+        m_bof = false;
+        moveTo(m_cur - 1);
+    } else {
+        m_bof = true;
+    }
+}
+
+void Dataset::setRecNo(int recNo)
+{
+    requireOpen();
+    if (!checkBrowseMode())
+        throw Abort();
+    if (m_rows.empty())
+        return;
+    const int row = std::clamp(recNo, 1, int(m_rows.size())) - 1;
+    m_bof = m_eof = false;
+    moveTo(row);
+}
+
+QVariant Dataset::value(int field) const
+{
+    if (field < 0 || field >= int(m_fields.size()))
+        fail(QStringLiteral("Neplatné číslo pole %1.").arg(field));
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return m_buffer[field];
+    if (m_cur < 0)
+        return {};
+    return m_rows[size_t(m_cur)].values[field];
+}
+
+QVariant Dataset::viewValue(int row, int field) const
+{
+    if (m_state == DatasetState::Insert && row == int(m_rows.size()))
+        return m_buffer[field];
+    if (m_state == DatasetState::Edit && row == m_cur)
+        return m_buffer[field];
+    return m_rows[size_t(row)].values[field];
+}
+
+void Dataset::setValue(int field, const QVariant &v)
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        fail(QStringLiteral("Datová sada není v režimu úprav ani vkládání."));
+    if (field < 0 || field >= int(m_fields.size()))
+        fail(QStringLiteral("Neplatné číslo pole %1.").arg(field));
+    QVariant stored;
+    if (!v.isNull()) {
+        const FieldType t = m_fields[size_t(field)].type;
+        switch (t) {
+        case FieldType::DateTime: {
+            const QDateTime dt = v.toDateTime();
+            stored = dt.isValid() ? QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC)) : QVariant();
+            break;
+        }
+        case FieldType::Date:
+            stored = v.toDate().isValid() ? QVariant(v.toDate()) : QVariant();
+            break;
+        case FieldType::AutoInc:
+        case FieldType::SmallInt:
+        case FieldType::Integer:
+        case FieldType::Word: {
+            bool ok = false;
+            const qlonglong n = v.toLongLong(&ok);
+            if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+                fail(QStringLiteral("Hodnota '%1' není platné celé číslo pro pole %2.")
+                         .arg(v.toString(), m_fields[size_t(field)].name));
+            stored = int(n);
+            break;
+        }
+        case FieldType::LargeInt:
+            stored = v.toLongLong();
+            break;
+        default:
+            stored = v;
+        }
+    }
+    m_buffer[field] = stored;
+    m_modified = true;
+    if (viewSignalsLive())
+        emit rowChanged(viewCurrentRow());
+    notifyData();
+}
+
+void Dataset::append()
+{
+    requireOpen();
+    if (!checkBrowseMode())
+        throw Abort();
+    const int row = int(m_rows.size());
+    const bool live = viewSignalsLive();
+    if (live)
+        emit beginInsertRow(row);
+    m_insertAt = m_cur;
+    m_buffer = QVector<QVariant>(int(m_fields.size()));
+    m_modified = false;
+    m_state = DatasetState::Insert;
+    if (live)
+        emit endInsertRow();
+    notifyState();
+    notifyData();
+    notifyCurrent();
+    if (afterInsert) {
+        try {
+            afterInsert(*this);
+        } catch (...) {
+            cancel();
+            throw;
+        }
+    }
+}
+
+void Dataset::edit()
+{
+    requireOpen();
+    if (m_state == DatasetState::Edit || m_state == DatasetState::Insert)
+        return;
+    if (m_cur < 0)
+        fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
+    m_buffer = m_rows[size_t(m_cur)].values;
+    m_modified = false;
+    m_state = DatasetState::Edit;
+    notifyState();
+}
+
+void Dataset::writeInsert(Row &row)
+{
+    QStringList cols;
+    QStringList marks;
+    QVariantList vals;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (int(i) == m_keyIndex || m_buffer[int(i)].isNull())
+            continue;
+        cols << m_fields[i].name;
+        marks << QStringLiteral("?");
+        vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
+    }
+    QSqlQuery q(m_db);
+    const QString sql = cols.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_updateTable, cols.join(u','), marks.join(u','));
+    if (!q.prepare(sql))
+        fail(sqlErrorText(q.lastError()));
+    for (const QVariant &v : std::as_const(vals))
+        q.addBindValue(v);
+    if (!q.exec())
+        fail(sqlErrorText(q.lastError()));
+    row.values = m_buffer;
+    if (m_keyIndex >= 0)
+        row.values[m_keyIndex] = fromDatabase(q.lastInsertId(), m_fields[size_t(m_keyIndex)].type);
+}
+
+void Dataset::writeUpdate(const Row &row)
+{
+    QStringList sets;
+    QVariantList vals;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (int(i) == m_keyIndex || m_buffer[int(i)] == row.values[int(i)])
+            continue;
+        sets << m_fields[i].name + QStringLiteral("=?");
+        vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
+    }
+    if (sets.isEmpty())
+        return;
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField)))
+        fail(sqlErrorText(q.lastError()));
+    for (const QVariant &v : std::as_const(vals))
+        q.addBindValue(v);
+    q.addBindValue(row.values[m_keyIndex]);
+    if (!q.exec())
+        fail(sqlErrorText(q.lastError()));
+    if (q.numRowsAffected() != 1)
+        fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
+}
+
+bool Dataset::post()
+{
+    requireOpen();
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return true;
+    if (beforePost) {
+        try {
+            beforePost(*this);
+        } catch (const Abort &) {
+            return false;
+        }
+    }
+    if (m_updateTable.isEmpty() || m_keyIndex < 0)
+        fail(QStringLiteral("Datovou sadu nelze zapsat zpět do databáze."));
+
+    if (m_state == DatasetState::Insert) {
+        Row r;
+        writeInsert(r);   // throws before anything changes here
+        r.serial = m_nextSerial++;
+        m_rows.push_back(std::move(r));
+        m_cur = int(m_rows.size()) - 1;
+    } else {
+        Row &r = m_rows[size_t(m_cur)];
+        writeUpdate(r);
+        r.values = m_buffer;
+    }
+    m_buffer.clear();
+    m_modified = false;
+    m_state = DatasetState::Browse;
+    m_bof = m_eof = false;
+    if (viewSignalsLive())
+        emit rowChanged(m_cur);
+    notifyState();
+    notifyData();
+    notifyCurrent();
+    if (afterPost)
+        afterPost(*this);
+    return true;
+}
+
+void Dataset::cancel()
+{
+    if (m_state == DatasetState::Insert) {
+        const int row = int(m_rows.size());
+        const bool live = viewSignalsLive();
+        if (live)
+            emit beginRemoveRow(row);
+        m_state = DatasetState::Browse;
+        m_buffer.clear();
+        m_cur = m_rows.empty() ? -1 : std::clamp(m_insertAt, 0, int(m_rows.size()) - 1);
+        if (live)
+            emit endRemoveRow();
+    } else if (m_state == DatasetState::Edit) {
+        m_state = DatasetState::Browse;
+        m_buffer.clear();
+        if (viewSignalsLive())
+            emit rowChanged(m_cur);
+    } else {
+        return;
+    }
+    m_modified = false;
+    notifyState();
+    notifyData();
+    notifyCurrent();
+}
+
+bool Dataset::checkBrowseMode()
+{
+    if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return true;
+    if (m_modified)
+        return post();
+    cancel();
+    return true;
+}
+
+void Dataset::remove()
+{
+    requireOpen();
+    if (m_state == DatasetState::Insert || m_state == DatasetState::Edit)
+        cancel();
+    if (m_cur < 0)
+        fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
+    if (m_updateTable.isEmpty() || m_keyIndex < 0)
+        fail(QStringLiteral("Záznam nelze odstranit z databáze."));
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField)))
+        fail(sqlErrorText(q.lastError()));
+    q.addBindValue(m_rows[size_t(m_cur)].values[m_keyIndex]);
+    if (!q.exec())
+        fail(sqlErrorText(q.lastError()));
+
+    const int row = m_cur;
+    const bool live = viewSignalsLive();
+    if (live)
+        emit beginRemoveRow(row);
+    m_rows.erase(m_rows.begin() + row);
+    m_cur = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
+    m_eof = m_rows.empty();
+    m_bof = m_rows.empty();
+    if (live)
+        emit endRemoveRow();
+    notifyData();
+    notifyCurrent();
+    if (afterDelete)
+        afterDelete(*this);
+}
+
+Bookmark Dataset::bookmark() const
+{
+    if (m_cur < 0 || m_state == DatasetState::Insert)
+        return {};
+    return {m_rows[size_t(m_cur)].serial};
+}
+
+bool Dataset::bookmarkValid(const Bookmark &b) const
+{
+    if (!b.isValid())
+        return false;
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), b.serial,
+                                     [](const Row &r, quint64 s) { return r.serial < s; });
+    return it != m_rows.end() && it->serial == b.serial;
+}
+
+void Dataset::gotoBookmark(const Bookmark &b)
+{
+    requireOpen();
+    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), b.serial,
+                                     [](const Row &r, quint64 s) { return r.serial < s; });
+    if (!b.isValid() || it == m_rows.end() || it->serial != b.serial)
+        fail(QStringLiteral("Záznam nebyl nalezen."));
+    if (!checkBrowseMode())
+        throw Abort();
+    m_bof = m_eof = false;
+    moveTo(int(it - m_rows.begin()));
+}
+
+// --- notifications -----------------------------------------------------------------
+
+bool Dataset::viewSignalsLive()
+{
+    if (m_disableCount == 0)
+        return true;
+    if (!m_pendingReset) {
+        m_pendingReset = true;
+        emit beginReset();
+    }
+    return false;
+}
+
+void Dataset::notifyState()
+{
+    if (m_disableCount > 0)
+        m_pendingState = true;
+    else
+        emit stateChanged();
+}
+
+void Dataset::notifyData()
+{
+    if (m_disableCount > 0)
+        m_pendingData = true;
+    else
+        emit dataChanged();
+}
+
+void Dataset::notifyCurrent()
+{
+    if (m_disableCount == 0)
+        emit currentRowChanged(viewCurrentRow());
+}
+
+void Dataset::disableControls()
+{
+    ++m_disableCount;
+}
+
+void Dataset::enableControls()
+{
+    if (m_disableCount == 0)
+        return;
+    if (--m_disableCount > 0)
+        return;
+    const bool reset = std::exchange(m_pendingReset, false);
+    const bool state = std::exchange(m_pendingState, false);
+    m_pendingData = false;
+    if (reset)
+        emit endReset();
+    if (state)
+        emit stateChanged();
+    emit dataChanged();
+    emit currentRowChanged(viewCurrentRow());
+}
+
+} // namespace kasibo

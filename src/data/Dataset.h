@@ -1,0 +1,220 @@
+#pragma once
+// A dataset: a query result held in memory with a cursor, states, events and notifications.
+// Every record rule of the ledger hangs on its events; the grid, the status panel and the
+// edit dialog follow its notifications.
+
+#include "data/Errors.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+namespace kasibo {
+
+enum class FieldType {
+    AutoInc,
+    SmallInt,
+    Integer,
+    Word,
+    Float,
+    BCD,
+    Currency,
+    LargeInt,
+    String,
+    WideString,
+    Memo,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    Blob,
+};
+
+bool isIntegerType(FieldType t);
+bool isNumericType(FieldType t);
+bool isTextType(FieldType t);
+bool isDateType(FieldType t);
+
+struct FieldDef
+{
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;             // characters of a text field, 0 otherwise
+    QString displayFormat;    // date display pattern (see text/FormatDatumu.h), empty = system's
+};
+
+enum class DatasetState { Inactive, Browse, Edit, Insert };
+
+// A bookmark names one record of one opening of the dataset.
+struct Bookmark
+{
+    quint64 serial = 0;
+    bool isValid() const { return serial != 0; }
+};
+
+class Dataset : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Dataset(QSqlDatabase db, QObject *parent = nullptr);
+    ~Dataset() override;
+
+    // --- the query -------------------------------------------------------------------
+    void setCommandText(const QString &sql, const QVariantList &parameters = {});
+    QString commandText() const { return m_sql; }
+    // Declared types of columns (SQLite reports none for computed ones).
+    void declareField(const QString &name, FieldType type, int size = 0);
+    void clearDeclaredFields() { m_declared.clear(); }
+    // Write-back: post and remove change this table, rows found by the key column.
+    void setUpdateTable(const QString &table, const QString &keyField);
+
+    void open();   // throws DatabaseError; the dataset stays closed then
+    void close();
+    bool isOpen() const { return m_state != DatasetState::Inactive; }
+    DatasetState state() const { return m_state; }
+    QSqlDatabase database() const { return m_db; }
+
+    // --- fields ----------------------------------------------------------------------
+    int fieldCount() const { return int(m_fields.size()); }
+    const FieldDef &field(int index) const { return m_fields[size_t(index)]; }
+    const std::vector<FieldDef> &fields() const { return m_fields; }
+    int fieldIndex(const QString &name) const;      // -1 when missing (case-insensitive)
+    int fieldByName(const QString &name) const;     // throws DatabaseError when missing
+    void setDisplayFormat(const QString &fieldName, const QString &pattern);
+
+    // --- cursor ----------------------------------------------------------------------
+    int recordCount() const { return int(m_rows.size()); }
+    // 1-based position of the current record; -1 while inserting or with no record.
+    int recNo() const;
+    int currentRow() const { return m_cur; } // 0-based row, -1 when none
+    bool eof() const { return m_eof; }
+    bool bof() const { return m_bof; }
+    bool isEmpty() const { return m_rows.empty(); }
+    void first();
+    void last();
+    void next();
+    void prior();
+    // Moves to the 1-based position (clamped). Saves or drops a pending edit like the moves.
+    void setRecNo(int recNo);
+
+    // --- values of the current record (the edit buffer while editing) ----------------
+    QVariant value(int field) const;
+    QVariant value(const QString &name) const { return value(fieldByName(name)); }
+    bool isNull(const QString &name) const { return value(name).isNull(); }
+    int asInteger(const QString &name) const { return value(name).toInt(); }
+    qint64 asLargeInt(const QString &name) const { return value(name).toLongLong(); }
+    QString asString(const QString &name) const { return value(name).toString(); }
+    QDateTime asDateTime(const QString &name) const { return value(name).toDateTime(); }
+    // Writes a field; only in edit or insert state.
+    void setValue(int field, const QVariant &v);
+    void setValue(const QString &name, const QVariant &v) { setValue(fieldByName(name), v); }
+
+    // Stored value of any row without moving the cursor.
+    QVariant rowValue(int row, int field) const { return m_rows[size_t(row)].values[size_t(field)]; }
+    bool rowModified() const { return m_modified; }
+    // What a view shows: stored rows, the edit buffer for the record being edited, and the
+    // new record as the last view row while inserting.
+    int viewRowCount() const { return recordCount() + (m_state == DatasetState::Insert ? 1 : 0); }
+    int viewCurrentRow() const { return m_state == DatasetState::Insert ? recordCount() : m_cur; }
+    QVariant viewValue(int row, int field) const;
+
+    // --- editing ---------------------------------------------------------------------
+    // Insert state with an empty buffer, then after-insert runs; when after-insert throws,
+    // the insert is cancelled and the error passes on.
+    void append();
+    void edit();              // edit state on the current record
+    // Runs before-post, then writes. Returns false when before-post refused (silent abort):
+    // nothing is written and the state and values stay. Throws DatabaseError when the
+    // database refuses; the dataset stays as it was.
+    bool post();
+    void cancel();
+    void remove();            // deletes the current record (browse state)
+    // Saves a changed record or drops an unchanged edit; false when the save was refused.
+    bool checkBrowseMode();
+
+    // --- bookmarks and display updates -----------------------------------------------
+    Bookmark bookmark() const;
+    bool bookmarkValid(const Bookmark &b) const;
+    void gotoBookmark(const Bookmark &b);   // throws DatabaseError when the record is gone
+    void disableControls();
+    void enableControls();
+    bool controlsDisabled() const { return m_disableCount > 0; }
+
+    // --- events set by the owner ------------------------------------------------------
+    std::function<void(Dataset &)> afterInsert;
+    std::function<void(Dataset &)> beforePost;   // throws Abort to refuse
+    std::function<void(Dataset &)> afterPost;
+    std::function<void(Dataset &)> afterDelete;
+
+signals:
+    // The notifications of linked controls: when one step changes both, state comes first.
+    void stateChanged();
+    void dataChanged();
+
+    // Finer notifications for views (a grid model). View rows are the stored rows plus,
+    // while inserting, the new record after the last one. While display updates are off a
+    // view gets one beginReset() at the first change and endReset() when they come back on.
+    void beginReset();
+    void endReset();
+    void beginInsertRow(int row);
+    void endInsertRow();
+    void beginRemoveRow(int row);
+    void endRemoveRow();
+    void rowChanged(int row);
+    void currentRowChanged(int row);
+
+private:
+    struct Row
+    {
+        quint64 serial = 0;
+        QVector<QVariant> values;
+    };
+
+    QVariant fromDatabase(const QVariant &v, FieldType t) const;
+    QVariant toDatabase(const QVariant &v, FieldType t) const;
+    FieldType typeFromSql(const QString &name, QMetaType mt) const;
+    void requireOpen() const;
+    void moveTo(int row);
+    void notifyState();
+    void notifyData();
+    void notifyCurrent();
+    // Structural change of the view rows: true when the caller emits the fine signals itself.
+    bool viewSignalsLive();
+    void writeInsert(Row &row);
+    void writeUpdate(const Row &row);
+    [[noreturn]] void fail(const QString &message) const;
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    QVariantList m_params;
+    QHash<QString, std::pair<FieldType, int>> m_declared;
+    QString m_updateTable;
+    QString m_keyField;
+    int m_keyIndex = -1;
+
+    std::vector<FieldDef> m_fields;
+    std::vector<Row> m_rows;
+    quint64 m_nextSerial = 1;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    DatasetState m_state = DatasetState::Inactive;
+
+    QVector<QVariant> m_buffer;   // the record being edited or inserted
+    bool m_modified = false;
+    int m_insertAt = -1;          // row the insert returns to when cancelled
+
+    int m_disableCount = 0;
+    bool m_pendingState = false;
+    bool m_pendingData = false;
+    bool m_pendingReset = false;
+};
+
+} // namespace kasibo

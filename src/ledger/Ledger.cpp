@@ -1,0 +1,292 @@
+#include "ledger/Ledger.h"
+
+#include "data/Clock.h"
+#include "ledger/Format.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+static void nactiZdroje()
+{
+    Q_INIT_RESOURCE(core);
+}
+
+namespace kasibo {
+
+namespace {
+
+QString textChyby(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+const TINI &vychoziNastaveni()
+{
+    static const TINI ini;
+    return ini;
+}
+
+} // namespace
+
+Ledger::Ledger(QObject *parent) : QObject(parent)
+{
+    static QAtomicInt pocitadlo;
+    m_spojeni = QStringLiteral("kasibo-%1").arg(pocitadlo.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_spojeni);
+    m_data = std::make_unique<Dataset>(m_db);
+    m_funkce = std::make_unique<Dataset>(m_db);
+    m_sestavy = std::make_unique<Dataset>(m_db);
+
+    m_data->setUpdateTable(QStringLiteral("Data"), QStringLiteral("Id"));
+    declareLedgerFields(*m_data);
+    m_data->afterInsert = [this](Dataset &ds) { ADODataSet1AfterInsert(ds); };
+    m_data->beforePost = [this](Dataset &ds) { ADODataSet1BeforePost(ds); };
+    PosledniDatum = Clock::today();
+}
+
+Ledger::~Ledger()
+{
+    m_data.reset();
+    m_funkce.reset();
+    m_sestavy.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_spojeni);
+}
+
+void Ledger::declareLedgerFields(Dataset &ds)
+{
+    ds.declareField(QStringLiteral("Id"), FieldType::AutoInc);
+    ds.declareField(QStringLiteral("Datum"), FieldType::DateTime);
+    ds.declareField(QStringLiteral("CisloDokladu"), FieldType::String, 7);
+    ds.declareField(QStringLiteral("Popis"), FieldType::String, 100);
+    ds.declareField(QStringLiteral("Pohyb"), FieldType::Integer);
+    ds.declareField(QStringLiteral("Castka"), FieldType::Integer);
+}
+
+const TINI &Ledger::nastaveni() const
+{
+    return m_ini ? *m_ini : vychoziNastaveni();
+}
+
+void Ledger::oznam(const QString &text)
+{
+    if (zprava)
+        zprava(text);
+}
+
+// --- the database file -----------------------------------------------------------
+
+QByteArray Ledger::sablonaDatabaze()
+{
+    nactiZdroje();
+    QFile f(QStringLiteral(":/DATABAZE"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+bool Ledger::VytvorDatabazi(const QString &cesta)
+{
+    const QByteArray sablona = sablonaDatabaze();
+    if (sablona.isEmpty())
+        return false;
+    QFile f(cesta);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const bool ok = f.write(sablona) == sablona.size() && f.flush();
+    f.close();
+    if (!ok)
+        f.remove();   // never leave half a database behind
+    return ok;
+}
+
+void Ledger::pripoj(const QString &cesta)
+{
+    odpoj();
+    m_db.setDatabaseName(cesta);
+    if (!m_db.open())
+        throw DatabaseError(textChyby(m_db.lastError()));
+    // The driver opens any file lazily: only a first statement tells a database from
+    // anything else. Reading the schema writes nothing.
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+        const QString chyba = textChyby(q.lastError());
+        q = QSqlQuery();
+        m_db.close();
+        throw DatabaseError(chyba);
+    }
+    q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+}
+
+bool Ledger::pripojeno() const
+{
+    return m_db.isOpen();
+}
+
+void Ledger::odpoj()
+{
+    zavri();
+    if (m_sestavy)
+        m_sestavy->close();
+    if (m_db.isOpen())
+        m_db.close();
+}
+
+bool Ledger::ExistujeTabulka(const QString &jmeno)
+{
+    const QStringList tabulky = m_db.tables(QSql::Tables);   // user tables only
+    for (const QString &t : tabulky)
+        if (t.compare(jmeno, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+bool Ledger::VytvorTabulku()
+{
+    static const char *const prikazy[] = {
+        "CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
+        "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
+        "Castka INT NOT NULL )",
+        "CREATE INDEX Data_Datum ON Data (Datum)",
+        "CREATE INDEX Data_Cislo ON Data (substr(CisloDokladu, -4))",
+    };
+    if (!m_db.transaction())
+        return false;
+    QSqlQuery q(m_db);
+    for (const char *sql : prikazy) {
+        if (!q.exec(QString::fromLatin1(sql))) {
+            q = QSqlQuery();
+            m_db.rollback();
+            return false;
+        }
+    }
+    return m_db.commit();
+}
+
+// --- datasets --------------------------------------------------------------------
+
+void Ledger::otevriKnihu()
+{
+    m_data->close();
+    m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
+    m_data->open();
+    const QString &format = nastaveni().FormatDatumu;
+    if (!format.isEmpty())
+        m_data->setDisplayFormat(QStringLiteral("Datum"), format);
+}
+
+void Ledger::zavri()
+{
+    if (m_funkce && m_funkce->isOpen())
+        m_funkce->close();
+    if (m_data && m_data->isOpen())
+        m_data->close();
+}
+
+QVariant Ledger::jednaHodnota(const QString &sql, const QVariantList &parametry)
+{
+    Dataset &f = *m_funkce;
+    f.close();
+    f.setCommandText(sql, parametry);
+    struct Zavri
+    {
+        Dataset &ds;
+        ~Zavri() { ds.close(); }
+    } zavri{f};
+    f.open();
+    if (f.isEmpty())
+        return {};
+    return f.value(0);
+}
+
+// --- rules -----------------------------------------------------------------------
+
+QString Ledger::NoveCisloDokladu()
+{
+    const QVariant v = jednaHodnota(QStringLiteral(
+        "SELECT substr(CisloDokladu, -4) AS NoveCislo FROM Data ORDER BY substr(CisloDokladu, -4) DESC LIMIT 1"));
+    qint64 nejvetsi = 0;
+    if (!v.isNull()) {
+        const QString text = v.toString();
+        bool ok = false;
+        nejvetsi = text.toLongLong(&ok);
+        if (!ok || nejvetsi < 0) {
+            oznam(QStringLiteral("Nejvyšší číslo dokladu v databázi (\"%1\") nekončí čtyřmi číslicemi, "
+                                 "další číslo dokladu nelze určit.\r\n"
+                                 "Opravte číslo dokladu nebo vytvořte novou číselnou řadu dokladů.")
+                      .arg(text));
+            throw Abort();
+        }
+    }
+    if (nejvetsi >= 9999) {
+        oznam(QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.\r\n"
+                             "Vytvořte novou číselnou řadu dokladů (menu Nástroje)."));
+        throw Abort();
+    }
+    return ZarovnejNulami(QString::number(nejvetsi + 1), 4, 2);
+}
+
+bool Ledger::PocetSCislem(const QString &cislice)
+{
+    if (cislice.size() != 4)
+        return true;
+    const QVariant v = jednaHodnota(
+        QStringLiteral("SELECT Count(Id) AS Celkem FROM Data WHERE substr(CisloDokladu, -4) = ?"), {cislice});
+    return v.toLongLong() > 0;
+}
+
+qint64 Ledger::SoucetPrijmu()
+{
+    return jednaHodnota(QStringLiteral("SELECT SUM(Castka) AS CelkemPrijem FROM Data WHERE Pohyb = 1")).toLongLong();
+}
+
+qint64 Ledger::SoucetVydaju()
+{
+    return jednaHodnota(QStringLiteral("SELECT SUM(Castka) AS CelkemVydaj FROM Data WHERE Pohyb = 0")).toLongLong();
+}
+
+void Ledger::ADODataSet1AfterInsert(Dataset &ds)
+{
+    const QString cislo = NoveCisloDokladu();
+    const QString datum = QStringLiteral("Datum");
+    switch (nastaveni().VychoziDatum) {
+    case 0:
+        ds.setValue(datum, Clock::today());
+        break;
+    case 1:
+        ds.setValue(datum, PosledniDatum);
+        break;
+    default:
+        break;
+    }
+    ds.setValue(QStringLiteral("CisloDokladu"), QStringLiteral(" PD") + cislo);
+}
+
+void Ledger::ADODataSet1BeforePost(Dataset &ds)
+{
+    if (ds.isNull(QStringLiteral("Datum"))) {
+        oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
+        throw Abort();
+    }
+    if (ds.isNull(QStringLiteral("Pohyb"))) {
+        oznam(QStringLiteral("Musí být zvoledný pohyb!"));
+        throw Abort();
+    }
+    if (ds.isNull(QStringLiteral("Castka"))) {
+        oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
+        throw Abort();
+    }
+    const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
+    const QString cislo = ds.asString(QStringLiteral("CisloDokladu"));
+    if (pohyb == 0 || pohyb == 1) {
+        const QChar pismeno = pohyb == 0 ? u'V' : u'P';
+        if (cislo.isEmpty() || cislo.front() != pismeno)
+            ds.setValue(QStringLiteral("CisloDokladu"), pismeno + cislo.mid(1, 6));
+    }
+    PosledniDatum = ds.asDateTime(QStringLiteral("Datum")).date();
+}
+
+} // namespace kasibo

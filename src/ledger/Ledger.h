@@ -1,0 +1,83 @@
+#pragma once
+// The ledger: the database file, the table Data, its datasets and the record rules that hang
+// on the ledger dataset's events (default date, next voucher number, checks before saving).
+
+#include "data/Dataset.h"
+#include "settings/Tini.h"
+
+#include <QDate>
+#include <QObject>
+#include <QSqlDatabase>
+
+#include <functional>
+#include <memory>
+
+namespace kasibo {
+
+inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
+
+class Ledger : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Ledger(QObject *parent = nullptr);
+    ~Ledger() override;
+
+    // --- the database file ---------------------------------------------------------
+    // The empty database carried in the resources, byte for byte.
+    static QByteArray sablonaDatabaze();
+    // Writes the template to a new file at `cesta`; false when it could not be written.
+    static bool VytvorDatabazi(const QString &cesta);
+    // Opens the connection to an existing file; throws DatabaseError when it is not a
+    // database this program can use. The file is never changed by a failed attempt.
+    void pripoj(const QString &cesta);
+    bool pripojeno() const;
+    void odpoj();
+    bool ExistujeTabulka(const QString &jmeno);
+    bool VytvorTabulku();
+
+    // --- datasets --------------------------------------------------------------------
+    Dataset &data() { return *m_data; }          // the ledger, in ledger order
+    Dataset &funkce() { return *m_funkce; }      // scratch dataset for single values
+    Dataset &sestavy() { return *m_sestavy; }    // reports and exports
+    QSqlDatabase databaze() const { return m_db; }
+
+    // Opens (or reopens) the ledger in date order and sets the date display format.
+    void otevriKnihu();
+    // Closes the scratch dataset and the ledger.
+    void zavri();
+
+    // --- settings and session state --------------------------------------------------
+    void setNastaveni(const TINI *ini) { m_ini = ini; }
+    const TINI &nastaveni() const;
+    QDate PosledniDatum;
+
+    // Shows a refusal to the user (an information box in the program).
+    std::function<void(const QString &)> zprava;
+
+    // --- rules and queries -----------------------------------------------------------
+    // Single-value pattern on the scratch dataset: close, set the text, open, read the first
+    // field of the first row, close whatever happens. Null or no row gives a null value.
+    QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
+
+    QString NoveCisloDokladu();
+    bool PocetSCislem(const QString &cislice);
+    qint64 SoucetPrijmu();
+    qint64 SoucetVydaju();
+
+    void ADODataSet1AfterInsert(Dataset &ds);
+    void ADODataSet1BeforePost(Dataset &ds);
+
+private:
+    void oznam(const QString &text);
+    void declareLedgerFields(Dataset &ds);
+
+    QString m_spojeni;
+    QSqlDatabase m_db;
+    std::unique_ptr<Dataset> m_data;
+    std::unique_ptr<Dataset> m_funkce;
+    std::unique_ptr<Dataset> m_sestavy;
+    const TINI *m_ini = nullptr;
+};
+
+} // namespace kasibo

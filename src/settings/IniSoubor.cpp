@@ -1,0 +1,157 @@
+#include "settings/IniSoubor.h"
+
+#include "data/Errors.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace kasibo {
+
+namespace {
+
+bool jeHlavicka(const QString &radek, QString *jmeno = nullptr)
+{
+    const QString t = radek.trimmed();
+    if (!t.startsWith(u'['))
+        return false;
+    const int konec = t.indexOf(u']');
+    if (konec < 0)
+        return false;
+    if (jmeno)
+        *jmeno = t.mid(1, konec - 1).trimmed();
+    return true;
+}
+
+bool klicRadku(const QString &radek, QString *klic, QString *hodnota)
+{
+    const int rovno = radek.indexOf(u'=');
+    if (rovno < 0)
+        return false;
+    *klic = radek.left(rovno).trimmed();
+    if (hodnota)
+        *hodnota = radek.mid(rovno + 1).trimmed();
+    return true;
+}
+
+QString bezUvozovek(const QString &h)
+{
+    if (h.size() >= 2 && (h.front() == u'"' || h.front() == u'\'') && h.back() == h.front())
+        return h.mid(1, h.size() - 2);
+    return h;
+}
+
+} // namespace
+
+void IniSoubor::nacti(const QString &cesta)
+{
+    QFile f(cesta);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_radky.clear();
+        return;
+    }
+    nactiText(f.readAll());
+}
+
+void IniSoubor::nactiText(const QByteArray &obsah)
+{
+    QStringDecoder dec("windows-1250");
+    QString text = dec.decode(obsah);
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
+    m_radky = text.split(u'\n');
+    if (!m_radky.isEmpty() && m_radky.back().isEmpty())
+        m_radky.removeLast();
+}
+
+int IniSoubor::najdiSekci(const QString &sekce) const
+{
+    QString jmeno;
+    for (int i = 0; i < m_radky.size(); ++i)
+        if (jeHlavicka(m_radky[i], &jmeno) && jmeno.compare(sekce, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+int IniSoubor::konecSekce(int hlavicka) const
+{
+    int i = hlavicka + 1;
+    while (i < m_radky.size() && !jeHlavicka(m_radky[i]))
+        ++i;
+    return i;
+}
+
+int IniSoubor::najdiKlic(int hlavicka, const QString &klic) const
+{
+    const int konec = konecSekce(hlavicka);
+    QString k;
+    for (int i = hlavicka + 1; i < konec; ++i)
+        if (klicRadku(m_radky[i], &k, nullptr) && k.compare(klic, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QString IniSoubor::cti(const QString &sekce, const QString &klic, const QString &vychozi) const
+{
+    const int h = najdiSekci(sekce);
+    if (h < 0)
+        return vychozi;
+    const int r = najdiKlic(h, klic);
+    if (r < 0)
+        return vychozi;
+    QString k, hodnota;
+    klicRadku(m_radky[r], &k, &hodnota);
+    return bezUvozovek(hodnota);
+}
+
+int IniSoubor::ctiCislo(const QString &sekce, const QString &klic, int vychozi) const
+{
+    const QString t = cti(sekce, klic, QString()).trimmed();
+    bool ok = false;
+    const int n = t.toInt(&ok, 10);
+    return ok ? n : vychozi;
+}
+
+void IniSoubor::zapis(const QString &sekce, const QString &klic, const QString &hodnota)
+{
+    const QString radek = klic + u'=' + hodnota;
+    const int h = najdiSekci(sekce);
+    if (h < 0) {
+        if (!m_radky.isEmpty() && !m_radky.back().trimmed().isEmpty())
+            m_radky << QString();
+        m_radky << u'[' + sekce + u']' << radek;
+        return;
+    }
+    const int r = najdiKlic(h, klic);
+    if (r >= 0) {
+        m_radky[r] = radek;
+        return;
+    }
+    // After the last line of the section that is not blank.
+    int kam = konecSekce(h);
+    while (kam - 1 > h && m_radky[kam - 1].trimmed().isEmpty())
+        --kam;
+    m_radky.insert(kam, radek);
+}
+
+QByteArray IniSoubor::obsah() const
+{
+    QStringEncoder enc("windows-1250", QStringConverter::Flag::Default);
+    QByteArray out;
+    for (const QString &r : m_radky) {
+        out += enc.encode(r);
+        out += "\r\n";
+    }
+    return out;
+}
+
+void IniSoubor::uloz(const QString &cesta) const
+{
+    QSaveFile f(cesta);
+    const QByteArray data = obsah();
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
+        throw FileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(cesta, f.errorString()));
+}
+
+} // namespace kasibo

@@ -1,0 +1,38 @@
+#pragma once
+// A profile (INI) file read and written the way the Windows profile functions treat it:
+// code page 1250, CR LF, section and key names without regard to case, values trimmed and
+// taken out of quotes, every line that is not touched kept as it was.
+
+#include <QString>
+#include <QStringList>
+
+namespace kasibo {
+
+class IniSoubor
+{
+public:
+    // Reads the file; a missing file gives an empty one. Never throws.
+    void nacti(const QString &cesta);
+    void nactiText(const QByteArray &obsah);
+
+    QString cti(const QString &sekce, const QString &klic, const QString &vychozi = {}) const;
+    int ctiCislo(const QString &sekce, const QString &klic, int vychozi) const;
+
+    // Updates the key in place, appends a missing key to its section, a missing section to the file.
+    void zapis(const QString &sekce, const QString &klic, const QString &hodnota);
+
+    QByteArray obsah() const;
+    // Writes the whole file at once (QSaveFile); throws FileError naming the file.
+    void uloz(const QString &cesta) const;
+
+    const QStringList &radky() const { return m_radky; }
+
+private:
+    int najdiSekci(const QString &sekce) const;          // line of the header, -1
+    int konecSekce(int hlavicka) const;                  // first line after the section
+    int najdiKlic(int hlavicka, const QString &klic) const;
+
+    QStringList m_radky;
+};
+
+} // namespace kasibo

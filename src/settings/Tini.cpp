@@ -1,0 +1,46 @@
+#include "settings/Tini.h"
+
+#include "settings/IniSoubor.h"
+
+namespace kasibo {
+
+TINI nactiNastaveni(const QString &cesta)
+{
+    IniSoubor f;
+    f.nacti(cesta);
+    const QString s = QString::fromLatin1(SekceNastaveni);
+    TINI ini;
+    ini.NazevSubjektu = f.cti(s, QStringLiteral("NazevSubjektu"));
+    ini.JmenoPokladnika = f.cti(s, QStringLiteral("JmenoPokladnika"));
+    ini.VychoziDatum = f.ctiCislo(s, QStringLiteral("VychoziDatum"), 0);
+    ini.FormatDatumu = f.cti(s, QStringLiteral("FormatDatumu"));
+    ini.Ulice = f.cti(s, QStringLiteral("Ulice"));
+    ini.PSC = f.cti(s, QStringLiteral("PSC"));
+    ini.Mesto = f.cti(s, QStringLiteral("Mesto"));
+    ini.IC = f.cti(s, QStringLiteral("IC"));
+    ini.DIC = f.cti(s, QStringLiteral("DIC"));
+    ini.Tel = f.cti(s, QStringLiteral("Tel"));
+    ini.Email = f.cti(s, QStringLiteral("Email"));
+    return ini;
+}
+
+void ulozNastaveni(const QString &cesta, const TINI &ini)
+{
+    IniSoubor f;
+    f.nacti(cesta);
+    const QString s = QString::fromLatin1(SekceNastaveni);
+    f.zapis(s, QStringLiteral("NazevSubjektu"), ini.NazevSubjektu);
+    f.zapis(s, QStringLiteral("JmenoPokladnika"), ini.JmenoPokladnika);
+    f.zapis(s, QStringLiteral("VychoziDatum"), QString::number(ini.VychoziDatum));
+    f.zapis(s, QStringLiteral("FormatDatumu"), ini.FormatDatumu);
+    f.zapis(s, QStringLiteral("Ulice"), ini.Ulice);
+    f.zapis(s, QStringLiteral("PSC"), ini.PSC);
+    f.zapis(s, QStringLiteral("Mesto"), ini.Mesto);
+    f.zapis(s, QStringLiteral("IC"), ini.IC);
+    f.zapis(s, QStringLiteral("DIC"), ini.DIC);
+    f.zapis(s, QStringLiteral("Tel"), ini.Tel);
+    f.zapis(s, QStringLiteral("Email"), ini.Email);
+    f.uloz(cesta);
+}
+
+} // namespace kasibo

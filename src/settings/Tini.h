@@ -1,0 +1,34 @@
+#pragma once
+// The owner's details and the two preferences, kept in "Kasibo.ini" beside the program.
+
+#include <QString>
+
+namespace kasibo {
+
+struct TINI
+{
+    QString NazevSubjektu;
+    QString JmenoPokladnika;
+    int VychoziDatum = 0;      // 0 today, 1 the date of the record saved last, else none
+    QString FormatDatumu;      // empty: the locale's short date format
+    QString Ulice;
+    QString PSC;
+    QString Mesto;
+    QString IC;
+    QString DIC;
+    QString Tel;
+    QString Email;
+
+    bool operator==(const TINI &) const = default;
+};
+
+inline constexpr const char *SekceNastaveni = "Nastaveni";
+inline constexpr const char *SouborNastaveni = "Kasibo.ini";
+
+// A missing file or key gives the default; a VychoziDatum that is not a whole number gives 0.
+TINI nactiNastaveni(const QString &cesta);
+// Writes the eleven keys in their order, keeping every other line of the file.
+// Throws FileError naming the file; the old file then stays as it was.
+void ulozNastaveni(const QString &cesta, const TINI &ini);
+
+} // namespace kasibo
