@@ -1,0 +1,106 @@
+#pragma once
+// The main window: owner of the ledger, the grid, the status panel and every command.
+
+#include "ledger/Ledger.h"
+#include "settings/Tini.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QTableView;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace kasibo {
+
+class LedgerModel;
+
+class THlavni : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // cestaProgramu: the program's folder; empty = the executable's folder.
+    explicit THlavni(const QString &cestaProgramu = {}, QWidget *parent = nullptr);
+    ~THlavni() override;
+
+    // The start-up sequence. False when the program must end (the message was shown).
+    bool FormCreate();
+
+    // --- what the rest of the program and the tests reach ---------------------------
+    Ledger &ledger() { return m_ledger; }
+    Dataset &ADODataSet1() { return m_ledger.data(); }
+    QString CestaProgramu;
+    TINI Ini;
+    QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
+    QAction *akce(const QString &jmeno) const;
+    QTableView *DBGrid1() const { return m_grid; }
+    LedgerModel *model() const { return m_model; }
+
+    // Sets the caption by the owner's name.
+    void nastavTitulek();
+    // Applies the date display setting to the grid.
+    void nastavFormatDatumu();
+
+    // --- ledger view -----------------------------------------------------------------
+    void DataSource1StateChange();
+    void DataSource1DataChange();
+    void ZobrazSoucty();
+
+    // --- command handlers ------------------------------------------------------------
+    void Akce_NaZacatekExecute();
+    void Akce_VzadExecute();
+    void Akce_VpredExecute();
+    void Akce_NaKonecExecute();
+    void Akce_NovyExecute();
+    void Akce_EditExecute();
+    void Akce_SmazatExecute();
+    void Akce_PrechodNaZaznamExecute();
+    void Akce_NapovedaExecute();
+    void Akce_KonecProgramuExecute();
+    void Akce_HledatExecute();
+    void Akce_Tisk_PokladniKnihaExecute();
+    void Akce_Tisk_MesicniObdobiExecute();
+    void Akce_Tisk_RocniObdobiExecute();
+    void Akce_Tisk_DokladExecute();
+    void Akce_ExportExecute();
+    void Akce_Export2Execute();
+    void Akce_NastaveniExecute();
+    void Akce_NovaRadaDokladuExecute();
+    void Akce_ObnovaSetrideniExecute();
+    void Akce_OProgramuExecute();
+    void DBGrid1DblClick();
+    void TB_TiskClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void vytvorAkce();
+    void vytvorMenu();
+    void vytvorNastrojovouListu();
+    void vytvorPanel();
+    void vytvorMrizku();
+    void nastavSloupce();
+    void otevriEditaci(const QString &titulek, bool novy);
+    void gridCurrentChanged(int row);
+    void datasetCurrentChanged(int row);
+
+    Ledger m_ledger;
+    QHash<QString, QAction *> m_akce;
+    QTableView *m_grid = nullptr;
+    LedgerModel *m_model = nullptr;
+    QMenu *m_pmenuTisk = nullptr;
+    QToolButton *m_tbTisk = nullptr;
+    QLabel *La_Pocitadlo = nullptr;
+    QLabel *La_Rezim = nullptr;
+    QLabel *La_Prijem = nullptr;
+    QLabel *La_Vydaj = nullptr;
+    QLabel *La_Zustatek = nullptr;
+    bool m_synchronizace = false;
+};
+
+} // namespace kasibo

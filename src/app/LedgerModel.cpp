@@ -1,0 +1,140 @@
+#include "app/LedgerModel.h"
+
+#include "data/Dataset.h"
+#include "ledger/Format.h"
+
+namespace kasibo {
+
+namespace {
+
+struct PopisSloupce
+{
+    const char *pole;
+    const char *titulek;
+    Qt::Alignment zarovnani;
+    int sirka;
+};
+
+const PopisSloupce sloupce[LedgerModel::PocetSloupcu] = {
+    {"Datum", "Datum", Qt::AlignRight | Qt::AlignVCenter, 100},
+    {"CisloDokladu", "Číslo dokladu", Qt::AlignCenter, 70},
+    {"Popis", "Popis", Qt::AlignLeft | Qt::AlignVCenter, 455},
+    {"Pohyb", "Pohyb", Qt::AlignCenter, -1},
+    {"Castka", "Částka v Kč", Qt::AlignRight | Qt::AlignVCenter, 65},
+};
+
+} // namespace
+
+LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
+{
+    connect(&ds, &Dataset::beginReset, this, [this] {
+        if (!m_reset) {
+            m_reset = true;
+            beginResetModel();
+        }
+    });
+    connect(&ds, &Dataset::endReset, this, [this] {
+        najdiPole();
+        if (m_reset) {
+            m_reset = false;
+            endResetModel();
+        }
+    });
+    connect(&ds, &Dataset::beginInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(&ds, &Dataset::endInsertRow, this, [this] { endInsertRows(); });
+    connect(&ds, &Dataset::beginRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&ds, &Dataset::endRemoveRow, this, [this] { endRemoveRows(); });
+    connect(&ds, &Dataset::rowChanged, this, [this](int row) {
+        if (row >= 0 && row < rowCount())
+            emit dataChanged(index(row, 0), index(row, PocetSloupcu - 1), {Qt::DisplayRole});
+    });
+    connect(&ds, &Dataset::currentRowChanged, this, [this](int row) {
+        const int n = rowCount();
+        if (m_ukazatel >= 0 && m_ukazatel < n)
+            emit headerDataChanged(Qt::Vertical, m_ukazatel, m_ukazatel);
+        m_ukazatel = row;
+        if (row >= 0 && row < n)
+            emit headerDataChanged(Qt::Vertical, row, row);
+    });
+    najdiPole();
+}
+
+void LedgerModel::najdiPole()
+{
+    for (int i = 0; i < PocetSloupcu; ++i)
+        m_pole[i] = m_ds.isOpen() ? m_ds.fieldIndex(QString::fromLatin1(sloupce[i].pole)) : -1;
+}
+
+int LedgerModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || m_reset || !m_ds.isOpen())
+        return 0;
+    return m_ds.viewRowCount();
+}
+
+int LedgerModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : PocetSloupcu;
+}
+
+int LedgerModel::sirkaSloupce(int sloupec)
+{
+    return sloupce[sloupec].sirka;
+}
+
+QString LedgerModel::text(int row, int col) const
+{
+    const int pole = m_pole[col];
+    if (pole < 0)
+        return {};
+    const QVariant v = m_ds.viewValue(row, pole);
+    if (v.isNull())
+        return {};
+    if (col == SlDatum) {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return v.toString();
+        return zobrazDatum(dt.date(), m_ds.field(pole).displayFormat);
+    }
+    return v.toString();
+}
+
+QVariant LedgerModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return text(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(sloupce[index.column()].zarovnani);
+    default:
+        return {};
+    }
+}
+
+QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Vertical) {
+        if (role == Qt::DisplayRole)
+            return section == m_ds.viewCurrentRow() ? QStringLiteral("▶") : QString();
+        return {};
+    }
+    if (section < 0 || section >= PocetSloupcu)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromUtf8(sloupce[section].titulek);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+Qt::ItemFlags LedgerModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+} // namespace kasibo
