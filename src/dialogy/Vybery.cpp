@@ -144,9 +144,9 @@ bool vybratDen(QDate &Datum, const QString &Nadpis)
     r.rozvrzeni->addWidget(kalendar);
     r.ok->setEnabled(false);
     QDialog *d = r.dialog.get();
-    // A click on a day, or Enter/double-click on it, is the user's choice.
+    // A click on a day is the user's choice; so is moving to another day with the keyboard.
     QObject::connect(kalendar, &QCalendarWidget::clicked, d, [d] { PovolitOk(d); });
-    QObject::connect(kalendar, &QCalendarWidget::activated, d, [d] { PovolitOk(d); });
+    QObject::connect(kalendar, &QCalendarWidget::selectionChanged, d, [d] { PovolitOk(d); });
     kalendar->setFocus();
 
     if (spustDialog(*d) != QDialog::Accepted)
