@@ -1,0 +1,376 @@
+#include "export/Export1.h"
+
+#include "export/Kodovani1250.h"
+#include "export/NativeXLSExport.h"
+#include "export/TextPole.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+namespace kasibo {
+
+namespace {
+
+// Text collected before it goes to the device in one block.
+constexpr qsizetype VelikostBloku = 32 * 1024;
+
+QString duvod(const QIODevice &zarizeni)
+{
+    const QString t = zarizeni.errorString();
+    return t.isEmpty() || t == QLatin1String("Unknown error") ? QStringLiteral("zápis se nezdařil") : t;
+}
+
+void zapisBlok(QIODevice &cil, QByteArray &blok)
+{
+    if (blok.isEmpty())
+        return;
+    if (cil.write(blok) != blok.size())
+        throw FileError(duvod(cil));
+    blok.resize(0);
+}
+
+} // namespace
+
+// ---- formats --------------------------------------------------------------------------------
+
+const std::array<TTyp, 3> &TypyExportu()
+{
+    static const std::array<TTyp, 3> typy{{
+        {QStringLiteral("Tabulka MS Excel"), QStringLiteral(".xls")},
+        {QStringLiteral("Dokument XML"), QStringLiteral(".xml")},
+        {QStringLiteral("Database CSV"), QStringLiteral(".csv")},
+    }};
+    return typy;
+}
+
+QString FiltrExportu()
+{
+    QStringList casti;
+    for (const TTyp &t : TypyExportu())
+        casti << t.popis + QStringLiteral(" (*") + t.pripona + QStringLiteral(")|*") + t.pripona;
+    return casti.join(u'|');
+}
+
+QString upravPriponu(const QString &jmeno, const QString &pripona)
+{
+    const qsizetype lomitko = qMax(jmeno.lastIndexOf(u'/'), jmeno.lastIndexOf(u'\\'));
+    const qsizetype tecka = jmeno.lastIndexOf(u'.');
+    if (tecka <= lomitko)
+        return jmeno + pripona;
+    if (jmeno.mid(tecka).toLower() == pripona.toLower())
+        return jmeno;
+    return jmeno.left(tecka) + pripona;
+}
+
+// ---- the cash-book view ---------------------------------------------------------------------
+
+QString DotazPokladniKnihy()
+{
+    // Inside the expressions Pohyb is the table's column (Data.Pohyb), not the alias.
+    return QStringLiteral(
+        "SELECT Id, Datum, "
+        "CAST(strftime('%m', Datum) AS INTEGER) AS Mesic, "
+        "CAST(strftime('%Y', Datum) AS INTEGER) AS Rok, "
+        "CisloDokladu, Popis, Data.Pohyb AS KodPohybu, "
+        "CASE Data.Pohyb WHEN 1 THEN 'Příjem' WHEN 0 THEN 'Výdaj' END AS Pohyb, "
+        "CASE WHEN Data.Pohyb = 1 THEN Castka END AS Prijem, "
+        "CASE WHEN Data.Pohyb = 0 THEN Castka END AS Vydaj "
+        "FROM Data ORDER BY Datum, Id");
+}
+
+void pripravPokladniKnihu(Dataset &ds)
+{
+    ds.close();
+    ds.clearDeclaredFields();
+    ds.declareField(QStringLiteral("Id"), FieldType::Integer);
+    ds.declareField(QStringLiteral("Datum"), FieldType::DateTime);
+    ds.declareField(QStringLiteral("Mesic"), FieldType::Integer);
+    ds.declareField(QStringLiteral("Rok"), FieldType::Integer);
+    ds.declareField(QStringLiteral("CisloDokladu"), FieldType::String, 7);
+    ds.declareField(QStringLiteral("Popis"), FieldType::String, 100);
+    ds.declareField(QStringLiteral("KodPohybu"), FieldType::Integer);
+    ds.declareField(QStringLiteral("Pohyb"), FieldType::String, 6);
+    ds.declareField(QStringLiteral("Prijem"), FieldType::Integer);
+    ds.declareField(QStringLiteral("Vydaj"), FieldType::Integer);
+    ds.setCommandText(DotazPokladniKnihy());
+}
+
+// ---- the walk -------------------------------------------------------------------------------
+
+PruchodDatasetem::PruchodDatasetem(Dataset &ds) : m_ds(ds), m_zalozka(ds.bookmark()), m_zaznam(ds.recNo())
+{
+    m_ds.disableControls();
+}
+
+PruchodDatasetem::~PruchodDatasetem()
+{
+    try {
+        if (m_ds.isOpen()) {
+            if (m_ds.bookmarkValid(m_zalozka))
+                m_ds.gotoBookmark(m_zalozka);
+            else if (m_zaznam > 0)
+                m_ds.setRecNo(m_zaznam);
+        }
+    } catch (...) {
+        // The record is gone or cannot be reached; the dataset stays where the walk ended.
+    }
+    m_ds.enableControls();
+}
+
+// ---- XLS ------------------------------------------------------------------------------------
+
+void ExportDoXLS(Dataset &ds, QIODevice &cil)
+{
+    TXLSWriter w(cil);
+    if (ds.fieldCount() > w.ColumnLimit)
+        w.ColumnLimit = quint16(qMin(ds.fieldCount() + 1, 65535));
+    PruchodDatasetem pruchod(ds);
+
+    const int pocetPoli = qMin(ds.fieldCount(), 65535);
+    w.PutBof();
+    w.PutCodePage();
+    w.PutDimensions();
+    for (int j = 0; j < pocetPoli; ++j)
+        w.PutLabelCell(0, quint16(j), doCp1250(ds.field(j).name));
+
+    std::vector<FieldType> typy;
+    for (int j = 0; j < pocetPoli; ++j)
+        typy.push_back(ds.field(j).type);
+
+    ds.first();
+    int radek = 1;
+    while (!ds.eof() && radek <= w.RowLimit) {
+        for (int j = 0; j < pocetPoli; ++j)
+            w.PutFieldCell(quint16(radek), quint16(j), typy[size_t(j)], ds.value(j));
+        ++radek;
+        ds.next();
+    }
+    w.PutEof();
+    w.flush();
+}
+
+void ExportDoXLS(Dataset &ds, const QString &soubor)
+{
+    ulozSoubor(soubor, [&ds](QIODevice &cil) { ExportDoXLS(ds, cil); });
+}
+
+// ---- XML ------------------------------------------------------------------------------------
+
+bool poleDoXML(FieldType typ)
+{
+    switch (typ) {
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Integer:
+    case FieldType::AutoInc:
+    case FieldType::Float:
+    case FieldType::Date:
+    case FieldType::Time:
+    case FieldType::DateTime:
+    case FieldType::Boolean:
+        return true;
+    default:
+        return false;
+    }
+}
+
+namespace {
+
+bool platneJmenoXML(const QString &jmeno)
+{
+    if (jmeno.isEmpty())
+        return false;
+    const QChar c0 = jmeno[0];
+    if (!c0.isLetter() && c0 != u'_')
+        return false;
+    for (const QChar c : jmeno)
+        if (!c.isLetterOrNumber() && c != u'_' && c != u'-' && c != u'.')
+            return false;
+    return true;
+}
+
+// Text content or an attribute value. Line breaks are written as character references, so
+// that every element stays on its line and the value reads back unchanged; characters that
+// XML 1.0 cannot carry at all become '?'.
+void pripojEscapovane(QString &out, QStringView text, bool atribut)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        switch (u) {
+        case u'&': out += QLatin1String("&amp;"); break;
+        case u'<': out += QLatin1String("&lt;"); break;
+        case u'>': out += QLatin1String("&gt;"); break;
+        case u'\r': out += QLatin1String("&#13;"); break;
+        case u'\n': out += QLatin1String("&#10;"); break;
+        case u'"':
+            if (atribut)
+                out += QLatin1String("&quot;");
+            else
+                out += c;
+            break;
+        case u'\t':
+            if (atribut)
+                out += QLatin1String("&#9;");
+            else
+                out += c;
+            break;
+        default:
+            if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
+                out += u'?';
+            else
+                out += c;
+        }
+    }
+}
+
+} // namespace
+
+void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStringList &atributy)
+{
+    if (!platneJmenoXML(koren))
+        throw KasiboError(QStringLiteral("„%1“ není platné jméno prvku XML.").arg(koren));
+
+    // Root attributes: names and values alternately; a repeated name keeps its place and
+    // takes the later value.
+    QList<std::pair<QString, QString>> atr;
+    for (qsizetype i = 0; i + 1 < atributy.size(); i += 2) {
+        const QString &jmeno = atributy[i];
+        if (!platneJmenoXML(jmeno))
+            throw KasiboError(QStringLiteral("„%1“ není platné jméno atributu XML.").arg(jmeno));
+        auto it = std::find_if(atr.begin(), atr.end(), [&](const auto &a) { return a.first == jmeno; });
+        if (it != atr.end())
+            it->second = atributy[i + 1];
+        else
+            atr.append({jmeno, atributy[i + 1]});
+    }
+
+    // The included fields with their start and end tags, prepared once.
+    struct Pole
+    {
+        int index;
+        FieldType typ;
+        QString zacatek;
+        QString konec;
+    };
+    std::vector<Pole> pole;
+    for (int j = 0; j < ds.fieldCount(); ++j) {
+        const FieldDef &f = ds.field(j);
+        if (!poleDoXML(f.type))
+            continue;
+        if (!platneJmenoXML(f.name))
+            throw KasiboError(QStringLiteral("Jméno pole „%1“ není platné jméno prvku XML.").arg(f.name));
+        pole.push_back({j, f.type, QStringLiteral("    <") + f.name + u'>',
+                        QStringLiteral("</") + f.name + QStringLiteral(">\r\n")});
+    }
+
+    QString text;
+    text.reserve(VelikostBloku + 4096);
+    QByteArray blok;
+    const auto predej = [&] {
+        blok = text.toUtf8();
+        text.resize(0);
+        zapisBlok(cil, blok);
+    };
+
+    text += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<");
+    text += koren;
+    for (const auto &[jmeno, hodnota] : std::as_const(atr)) {
+        text += u' ';
+        text += jmeno;
+        text += QLatin1String("=\"");
+        pripojEscapovane(text, hodnota, true);
+        text += u'"';
+    }
+    text += QLatin1String(">\r\n");
+
+    {
+        PruchodDatasetem pruchod(ds);
+        TextyPoli texty;
+        ds.first();
+        while (!ds.eof()) {
+            text += QLatin1String("  <zaznam>\r\n");
+            for (const Pole &p : pole) {
+                text += p.zacatek;
+                pripojEscapovane(text, texty.text(p.typ, ds.value(p.index)), false);
+                text += p.konec;
+            }
+            text += QLatin1String("  </zaznam>\r\n");
+            if (text.size() >= VelikostBloku)
+                predej();
+            ds.next();
+        }
+    }
+    text += QLatin1String("</");
+    text += koren;
+    text += QLatin1String(">\r\n");
+    predej();
+}
+
+// ---- CSV ------------------------------------------------------------------------------------
+
+void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar oddelovac, QIODevice &cil,
+                 const std::function<void()> &poZaznamu)
+{
+    PruchodDatasetem pruchod(ds);
+    const int pocetPoli = ds.fieldCount();
+    std::vector<FieldType> typy;
+    for (int j = 0; j < pocetPoli; ++j)
+        typy.push_back(ds.field(j).type);
+
+    QString radek;
+    QByteArray blok;
+    blok.reserve(VelikostBloku + 4096);
+    const auto pripojRadek = [&] {
+        if (oddelovacNaKonci)
+            radek += oddelovac;
+        pripojCp1250(blok, radek);
+        blok += "\r\n";
+        radek.resize(0);
+    };
+
+    if (sHlavickou) {
+        for (int j = 0; j < pocetPoli; ++j) {
+            if (j > 0)
+                radek += oddelovac;
+            radek += ds.field(j).name;
+        }
+        pripojRadek();
+    }
+
+    TextyPoli texty;
+    ds.first();
+    while (!ds.eof()) {
+        for (int j = 0; j < pocetPoli; ++j) {
+            if (j > 0)
+                radek += oddelovac;
+            radek += texty.text(typy[size_t(j)], ds.value(j));
+        }
+        pripojRadek();
+        if (blok.size() >= VelikostBloku)
+            zapisBlok(cil, blok);
+        ds.next();
+        if (poZaznamu)
+            poZaznamu();
+    }
+    zapisBlok(cil, blok);
+}
+
+// ---- files ----------------------------------------------------------------------------------
+
+void ulozSoubor(const QString &soubor, const std::function<void(QIODevice &)> &zapis)
+{
+    const QString jmeno = QDir::toNativeSeparators(soubor);
+    QSaveFile f(soubor);
+    if (!f.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, f.errorString()));
+    try {
+        zapis(f);
+    } catch (const FileError &e) {
+        f.cancelWriting();
+        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
+    }
+    if (!f.commit())
+        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.errorString()));
+}
+
+} // namespace kasibo

@@ -1,0 +1,220 @@
+#include "export/ExportPrikazy.h"
+
+#include "dialogy/Dialogy.h"
+#include "dialogy/KurzorCekani.h"
+#include "dialogy/Presenter.h"
+#include "ledger/Ledger.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace kasibo {
+
+// ---- the save dialog ------------------------------------------------------------------------
+
+namespace {
+
+UkladaciDialog *g_dialog = nullptr;
+
+SkutecnyUkladaciDialog &skutecnyDialog()
+{
+    static SkutecnyUkladaciDialog d;
+    return d;
+}
+
+} // namespace
+
+std::optional<VolbaSouboru> SkutecnyUkladaciDialog::vyber(QWidget *rodic, const QString &filtr,
+                                                         const QString &jmeno, int index)
+{
+    // "Tabulka MS Excel (*.xls)|*.xls|..." -> the descriptions, which carry their patterns.
+    const QStringList casti = filtr.split(u'|');
+    QStringList filtry;
+    for (qsizetype i = 0; i + 1 < casti.size(); i += 2)
+        filtry << casti[i];
+
+    QFileDialog d(rodic);
+    d.setAcceptMode(QFileDialog::AcceptSave);
+    d.setFileMode(QFileDialog::AnyFile);
+    d.setOption(QFileDialog::DontConfirmOverwrite, true);
+    d.setNameFilters(filtry);
+    if (index >= 1 && index <= filtry.size())
+        d.selectNameFilter(filtry[index - 1]);
+    d.setDefaultSuffix(QString());
+    d.selectFile(jmeno);
+    if (spustDialog(d) != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList soubory = d.selectedFiles();
+    if (soubory.isEmpty() || soubory.first().isEmpty())
+        return std::nullopt;
+    const qsizetype vybrany = filtry.indexOf(d.selectedNameFilter());
+    return VolbaSouboru{soubory.first(), vybrany >= 0 ? int(vybrany) + 1 : index};
+}
+
+UkladaciDialog &ukladaciDialog()
+{
+    return g_dialog ? *g_dialog : skutecnyDialog();
+}
+
+UkladaciDialog *nastavUkladaciDialog(UkladaciDialog *novy)
+{
+    UkladaciDialog *predchozi = g_dialog ? g_dialog : &skutecnyDialog();
+    g_dialog = novy == &skutecnyDialog() ? nullptr : novy;
+    return predchozi;
+}
+
+// ---- writers to a file ----------------------------------------------------------------------
+
+void ExportDoXML(Dataset &ds, const QString &soubor, const QString &koren, const QStringList &atributy)
+{
+    QString chyba;
+    try {
+        ulozSoubor(soubor, [&](QIODevice &cil) { ExportDoXML(ds, cil, koren, atributy); });
+        return;
+    } catch (const KasiboError &e) {
+        chyba = e.message();
+    } catch (const std::exception &e) {
+        chyba = QString::fromUtf8(e.what());
+    }
+    Zprava(QStringLiteral("XML dokument se nepodařilo vytvořit: \r\n") + chyba);
+}
+
+namespace {
+
+// Drops input to every window of the application for its lifetime: keys, mouse buttons, the
+// wheel, shortcuts, context menus, drops and the window's close button. Paint, layout and
+// timer events pass.
+class BlokVstupu : public QObject
+{
+public:
+    BlokVstupu() { qApp->installEventFilter(this); }
+    ~BlokVstupu() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::NonClientAreaMouseButtonPress:
+        case QEvent::NonClientAreaMouseButtonRelease:
+        case QEvent::NonClientAreaMouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop:
+        case QEvent::InputMethod:
+            return true;
+        case QEvent::Close:
+            return e->spontaneous();
+        default:
+            return false;
+        }
+    }
+};
+
+// Lets waiting events through after the first record and then every few dozen milliseconds:
+// enough for repaints, cheap for a long walk.
+class Pumpa
+{
+public:
+    void operator()()
+    {
+        if (++m_pocet % 32 != 1)
+            return;
+        if (m_hodiny.isValid() && m_hodiny.elapsed() < 40)
+            return;
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        m_hodiny.start();
+    }
+
+private:
+    int m_pocet = 0;
+    QElapsedTimer m_hodiny;
+};
+
+} // namespace
+
+void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar oddelovac, const QString &soubor)
+{
+    KurzorCekani kurzor;
+    BlokVstupu blok;
+    Pumpa pumpa;
+    ulozSoubor(soubor, [&](QIODevice &cil) {
+        ExportDoCSV(ds, sHlavickou, oddelovacNaKonci, oddelovac, cil, [&pumpa] { pumpa(); });
+    });
+}
+
+// ---- the commands ---------------------------------------------------------------------------
+
+ExportPrikazy::ExportPrikazy(Ledger &ledger, QWidget *okno) : m_ledger(ledger), m_okno(okno) {}
+
+void ExportPrikazy::Akce_ExportExecute()
+{
+    ExportDatasetu(m_ledger.data(), QStringLiteral("DB_tabulka"));
+}
+
+void ExportPrikazy::Akce_Export2Execute()
+{
+    Dataset &ds = m_ledger.sestavy();
+    {
+        KurzorCekani kurzor;
+        pripravPokladniKnihu(ds);
+    }
+    ds.open();
+    ExportDatasetu(ds, QStringLiteral("Kasibo"));
+    ds.close();
+}
+
+void ExportPrikazy::ExportDatasetu(Dataset &ds, const QString &vychoziJmeno)
+{
+    if (!ds.isOpen()) {
+        Zprava(QStringLiteral("Databáze není aktivní ..."));
+        return;
+    }
+    if (ds.recordCount() <= 0) {
+        Zprava(QStringLiteral("Databáze neobsahuje žádný záznam ..."));
+        return;
+    }
+
+    const std::optional<VolbaSouboru> volba = ukladaciDialog().vyber(m_okno, FiltrExportu(), vychoziJmeno, m_index);
+    if (!volba)
+        return;
+    const int index = volba->index >= ExportXLS && volba->index <= ExportCSV ? volba->index : ExportXLS;
+    m_index = index;
+
+    const QString soubor = upravPriponu(volba->soubor, TypyExportu()[size_t(index - 1)].pripona);
+    if (QFileInfo::exists(soubor)
+        && ZpravaDotaz(QStringLiteral("Varování"),
+                       QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
+                       2) != OdpovedAno)
+        return;
+
+    switch (index) {
+    case ExportXLS:
+        ExportDoXLS(ds, soubor);
+        break;
+    case ExportXML:
+        ExportDoXML(ds, soubor, QStringLiteral("data"));
+        break;
+    case ExportCSV:
+        ExportDoCSV(ds, true, false, u'|', soubor);
+        break;
+    }
+}
+
+} // namespace kasibo

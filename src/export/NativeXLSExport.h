@@ -1,0 +1,81 @@
+#pragma once
+// A minimal single-sheet spreadsheet file written record by record: the bare BIFF record
+// stream (no compound-document container) with a BIFF5-style BOF and BIFF2 cell records.
+// Every record is a 16-bit id, a 16-bit length of the data that follows, then the data;
+// all numbers little-endian.
+
+#include "data/Dataset.h"
+#include "export/TextPole.h"
+
+#include <QByteArray>
+#include <QFlags>
+#include <QIODevice>
+
+#include <array>
+
+namespace kasibo {
+
+// The eleven cell attribute flags, by their ordinals 0 to 10.
+enum class TCellAttribute : quint16 {
+    acHidden = 1 << 0,       // formula hidden
+    acLocked = 1 << 1,       // cell not locked
+    acShaded = 1 << 2,       // shaded background
+    acBottomBorder = 1 << 3,
+    acTopBorder = 1 << 4,
+    acRightBorder = 1 << 5,
+    acLeftBorder = 1 << 6,
+    acLeft = 1 << 7,         // aligned left; the three below are then ignored
+    acCenter = 1 << 8,
+    acRight = 1 << 9,
+    acFill = 1 << 10,
+};
+Q_DECLARE_FLAGS(TSetOfAtribut, TCellAttribute)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TSetOfAtribut)
+
+// The three attribute bytes of a BIFF2 cell record; the middle byte (font and format) stays 0.
+std::array<quint8, 3> EncodeCellAttributes(TSetOfAtribut atributy);
+
+class TXLSWriter
+{
+public:
+    // Writes to `stream`, which is open for writing. Records are collected in a small buffer
+    // and handed to the stream in blocks; a failed write throws FileError.
+    explicit TXLSWriter(QIODevice &stream);
+    // Writes nothing more: after an error the rest of the buffer is dropped.
+    ~TXLSWriter();
+    TXLSWriter(const TXLSWriter &) = delete;
+    TXLSWriter &operator=(const TXLSWriter &) = delete;
+
+    // DIMENSIONS says rows 0 to RowLimit - 1 and columns 0 to ColumnLimit - 1; RowLimit is also
+    // the last data row the export writes.
+    quint16 ColumnLimit = 100;
+    quint16 RowLimit = 65535;
+
+    void PutWord(quint16 value);
+    void PutBof();
+    void PutCodePage();
+    void PutDimensions();
+    void PutEof();
+    void PutIntegerCell(quint16 row, quint16 column, quint16 value, TSetOfAtribut atributy = {});
+    void PutNumberCell(quint16 row, quint16 column, double value, TSetOfAtribut atributy = {});
+    // `text` is in code page 1250. A label holds at most 255 bytes; longer text is cut there.
+    void PutLabelCell(quint16 row, quint16 column, QByteArrayView text, TSetOfAtribut atributy = {});
+    // One field as a cell chosen by its type: text, dates and booleans as labels of the
+    // field's plain text value; 16/32-bit integers and auto-increment as INTEGER when the value
+    // lies in 0..65535, else NUMBER; floating point and BCD as NUMBER; null counts as 0 for
+    // these; any other type as an empty label.
+    void PutFieldCell(quint16 row, quint16 column, FieldType typ, const QVariant &value);
+
+    // Hands everything written so far to the stream; throws FileError when it fails.
+    void flush();
+
+private:
+    void putHeader(quint16 id, quint16 length, quint16 row, quint16 column, TSetOfAtribut atributy);
+    void moznaPredej();
+
+    QIODevice &m_stream;
+    QByteArray m_buffer;
+    TextyPoli m_texty;
+};
+
+} // namespace kasibo
