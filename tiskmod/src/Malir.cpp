@@ -1,0 +1,180 @@
+#include "Malir.h"
+
+#include <QDir>
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+#include <algorithm>
+
+namespace tiskmod {
+
+namespace {
+
+QPen pero(const PolozkaStranky &p, double pxNaMm)
+{
+    QPen pen(p.barva);
+    pen.setWidthF(std::max(p.tloustka * pxNaMm, 1.0));
+    pen.setStyle(p.carkovane ? Qt::DashLine : Qt::SolidLine);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QRectF naZarizeni(const QRectF &mm, double pxNaMm, QPointF pocatek)
+{
+    return QRectF(pocatek.x() + mm.x() * pxNaMm, pocatek.y() + mm.y() * pxNaMm, mm.width() * pxNaMm,
+                  mm.height() * pxNaMm);
+}
+
+void kresliText(QPainter &painter, const PolozkaStranky &p, const QRectF &r, double pxNaMm)
+{
+    if (p.text.isEmpty())
+        return;
+    const double dpi = painter.device()->logicalDpiY();
+    QFont f = Mereni::instance().font(p.pismo);
+    f.setPointSizeF(p.pismo.velikost * pxNaMm * 25.4 / dpi);
+    painter.setFont(f);
+    painter.setPen(p.barva);
+    const QFontMetricsF fm(f, painter.device());
+    const QStringList radky = p.text.split(QChar('\n'));
+    const double radek = p.radkovani * pxNaMm;
+    const double celkem = radky.size() * radek;
+    const QRectF vnitrek = r.adjusted(p.odsazeni * pxNaMm, p.odsazeni * pxNaMm, -p.odsazeni * pxNaMm,
+                                      -p.odsazeni * pxNaMm);
+    double y;
+    if (p.zarovnani & Qt::AlignTop)
+        y = vnitrek.top();
+    else if (p.zarovnani & Qt::AlignBottom)
+        y = vnitrek.bottom() - celkem;
+    else
+        y = r.center().y() - celkem / 2;
+    const double doBaseline = (radek - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
+    for (const QString &t : radky) {
+        double x = vnitrek.left();
+        if (p.zarovnani & (Qt::AlignRight | Qt::AlignHCenter)) {
+            const double sirka = fm.horizontalAdvance(t);
+            x = (p.zarovnani & Qt::AlignRight) ? vnitrek.right() - sirka : vnitrek.center().x() - sirka / 2;
+        }
+        painter.drawText(QPointF(x, y + doBaseline), t);
+        y += radek;
+    }
+}
+
+} // namespace
+
+void kresliStranku(QPainter &painter, const Stranka &stranka, double pxNaMm, QPointF pocatek)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    for (const PolozkaStranky &p : stranka.polozky) {
+        if (p.druh == Polozka::Druh::Cara) {
+            painter.setPen(pero(p, pxNaMm));
+            painter.drawLine(QLineF(pocatek.x() + p.cara.x1() * pxNaMm, pocatek.y() + p.cara.y1() * pxNaMm,
+                                    pocatek.x() + p.cara.x2() * pxNaMm, pocatek.y() + p.cara.y2() * pxNaMm));
+            continue;
+        }
+        const QRectF r = naZarizeni(p.obdelnik, pxNaMm, pocatek);
+        if (p.pozadi.isValid())
+            painter.fillRect(r, p.pozadi);
+        if (p.druh == Polozka::Druh::Text)
+            kresliText(painter, p, r, pxNaMm);
+        if (p.ramecek != RamecekNic) {
+            painter.setPen(pero(p, pxNaMm));
+            painter.setBrush(Qt::NoBrush);
+            if (p.ramecek == RamecekVse) {
+                painter.drawRect(r);
+            } else {
+                if (p.ramecek & RamecekVlevo)
+                    painter.drawLine(r.topLeft(), r.bottomLeft());
+                if (p.ramecek & RamecekNahore)
+                    painter.drawLine(r.topLeft(), r.topRight());
+                if (p.ramecek & RamecekVpravo)
+                    painter.drawLine(r.topRight(), r.bottomRight());
+                if (p.ramecek & RamecekDole)
+                    painter.drawLine(r.bottomLeft(), r.bottomRight());
+            }
+        }
+    }
+    painter.restore();
+}
+
+namespace {
+
+QPageLayout rozlozeni(const Predloha &predloha)
+{
+    const QSizeF v = predloha.velikost;
+    const QSizeF naVysku(std::min(v.width(), v.height()), std::max(v.width(), v.height()));
+    const QPageSize velikost(naVysku, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(velikost, v.width() > v.height() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+} // namespace
+
+void nastavTiskarnu(QPrinter &tiskarna, const Predloha &predloha, const QString &titulek)
+{
+    tiskarna.setFullPage(true);
+    tiskarna.setPageLayout(rozlozeni(predloha));
+    tiskarna.setDocName(titulek);
+    tiskarna.setCreator(QStringLiteral("Kasibo"));
+}
+
+void ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titulek)
+{
+    const QString jmeno = QDir::toNativeSeparators(soubor);
+    QSaveFile f(soubor);
+    if (!f.open(QIODevice::WriteOnly))
+        throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, f.errorString()));
+    {
+        QPdfWriter pdf(&f);
+        pdf.setPageLayout(rozlozeni(sestava.predloha()));
+        pdf.setResolution(int(Mereni::kDpi));
+        pdf.setTitle(titulek);
+        pdf.setCreator(QStringLiteral("Kasibo"));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat.").arg(jmeno));
+        const double pxNaMm = pdf.resolution() / 25.4;
+        for (int i = 0; i < sestava.pocetStran(); ++i) {
+            if (i > 0)
+                pdf.newPage();
+            kresliStranku(painter, sestava.stranka(i), pxNaMm);
+        }
+        painter.end();
+    }
+    if (!f.commit())
+        throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, f.errorString()));
+}
+
+void tiskni(const Sestava &sestava, QPrinter &tiskarna, const QString &titulek, int od, int do_)
+{
+    tiskarna.setFullPage(true);
+    if (tiskarna.docName().isEmpty())
+        tiskarna.setDocName(titulek);
+    const int pocet = sestava.pocetStran();
+    const int prvni = od > 0 ? std::min(od, pocet) : 1;
+    const int posledni = do_ > 0 ? std::min(do_, pocet) : pocet;
+    QPainter painter;
+    if (!painter.begin(&tiskarna))
+        throw ChybaSestavy(QStringLiteral("Tisk se nezdařil: tiskárnu „%1“ nelze použít.").arg(tiskarna.printerName()));
+    const QRectF papir = tiskarna.pageLayout().fullRect(QPageLayout::Millimeter);
+    const QSizeF v = sestava.predloha().velikost;
+    const double meritko = std::min({1.0, papir.width() / v.width(), papir.height() / v.height()});
+    const double pxNaMm = tiskarna.resolution() / 25.4 * meritko;
+    for (int i = prvni; i <= posledni; ++i) {
+        if (i > prvni && !tiskarna.newPage()) {
+            painter.end();
+            throw ChybaSestavy(QStringLiteral("Tisk se nezdařil: tiskárna nepřijala stranu %1.").arg(i));
+        }
+        kresliStranku(painter, sestava.stranka(i - 1), pxNaMm);
+    }
+    if (!painter.end() || tiskarna.printerState() == QPrinter::Error)
+        throw ChybaSestavy(QStringLiteral("Tisk se nezdařil: tiskárna ohlásila chybu."));
+}
+
+} // namespace tiskmod

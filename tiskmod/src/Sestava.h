@@ -1,0 +1,138 @@
+#pragma once
+// A report laid out into pages of positioned items.
+//
+// The first pass (rozvrhni) walks all rows once and remembers only where each page starts and
+// the running sums at that point; a page's items are laid out again when the page is asked for
+// (stranka). So a report of any length holds a few numbers per page, never all its pages.
+
+#include "Predloha.h"
+
+#include "tiskmod/Tiskmod.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <exception>
+#include <memory>
+
+namespace tiskmod {
+
+// The report cannot be made from this template and these data (unknown field, ...).
+struct ChybaSestavy : std::exception
+{
+    explicit ChybaSestavy(QString z) : zprava(std::move(z)) {}
+    const char *what() const noexcept override { return "ChybaSestavy"; }
+    QString zprava;
+};
+
+// One item placed on a page; coordinates in millimetres from the paper's top left corner.
+struct PolozkaStranky
+{
+    Polozka::Druh druh = Polozka::Druh::Text;
+    QRectF obdelnik;
+    QLineF cara;
+    QString text;         // the lines of a text item, joined by '\n'
+    Pismo pismo;
+    Qt::Alignment zarovnani = Qt::AlignLeft | Qt::AlignVCenter;
+    int ramecek = RamecekNic;
+    double tloustka = 0.2;
+    bool carkovane = false;
+    QColor barva = Qt::black;
+    QColor pozadi;
+    double odsazeni = 0.8;
+    double radkovani = 0;  // mm from one line of text to the next
+};
+
+struct Stranka
+{
+    int cislo = 0;       // from 1
+    QSizeF velikost;     // mm
+    QVector<PolozkaStranky> polozky;
+
+    // Texts of the text items in the order they were placed.
+    QStringList texty() const;
+    // The text items whose text is exactly `text`.
+    QVector<const PolozkaStranky *> najdi(const QString &text) const;
+};
+
+// Parameters as the program passes them: names and values alternating, joined by '|'.
+QHash<QString, QString> rozeberParametry(const QString &parametry);
+
+// Fonts and their measures at a fixed resolution, so that the layout is the same whatever
+// device the pages go to.
+class Mereni
+{
+public:
+    static Mereni &instance();
+    QFont font(const Pismo &p) const;
+    const QFontMetricsF &metriky(const Pismo &p);
+    static constexpr double kDpi = 1200.0;
+    static constexpr double kMmNaPx = 25.4 / kDpi;
+    // Breaks a text into lines no wider than `sirkaMm` (explicit '\n' kept).
+    QStringList zalom(const QString &text, const Pismo &p, double sirkaMm);
+
+private:
+    Mereni();
+    QImage m_zarizeni;
+    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metriky;
+};
+
+class Sestava
+{
+public:
+    // Binds the template to the table (may be null: no rows) and the parameters.
+    // Throws ChybaSestavy when the template names a field the table does not have.
+    Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString, QString> &parametry, int volba = 0);
+    ~Sestava();
+
+    // The first pass; throws ChybaSestavy. Called by the constructor's users before anything else.
+    void rozvrhni();
+
+    int pocetStran() const { return int(m_zacatkyStran.size()); }
+    // Page `index` (from 0), laid out anew.
+    Stranka stranka(int index) const;
+
+    const Predloha &predloha() const { return m_predloha; }
+
+private:
+    struct Stav;
+    struct Udalost
+    {
+        const Pas *pas;
+        int radek;      // the row the band reads, -1 none
+        bool pricist;   // the first band of a row: add the row to the sums
+        int novaSkupina;  // >= 0: groups from this level on start here (their sums restart)
+    };
+    struct ZacatekStrany;
+    class KontextStavu;
+
+    void pripravUdalosti();
+    void zacniStav(Stav &st) const;
+    void aplikuj(const Udalost &u, Stav &st) const;
+    double vyskaPasu(const Pas &pas, const Stav &st, int uroven) const;
+    double umisti(const Pas &pas, const Stav &st, int uroven, double y, Stranka *out) const;
+    // Lays out one page from its start; returns where the next page starts.
+    void probehniStranku(const ZacatekStrany &zacatek, Stranka *out, ZacatekStrany *dalsi, bool *konec) const;
+
+    Predloha m_predloha;
+    const Tabulka *m_tabulka;
+    QVector<QVariant> m_parametry;  // by slot
+    QVector<int> m_sloupce;         // by field slot
+    int m_volba;
+    QVector<Udalost> m_udalosti;
+    QVector<std::shared_ptr<ZacatekStrany>> m_zacatkyStran;
+    // bands by kind, in file order
+    QVector<const Pas *> m_hlavickaStranky, m_titul, m_hlavickaSloupcu, m_prevodZ, m_prevodNa,
+        m_patickaStranky;
+    double m_rezervaPrevodu = 0;
+    double m_vyskaPaticky = 0;
+    double m_vyskaDat = 0;
+};
+
+} // namespace tiskmod

@@ -1,0 +1,718 @@
+#include "Vyraz.h"
+
+#include "Mesice.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace tiskmod {
+
+// ---- Slovnik ---------------------------------------------------------------------------------
+
+int Slovnik::slotParametru(const QString &nazev)
+{
+    for (int i = 0; i < m_parametry.size(); ++i)
+        if (m_parametry[i].compare(nazev, Qt::CaseInsensitive) == 0)
+            return i;
+    m_parametry << nazev;
+    return int(m_parametry.size()) - 1;
+}
+
+int Slovnik::slotPole(const QString &nazev)
+{
+    for (int i = 0; i < m_pole.size(); ++i)
+        if (m_pole[i].compare(nazev, Qt::CaseInsensitive) == 0)
+            return i;
+    m_pole << nazev;
+    return int(m_pole.size()) - 1;
+}
+
+int Slovnik::indexPromenne(const QString &nazev) const
+{
+    for (int i = 0; i < m_promenne.size(); ++i)
+        if (m_promenne[i].compare(nazev, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+// ---- Values ----------------------------------------------------------------------------------
+
+namespace {
+
+bool jeCiselny(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A text read as a number: plain decimal, a decimal comma allowed, spaces ignored.
+bool textNaCislo(const QString &text, double &vysledek)
+{
+    QString t = text.trimmed();
+    t.remove(QChar(' '));
+    t.remove(QChar(0x00A0));
+    t.replace(QChar(','), QChar('.'));
+    if (t.isEmpty())
+        return false;
+    bool ok = false;
+    vysledek = t.toDouble(&ok);
+    return ok;
+}
+
+// A date held as text: ISO (2024-03-05, optionally with a time) or Czech (5.3.2024).
+QDate textNaDatum(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.size() >= 10 && t[4] == QChar('-') && t[7] == QChar('-')) {
+        const QDate d = QDate::fromString(t.left(10), Qt::ISODate);
+        if (d.isValid())
+            return d;
+    }
+    const QStringList casti = t.split(QChar('.'));
+    if (casti.size() == 3) {
+        bool a = false, b = false, c = false;
+        const int den = casti[0].trimmed().toInt(&a);
+        const int mesic = casti[1].trimmed().toInt(&b);
+        const int rok = casti[2].trimmed().left(4).toInt(&c);
+        if (a && b && c && rok > 999)
+            return QDate(rok, mesic, den);
+    }
+    return {};
+}
+
+QDate hodnotaNaDatum(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    if (v.typeId() == QMetaType::QString)
+        return textNaDatum(v.toString());
+    return {};
+}
+
+QString cisloNaText(double x)
+{
+    if (std::isfinite(x) && std::fabs(x) < 9.0e15 && x == std::floor(x))
+        return QString::number(qint64(x));
+    return QLocale(QLocale::Czech, QLocale::CzechRepublic).toString(x, 'g', 15);
+}
+
+} // namespace
+
+double naCislo(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return 0;
+    if (jeCiselny(v))
+        return v.toDouble();
+    double x = 0;
+    if (v.typeId() == QMetaType::QString && textNaCislo(v.toString(), x))
+        return x;
+    return 0;
+}
+
+bool jePravda(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return false;
+    if (jeCiselny(v))
+        return v.toDouble() != 0;
+    const QString t = v.toString().trimmed();
+    return !t.isEmpty() && t != QLatin1String("0");
+}
+
+QString vychoziText(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("d.M.yyyy"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("d.M.yyyy H:mm"));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return cisloNaText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("ano") : QStringLiteral("ne");
+    default:
+        return v.toString();
+    }
+}
+
+// ---- Format ----------------------------------------------------------------------------------
+
+Format::Format(const QString &vzor) : m_vzor(vzor)
+{
+    const QString jmeno = vzor.trimmed().toLower();
+    if (jmeno == QLatin1String("mesic") || jmeno == QStringLiteral("měsíc")) {
+        m_jmenny = Jmenny::Mesic;
+        return;
+    }
+    if (jmeno == QLatin1String("velka") || jmeno == QStringLiteral("velká")) {
+        m_jmenny = Jmenny::Velka;
+        return;
+    }
+    if (jmeno == QLatin1String("mala") || jmeno == QStringLiteral("malá")) {
+        m_jmenny = Jmenny::Mala;
+        return;
+    }
+    // A number pattern: the first run of # 0 , . is the number, the rest is literal text.
+    const auto cislice = [](QChar c) { return c == QChar('#') || c == QChar('0'); };
+    qsizetype zacatek = -1;
+    for (qsizetype i = 0; i < vzor.size(); ++i)
+        if (cislice(vzor[i])) {
+            zacatek = i;
+            break;
+        }
+    if (zacatek < 0)
+        return;  // a date pattern, used when the value is a date
+    qsizetype konec = zacatek;
+    while (konec < vzor.size() &&
+           (cislice(vzor[konec]) || vzor[konec] == QChar(',') || vzor[konec] == QChar('.')))
+        ++konec;
+    // A trailing separator belongs to the text ("0." would be odd anyway).
+    while (konec > zacatek && !cislice(vzor[konec - 1]))
+        --konec;
+    const QString cast = vzor.mid(zacatek, konec - zacatek);
+    m_cislo = true;
+    m_predpona = vzor.left(zacatek);
+    m_pripona = vzor.mid(konec);
+    const qsizetype tecka = cast.indexOf(QChar('.'));
+    const QString cela = tecka < 0 ? cast : cast.left(tecka);
+    m_desetinna = tecka < 0 ? 0 : int(cast.size() - tecka - 1);
+    m_skupiny = cela.contains(QChar(','));
+    m_minCelych = int(cela.count(QChar('0')));
+}
+
+QString Format::text(const QVariant &hodnota) const
+{
+    if (hodnota.isNull() || !hodnota.isValid())
+        return {};
+    switch (m_jmenny) {
+    case Jmenny::Mesic: {
+        const QDate d = hodnotaNaDatum(hodnota);
+        if (d.isValid())
+            return nazevMesice(d.month());
+        return nazevMesice(int(naCislo(hodnota)));
+    }
+    case Jmenny::Velka:
+        return vychoziText(hodnota).toUpper();
+    case Jmenny::Mala:
+        return vychoziText(hodnota).toLower();
+    case Jmenny::Zadny:
+        break;
+    }
+    if (m_vzor.isEmpty())
+        return vychoziText(hodnota);
+
+    const QLocale cesky(QLocale::Czech, QLocale::CzechRepublic);
+    if (m_cislo) {
+        double x = 0;
+        if (jeCiselny(hodnota))
+            x = hodnota.toDouble();
+        else if (!textNaCislo(hodnota.toString(), x))
+            return vychoziText(hodnota);  // not a number: printed as it is
+        const bool zaporne = x < 0 && std::round(std::fabs(x) * std::pow(10.0, m_desetinna)) != 0;
+        QString cislo = QString::number(std::fabs(x), 'f', m_desetinna);
+        QString cela = cislo, desetinna;
+        const qsizetype tecka = cislo.indexOf(QChar('.'));
+        if (tecka >= 0) {
+            cela = cislo.left(tecka);
+            desetinna = cislo.mid(tecka + 1);
+        }
+        if (m_minCelych == 0 && cela == QLatin1String("0") && !desetinna.isEmpty())
+            cela.clear();
+        while (cela.size() < m_minCelych)
+            cela.prepend(QChar('0'));
+        if (m_skupiny) {
+            const QString oddelovac = cesky.groupSeparator();
+            for (qsizetype i = cela.size() - 3; i > 0; i -= 3)
+                cela.insert(i, oddelovac);
+        }
+        QString vysledek = cela;
+        if (!desetinna.isEmpty())
+            vysledek += cesky.decimalPoint() + desetinna;
+        if (zaporne)
+            vysledek.prepend(QChar('-'));
+        return m_predpona + vysledek + m_pripona;
+    }
+    const QDate d = hodnotaNaDatum(hodnota);
+    if (hodnota.typeId() == QMetaType::QDateTime)
+        return cesky.toString(hodnota.toDateTime(), m_vzor);
+    if (d.isValid())
+        return cesky.toString(d, m_vzor);
+    return vychoziText(hodnota);
+}
+
+// ---- Expression tree -------------------------------------------------------------------------
+
+namespace {
+
+class Konstanta : public Vyraz
+{
+public:
+    explicit Konstanta(QVariant v) : m_v(std::move(v)) {}
+    QVariant hodnota(const Kontext &) const override { return m_v; }
+
+private:
+    QVariant m_v;
+};
+
+class Parametr : public Vyraz
+{
+public:
+    explicit Parametr(int slot) : m_slot(slot) {}
+    QVariant hodnota(const Kontext &k) const override { return k.parametr(m_slot); }
+
+private:
+    int m_slot;
+};
+
+class Pole : public Vyraz
+{
+public:
+    explicit Pole(int slot) : m_slot(slot) {}
+    QVariant hodnota(const Kontext &k) const override { return k.pole(m_slot); }
+
+private:
+    int m_slot;
+};
+
+class Promenna : public Vyraz
+{
+public:
+    Promenna(Rozsah r, int index) : m_rozsah(r), m_index(index) {}
+    QVariant hodnota(const Kontext &k) const override { return k.promenna(m_rozsah, m_index); }
+
+private:
+    Rozsah m_rozsah;
+    int m_index;
+};
+
+class Systemova : public Vyraz
+{
+public:
+    enum Co { Strana, Stran, Radek, Volba, Dnes };
+    explicit Systemova(Co co) : m_co(co) {}
+    QVariant hodnota(const Kontext &k) const override
+    {
+        switch (m_co) {
+        case Strana: return k.strana();
+        case Stran: return k.stran();
+        case Radek: return k.radek();
+        case Volba: return k.volba();
+        case Dnes: return QDate::currentDate();
+        }
+        return {};
+    }
+
+private:
+    Co m_co;
+};
+
+class Zaporny : public Vyraz
+{
+public:
+    explicit Zaporny(std::shared_ptr<const Vyraz> a) : m_a(std::move(a)) {}
+    QVariant hodnota(const Kontext &k) const override { return -naCislo(m_a->hodnota(k)); }
+
+private:
+    std::shared_ptr<const Vyraz> m_a;
+};
+
+class Negace : public Vyraz
+{
+public:
+    explicit Negace(std::shared_ptr<const Vyraz> a) : m_a(std::move(a)) {}
+    QVariant hodnota(const Kontext &k) const override { return jePravda(m_a->hodnota(k)) ? 0.0 : 1.0; }
+
+private:
+    std::shared_ptr<const Vyraz> m_a;
+};
+
+class Binarni : public Vyraz
+{
+public:
+    enum Op { Plus, Minus, Krat, Deleno, Rovno, Ruzne, Mensi, Vetsi, MensiRovno, VetsiRovno, A, Nebo };
+    Binarni(Op op, std::shared_ptr<const Vyraz> a, std::shared_ptr<const Vyraz> b)
+        : m_op(op), m_a(std::move(a)), m_b(std::move(b))
+    {
+    }
+
+    QVariant hodnota(const Kontext &k) const override
+    {
+        if (m_op == A)
+            return (jePravda(m_a->hodnota(k)) && jePravda(m_b->hodnota(k))) ? 1.0 : 0.0;
+        if (m_op == Nebo)
+            return (jePravda(m_a->hodnota(k)) || jePravda(m_b->hodnota(k))) ? 1.0 : 0.0;
+        const QVariant a = m_a->hodnota(k);
+        const QVariant b = m_b->hodnota(k);
+        switch (m_op) {
+        case Plus:
+            // Text joined with text stays text; anything else adds up.
+            if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString) {
+                double x, y;
+                if (!textNaCislo(a.toString(), x) || !textNaCislo(b.toString(), y))
+                    return a.toString() + b.toString();
+            }
+            return naCislo(a) + naCislo(b);
+        case Minus: return naCislo(a) - naCislo(b);
+        case Krat: return naCislo(a) * naCislo(b);
+        case Deleno: {
+            const double d = naCislo(b);
+            return d == 0 ? 0.0 : naCislo(a) / d;
+        }
+        default:
+            break;
+        }
+        const int c = porovnej(a, b);
+        switch (m_op) {
+        case Rovno: return c == 0 ? 1.0 : 0.0;
+        case Ruzne: return c != 0 ? 1.0 : 0.0;
+        case Mensi: return c < 0 ? 1.0 : 0.0;
+        case Vetsi: return c > 0 ? 1.0 : 0.0;
+        case MensiRovno: return c <= 0 ? 1.0 : 0.0;
+        case VetsiRovno: return c >= 0 ? 1.0 : 0.0;
+        default: return {};
+        }
+    }
+
+private:
+    // Numbers compare as numbers (a text that reads as a number counts as one), the rest as text.
+    static int porovnej(const QVariant &a, const QVariant &b)
+    {
+        const auto cislo = [](const QVariant &v, double &x) {
+            if (v.isNull() || !v.isValid()) {
+                x = 0;
+                return true;
+            }
+            if (jeCiselny(v)) {
+                x = v.toDouble();
+                return true;
+            }
+            return v.typeId() == QMetaType::QString && textNaCislo(v.toString(), x);
+        };
+        double x = 0, y = 0;
+        if (cislo(a, x) && cislo(b, y))
+            return x < y ? -1 : (x > y ? 1 : 0);
+        return QString::compare(vychoziText(a), vychoziText(b), Qt::CaseInsensitive);
+    }
+
+    Op m_op;
+    std::shared_ptr<const Vyraz> m_a, m_b;
+};
+
+// Recursive descent over the expression text.
+class Prekladac
+{
+public:
+    Prekladac(const QString &text, Slovnik &slovnik) : m_t(text), m_s(slovnik) {}
+
+    std::shared_ptr<const Vyraz> cely()
+    {
+        auto v = nebo();
+        mezery();
+        if (m_i < m_t.size())
+            chyba(QStringLiteral("nečekaný znak „%1“").arg(m_t[m_i]));
+        return v;
+    }
+
+private:
+    [[noreturn]] void chyba(const QString &co) const
+    {
+        throw ChybaVyrazu(QStringLiteral("výraz „%1“: %2").arg(m_t, co));
+    }
+
+    void mezery()
+    {
+        while (m_i < m_t.size() && m_t[m_i].isSpace())
+            ++m_i;
+    }
+
+    bool je(const QString &s)
+    {
+        mezery();
+        if (m_t.mid(m_i, s.size()) == s) {
+            m_i += s.size();
+            return true;
+        }
+        return false;
+    }
+
+    // A word operator ("a", "nebo", "ne") followed by something that cannot continue a name.
+    bool jeSlovo(const QString &s)
+    {
+        mezery();
+        if (m_t.mid(m_i, s.size()).compare(s, Qt::CaseInsensitive) != 0)
+            return false;
+        const qsizetype za = m_i + s.size();
+        if (za < m_t.size() && (m_t[za].isLetterOrNumber() || m_t[za] == QChar('_') || m_t[za] == QChar(':')))
+            return false;
+        m_i = za;
+        return true;
+    }
+
+    std::shared_ptr<const Vyraz> nebo()
+    {
+        auto a = a_();
+        while (jeSlovo(QStringLiteral("nebo")))
+            a = std::make_shared<Binarni>(Binarni::Nebo, a, a_());
+        return a;
+    }
+
+    std::shared_ptr<const Vyraz> a_()
+    {
+        auto a = porovnani();
+        while (jeSlovo(QStringLiteral("a")))
+            a = std::make_shared<Binarni>(Binarni::A, a, porovnani());
+        return a;
+    }
+
+    std::shared_ptr<const Vyraz> porovnani()
+    {
+        auto a = soucet();
+        Binarni::Op op;
+        if (je(QStringLiteral("<>")) || je(QStringLiteral("!=")))
+            op = Binarni::Ruzne;
+        else if (je(QStringLiteral("<=")))
+            op = Binarni::MensiRovno;
+        else if (je(QStringLiteral(">=")))
+            op = Binarni::VetsiRovno;
+        else if (je(QStringLiteral("=")))
+            op = Binarni::Rovno;
+        else if (je(QStringLiteral("<")))
+            op = Binarni::Mensi;
+        else if (je(QStringLiteral(">")))
+            op = Binarni::Vetsi;
+        else
+            return a;
+        return std::make_shared<Binarni>(op, a, soucet());
+    }
+
+    std::shared_ptr<const Vyraz> soucet()
+    {
+        auto a = soucin();
+        for (;;) {
+            if (je(QStringLiteral("+")))
+                a = std::make_shared<Binarni>(Binarni::Plus, a, soucin());
+            else if (je(QStringLiteral("-")))
+                a = std::make_shared<Binarni>(Binarni::Minus, a, soucin());
+            else
+                return a;
+        }
+    }
+
+    std::shared_ptr<const Vyraz> soucin()
+    {
+        auto a = unarni();
+        for (;;) {
+            if (je(QStringLiteral("*")))
+                a = std::make_shared<Binarni>(Binarni::Krat, a, unarni());
+            else if (je(QStringLiteral("/")))
+                a = std::make_shared<Binarni>(Binarni::Deleno, a, unarni());
+            else
+                return a;
+        }
+    }
+
+    std::shared_ptr<const Vyraz> unarni()
+    {
+        if (je(QStringLiteral("-")))
+            return std::make_shared<Zaporny>(unarni());
+        if (jeSlovo(QStringLiteral("ne")))
+            return std::make_shared<Negace>(unarni());
+        return zaklad();
+    }
+
+    std::shared_ptr<const Vyraz> zaklad()
+    {
+        mezery();
+        if (m_i >= m_t.size())
+            chyba(QStringLiteral("výraz je neúplný"));
+        const QChar c = m_t[m_i];
+        if (c == QChar('(')) {
+            ++m_i;
+            auto v = nebo();
+            if (!je(QStringLiteral(")")))
+                chyba(QStringLiteral("chybí „)“"));
+            return v;
+        }
+        if (c == QChar('\'')) {
+            ++m_i;
+            QString s;
+            for (;;) {
+                if (m_i >= m_t.size())
+                    chyba(QStringLiteral("text v apostrofech není ukončen"));
+                if (m_t[m_i] == QChar('\'')) {
+                    if (m_i + 1 < m_t.size() && m_t[m_i + 1] == QChar('\'')) {
+                        s += QChar('\'');
+                        m_i += 2;
+                        continue;
+                    }
+                    ++m_i;
+                    break;
+                }
+                s += m_t[m_i++];
+            }
+            return std::make_shared<Konstanta>(s);
+        }
+        if (c.isDigit()) {
+            const qsizetype zacatek = m_i;
+            while (m_i < m_t.size() && (m_t[m_i].isDigit() || m_t[m_i] == QChar('.')))
+                ++m_i;
+            bool ok = false;
+            const double x = m_t.mid(zacatek, m_i - zacatek).toDouble(&ok);
+            if (!ok)
+                chyba(QStringLiteral("chybné číslo „%1“").arg(m_t.mid(zacatek, m_i - zacatek)));
+            return std::make_shared<Konstanta>(x);
+        }
+        if (!(c.isLetter() || c == QChar('_')))
+            chyba(QStringLiteral("nečekaný znak „%1“").arg(c));
+        const QString jmeno = nazev();
+        if (je(QStringLiteral(":"))) {
+            const QString co = nazev();
+            if (co.isEmpty())
+                chyba(QStringLiteral("za „%1:“ chybí název").arg(jmeno));
+            const QString druh = jmeno.toUpper();
+            if (druh == QLatin1String("P"))
+                return std::make_shared<Parametr>(m_s.slotParametru(co));
+            if (druh == QLatin1String("F"))
+                return std::make_shared<Pole>(m_s.slotPole(co));
+            if (druh == QLatin1String("S") || druh == QLatin1String("SS") || druh == QLatin1String("SG")) {
+                if (!m_s.promenneDovoleny)
+                    chyba(QStringLiteral("proměnnou zde nelze použít"));
+                const int index = m_s.indexPromenne(co);
+                if (index < 0)
+                    chyba(QStringLiteral("neznámá proměnná „%1“").arg(co));
+                const Rozsah r = druh == QLatin1String("S")    ? Rozsah::Sestava
+                                 : druh == QLatin1String("SS") ? Rozsah::Strana
+                                                               : Rozsah::Skupina;
+                return std::make_shared<Promenna>(r, index);
+            }
+            chyba(QStringLiteral("neznámý druh odkazu „%1:“ (známé jsou P:, F:, S:, SS:, SG:)").arg(jmeno));
+        }
+        static const struct
+        {
+            const char *jmeno;
+            Systemova::Co co;
+        } systemove[] = {{"Strana", Systemova::Strana},
+                         {"Stran", Systemova::Stran},
+                         {"Radek", Systemova::Radek},
+                         {"Volba", Systemova::Volba},
+                         {"Dnes", Systemova::Dnes}};
+        for (const auto &s : systemove)
+            if (jmeno.compare(QLatin1String(s.jmeno), Qt::CaseInsensitive) == 0)
+                return std::make_shared<Systemova>(s.co);
+        chyba(QStringLiteral("neznámý název „%1“").arg(jmeno));
+    }
+
+    QString nazev()
+    {
+        mezery();
+        const qsizetype zacatek = m_i;
+        while (m_i < m_t.size() && (m_t[m_i].isLetterOrNumber() || m_t[m_i] == QChar('_')))
+            ++m_i;
+        return m_t.mid(zacatek, m_i - zacatek);
+    }
+
+    const QString &m_t;
+    Slovnik &m_s;
+    qsizetype m_i = 0;
+};
+
+} // namespace
+
+std::shared_ptr<const Vyraz> Vyraz::preloz(const QString &text, Slovnik &slovnik)
+{
+    if (text.trimmed().isEmpty())
+        throw ChybaVyrazu(QStringLiteral("prázdný výraz"));
+    return Prekladac(text, slovnik).cely();
+}
+
+// ---- Sablona ---------------------------------------------------------------------------------
+
+Sablona::Sablona(const QString &text, Slovnik &slovnik) : m_zdroj(text)
+{
+    QString literal;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c != QChar('[')) {
+            literal += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == QChar('[')) {
+            literal += QChar('[');
+            i += 2;
+            continue;
+        }
+        // The placeholder runs to the first ']' outside apostrophes; its format follows the
+        // last '|' outside apostrophes.
+        qsizetype j = i + 1;
+        bool vApostrofech = false;
+        qsizetype svislitko = -1;
+        for (; j < text.size(); ++j) {
+            const QChar d = text[j];
+            if (d == QChar('\''))
+                vApostrofech = !vApostrofech;
+            else if (!vApostrofech && d == QChar('|'))
+                svislitko = j;
+            else if (!vApostrofech && d == QChar(']'))
+                break;
+        }
+        if (j >= text.size())
+            throw ChybaVyrazu(QStringLiteral("v textu „%1“ chybí „]“").arg(text));
+        const QString vyraz = svislitko < 0 ? text.mid(i + 1, j - i - 1) : text.mid(i + 1, svislitko - i - 1);
+        const QString format = svislitko < 0 ? QString() : text.mid(svislitko + 1, j - svislitko - 1);
+        if (!literal.isEmpty()) {
+            m_kusy.append(Kus{literal, nullptr, Format()});
+            literal.clear();
+        }
+        m_kusy.append(Kus{QString(), Vyraz::preloz(vyraz, slovnik), format.isEmpty() ? Format() : Format(format)});
+        i = j + 1;
+    }
+    if (!literal.isEmpty())
+        m_kusy.append(Kus{literal, nullptr, Format()});
+}
+
+QString Sablona::text(const Kontext &k) const
+{
+    QString vysledek;
+    for (const Kus &kus : m_kusy) {
+        if (kus.vyraz)
+            vysledek += kus.format.text(kus.vyraz->hodnota(k));
+        else
+            vysledek += kus.literal;
+    }
+    return vysledek;
+}
+
+bool Sablona::jeStala() const
+{
+    for (const Kus &kus : m_kusy)
+        if (kus.vyraz)
+            return false;
+    return true;
+}
+
+} // namespace tiskmod
