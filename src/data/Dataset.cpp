@@ -117,9 +117,8 @@ FieldType Dataset::typeFromSql(const QString &name, QMetaType mt) const
     if (it != m_declared.constEnd())
         return it->first;
     switch (mt.id()) {
-    case QMetaType::Int:
+    case QMetaType::Int:     // SQLite integers are 64-bit whatever the driver reports
     case QMetaType::UInt:
-        return FieldType::Integer;
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
         return FieldType::LargeInt;

@@ -1,11 +1,10 @@
 #include "settings/IniSoubor.h"
 
+#include "data/Cp1250.h"
 #include "data/Errors.h"
 
 #include <QFile>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 namespace kasibo {
 
@@ -56,8 +55,7 @@ void IniSoubor::nacti(const QString &cesta)
 
 void IniSoubor::nactiText(const QByteArray &obsah)
 {
-    QStringDecoder dec("windows-1250");
-    QString text = dec.decode(obsah);
+    QString text = zCp1250(obsah);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     m_radky = text.split(u'\n');
@@ -137,10 +135,9 @@ void IniSoubor::zapis(const QString &sekce, const QString &klic, const QString &
 
 QByteArray IniSoubor::obsah() const
 {
-    QStringEncoder enc("windows-1250", QStringConverter::Flag::Default);
     QByteArray out;
     for (const QString &r : m_radky) {
-        out += enc.encode(r);
+        pridejCp1250(out, r);
         out += "\r\n";
     }
     return out;

@@ -1,0 +1,80 @@
+#include "data/Cp1250.h"
+
+#include <QStringDecoder>
+
+#include <array>
+
+namespace kasibo {
+
+namespace {
+
+struct Tabulky
+{
+    std::array<char16_t, 256> dekodovani{};
+    std::array<unsigned char, 65536> kodovani{};   // 0 = not in the code page
+
+    Tabulky()
+    {
+        QStringDecoder dec("windows-1250");
+        for (int b = 0; b < 256; ++b) {
+            const char c = char(b);
+            const QString s = dec.decode(QByteArrayView(&c, 1));
+            const char16_t u = s.size() == 1 ? s[0].unicode() : u'\uFFFD';
+            dekodovani[size_t(b)] = b < 0x80 ? char16_t(b) : u;
+            if (b < 0x80)
+                kodovani[size_t(b)] = static_cast<unsigned char>(b);
+            else if (u != u'\uFFFD' && u >= 0x80)
+                kodovani[size_t(u)] = static_cast<unsigned char>(b);
+        }
+    }
+};
+
+const Tabulky &tabulky()
+{
+    static const Tabulky t;
+    return t;
+}
+
+} // namespace
+
+void pridejCp1250(QByteArray &out, const QString &text)
+{
+    const Tabulky &t = tabulky();
+    const qsizetype zacatek = out.size();
+    out.resize(zacatek + text.size());
+    char *p = out.data() + zacatek;
+    const QChar *s = text.constData();
+    const qsizetype n = text.size();
+    qsizetype k = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i].unicode();
+        if (u < 0x80) {
+            p[k++] = char(u);
+            continue;
+        }
+        if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1].unicode()))
+            ++i;   // one character outside the code page
+        const unsigned char b = t.kodovani[u];
+        p[k++] = b ? char(b) : '?';
+    }
+    out.resize(zacatek + k);
+}
+
+QByteArray doCp1250(const QString &text)
+{
+    QByteArray out;
+    pridejCp1250(out, text);
+    return out;
+}
+
+QString zCp1250(const QByteArray &data)
+{
+    const Tabulky &t = tabulky();
+    QString s(data.size(), Qt::Uninitialized);
+    QChar *p = s.data();
+    for (qsizetype i = 0; i < data.size(); ++i)
+        p[i] = QChar(t.dekodovani[static_cast<unsigned char>(data[i])]);
+    return s;
+}
+
+} // namespace kasibo

@@ -1,0 +1,15 @@
+#pragma once
+// Code page 1250 at the edges of the program (settings file, CSV, XLS labels, the print
+// module). A character the code page lacks becomes "?".
+
+#include <QByteArray>
+#include <QString>
+
+namespace kasibo {
+
+QByteArray doCp1250(const QString &text);
+// Appends the encoded text to `out` (no allocation per call when `out` has room).
+void pridejCp1250(QByteArray &out, const QString &text);
+QString zCp1250(const QByteArray &data);
+
+} // namespace kasibo

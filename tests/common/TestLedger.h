@@ -1,0 +1,94 @@
+#pragma once
+// TestLedger: a real ledger on a fresh database file in a temporary folder.
+//
+//     TestLedger t;                                   // empty table Data, ledger open
+//     t.vloz(QDate(2024, 3, 10), "PPD0001", "Vklad", 1, 1500);   // straight into the file
+//     t.ledger.otevriKnihu();                         // reopen to see rows added by vloz()
+//
+// Messages of the record rules are collected in `zpravy` (no box is shown).
+
+#include "ledger/Ledger.h"
+
+#include <QDate>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+
+struct TestLedger
+{
+    QTemporaryDir slozka;
+    kasibo::TINI ini;
+    kasibo::Ledger ledger;
+    QStringList zpravy;
+    QString soubor;
+
+    explicit TestLedger(bool otevrit = true)
+    {
+        soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+        if (!kasibo::Ledger::VytvorDatabazi(soubor))
+            qFatal("cannot write the database template");
+        ledger.pripoj(soubor);
+        if (!ledger.VytvorTabulku())
+            qFatal("cannot create table Data");
+        ledger.setNastaveni(&ini);
+        ledger.zprava = [this](const QString &t) { zpravy << t; };
+        if (otevrit)
+            ledger.otevriKnihu();
+    }
+
+    // Inserts a row with SQL, bypassing the dataset (the open ledger does not see it).
+    void vloz(const QDate &datum, const QString &cislo, const QString &popis, int pohyb, int castka)
+    {
+        QSqlQuery q(ledger.databaze());
+        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
+        q.addBindValue(datum.toString(Qt::ISODate));
+        q.addBindValue(cislo);
+        q.addBindValue(popis);
+        q.addBindValue(pohyb);
+        q.addBindValue(castka);
+        if (!q.exec())
+            qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+    }
+
+    // Many rows at once, in one transaction: n records from `od`, one per day, alternating kinds.
+    void vlozMnoho(int n, const QDate &od = QDate(2024, 1, 1))
+    {
+        QSqlDatabase db = ledger.databaze();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
+        for (int i = 1; i <= n; ++i) {
+            const int pohyb = i % 2;
+            q.addBindValue(od.addDays(i - 1).toString(Qt::ISODate));
+            q.addBindValue(QStringLiteral("%1%2").arg(pohyb ? "PPD" : "VPD").arg(i, 4, 10, QLatin1Char('0')));
+            q.addBindValue(QStringLiteral("Záznam %1").arg(i));
+            q.addBindValue(pohyb);
+            q.addBindValue(100 + i);
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+    }
+
+    // Voucher numbers in ledger order, as the dataset holds them.
+    QStringList cisla()
+    {
+        QStringList out;
+        kasibo::Dataset &ds = ledger.data();
+        const int f = ds.fieldIndex(QStringLiteral("CisloDokladu"));
+        for (int r = 0; r < ds.recordCount(); ++r)
+            out << ds.rowValue(r, f).toString();
+        return out;
+    }
+
+    // A single value straight from the file.
+    QVariant sql(const QString &dotaz)
+    {
+        QSqlQuery q(ledger.databaze());
+        if (!q.exec(dotaz) || !q.next())
+            return {};
+        return q.value(0);
+    }
+};

@@ -1,0 +1,153 @@
+// The settings file: reading like the profile functions, writing in place, failures.
+
+#include "data/Errors.h"
+#include "settings/IniSoubor.h"
+#include "settings/Tini.h"
+
+#include "ReadOnlyDir.h"
+
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kasibo;
+
+namespace {
+
+QByteArray cp1250(const QString &s)
+{
+    QStringEncoder enc("windows-1250");
+    return enc.encode(s);
+}
+
+void zapisSoubor(const QString &cesta, const QByteArray &obsah)
+{
+    QFile f(cesta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(obsah);
+}
+
+QByteArray obsahSouboru(const QString &cesta)
+{
+    QFile f(cesta);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+} // namespace
+
+class TestIni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingFileGivesDefaults()
+    {
+        QTemporaryDir d;
+        const TINI ini = nactiNastaveni(d.filePath("Kasibo.ini"));
+        QCOMPARE(ini, TINI());
+        QVERIFY(!QFile::exists(d.filePath("Kasibo.ini")));   // reading never creates it
+    }
+
+    void reading_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("nazev");
+        QTest::addColumn<int>("vychoziDatum");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("plain") << "[Nastaveni]\r\nNazevSubjektu=Firma\r\nVychoziDatum=1\r\nFormatDatumu=dd mm yyyy\r\n"
+                               << "Firma" << 1 << "dd mm yyyy";
+        QTest::newRow("case of names, spaces, quotes")
+            << "[nastaveni]\r\n  nazevsubjektu =  \"  Pekárna Novák  \"  \r\nVYCHOZIDATUM= 2 \r\n"
+            << "  Pekárna Novák  " << 2 << "";
+        QTest::newRow("not a number") << "[Nastaveni]\r\nVychoziDatum=abc\r\n" << "" << 0 << "";
+        QTest::newRow("junk lines and other sections")
+            << "garbage\r\n[Jine]\r\nNazevSubjektu=Špatně\r\n=\r\n[Nastaveni]\r\n;komentář\r\nbez rovnítka\r\n"
+               "NazevSubjektu=Žluťoučký kůň\r\n"
+            << "Žluťoučký kůň" << 0 << "";
+        QTest::newRow("missing section") << "[Jine]\r\nVychoziDatum=1\r\n" << "" << 0 << "";
+        QTest::newRow("lf only") << "[Nastaveni]\nNazevSubjektu=A\nVychoziDatum=-1\n" << "A" << -1 << "";
+    }
+    void reading()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, nazev);
+        QFETCH(int, vychoziDatum);
+        QFETCH(QString, format);
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        zapisSoubor(cesta, cp1250(text));
+        const TINI ini = nactiNastaveni(cesta);
+        QCOMPARE(ini.NazevSubjektu, nazev);
+        QCOMPARE(ini.VychoziDatum, vychoziDatum);
+        QCOMPARE(ini.FormatDatumu, format);
+    }
+
+    void firstSaveWritesAllKeysInOrder()
+    {
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        TINI ini;
+        ini.NazevSubjektu = QStringLiteral("Účetní s.r.o.");
+        ini.VychoziDatum = -1;
+        ulozNastaveni(cesta, ini);
+        QCOMPARE(obsahSouboru(cesta),
+                 cp1250("[Nastaveni]\r\nNazevSubjektu=Účetní s.r.o.\r\nJmenoPokladnika=\r\nVychoziDatum=-1\r\n"
+                        "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
+        QCOMPARE(nactiNastaveni(cesta), ini);
+    }
+
+    void saveKeepsOtherLines()
+    {
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        zapisSoubor(cesta, cp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nemail=stary@example.cz\r\n"
+                                  "Nezname=ponechat\r\n\r\n[Posledni]\r\nY=2\r\n"));
+        TINI ini;
+        ini.Email = QStringLiteral("novy@example.cz");
+        ini.Mesto = QStringLiteral("Brno");
+        ulozNastaveni(cesta, ini);
+        const QByteArray obsah = obsahSouboru(cesta);
+        QVERIFY(obsah.startsWith(cp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nEmail=novy@example.cz\r\n"
+                                         "Nezname=ponechat\r\nNazevSubjektu=\r\n")));
+        QVERIFY(obsah.endsWith("Mesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\n\r\n[Posledni]\r\nY=2\r\n"));
+        QCOMPARE(nactiNastaveni(cesta), ini);
+    }
+
+    void unrepresentableCharacterBecomesQuestionMark()
+    {
+        IniSoubor f;
+        f.zapis("Nastaveni", "Tel", QStringLiteral("→ 123 €"));
+        QCOMPARE(f.obsah(), QByteArray("[Nastaveni]\r\nTel=? 123 \x80\r\n"));
+    }
+
+    void failedWriteLeavesOldFile()
+    {
+        QTemporaryDir d;
+        const QString slozka = d.filePath("ro");
+        QVERIFY(QDir().mkdir(slozka));
+        const QString cesta = slozka + "/Kasibo.ini";
+        zapisSoubor(cesta, "[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n");
+        bool raised = false;
+        {
+            ReadOnlyDir ro(slozka);
+            if (!ro.ok())
+                QSKIP("cannot make a folder read-only here");
+            TINI ini;
+            ini.NazevSubjektu = QStringLiteral("Nove");
+            try {
+                ulozNastaveni(cesta, ini);
+            } catch (const FileError &e) {
+                raised = true;
+                QVERIFY2(e.message().contains(cesta), qPrintable(e.message()));
+            }
+        }
+        QVERIFY(raised);
+        QCOMPARE(obsahSouboru(cesta), QByteArray("[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIni)
+#include "tst_ini.moc"
