@@ -1,0 +1,170 @@
+#include "ledger/NovaRada.h"
+
+#include "data/Dataset.h"
+#include "ledger/Format.h"
+#include "ledger/Ledger.h"
+
+#include <QLocale>
+#include <QSqlError>
+
+#include <utility>
+
+namespace kasibo {
+
+namespace {
+
+const QString poleId = QStringLiteral("Id");
+const QString poleCislo = QStringLiteral("CisloDokladu");
+const QString polePohyb = QStringLiteral("Pohyb");
+
+QString textChyby(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// The Id of the current record, null when there is none.
+QVariant aktualniId(Dataset &ds)
+{
+    if (!ds.isOpen() || ds.currentRow() < 0 || ds.state() == DatasetState::Insert)
+        return {};
+    return ds.value(poleId);
+}
+
+// Makes the record with this Id current; stays where it is when the record is gone.
+void prejdiNaId(Dataset &ds, const QVariant &id)
+{
+    if (id.isNull() || !ds.isOpen() || ds.state() != DatasetState::Browse)
+        return;
+    const int pole = ds.fieldIndex(poleId);
+    if (pole < 0)
+        return;
+    for (int radek = 0; radek < ds.recordCount(); ++radek) {
+        if (ds.rowValue(radek, pole) == id) {
+            ds.setRecNo(radek + 1);
+            return;
+        }
+    }
+}
+
+// One pass: every record, in ledger order, gets prefix + its running number, saved through
+// the record rules. False when a rule refused a record.
+template<typename Predpona>
+bool pruchod(Dataset &ds, Predpona predpona)
+{
+    const int cislo = ds.fieldByName(poleCislo);
+    int n = 1;
+    ds.first();
+    while (!ds.eof()) {
+        ds.edit();
+        ds.setValue(cislo, predpona(ds) + ZarovnejNulami(QString::number(n), 4, 2));
+        if (!ds.post())
+            return false;
+        ++n;
+        ds.next();
+    }
+    return true;
+}
+
+} // namespace
+
+QString OdmitnutiNoveRady(int pocetZaznamu)
+{
+    if (pocetZaznamu <= NejvetsiPocetDokladu)
+        return {};
+    const QLocale loc;
+    return QStringLiteral("Novou číselnou řadu dokladů nelze vytvořit: kniha obsahuje %1 záznamů, "
+                          "čísla dokladů však mají jen čtyři číslice (nejvýše %2 dokladů).\r\n"
+                          "Žádné číslo dokladu nebylo změněno.")
+        .arg(loc.toString(pocetZaznamu), loc.toString(NejvetsiPocetDokladu));
+}
+
+bool NovaRadaDokladu(Ledger &ledger)
+{
+    Dataset &ds = ledger.data();
+    const QVariant puvodniId = aktualniId(ds);
+
+    // Guards, released in reverse order on every path: first the return to the remembered
+    // record, then the linked controls come back with one refresh.
+    ds.disableControls();
+    struct Ovladace
+    {
+        Dataset &ds;
+        ~Ovladace() { ds.enableControls(); }
+    } ovladace{ds};
+    struct Navrat
+    {
+        Dataset &ds;
+        const QVariant &id;
+        ~Navrat()
+        {
+            try {
+                prejdiNaId(ds, id);
+            } catch (...) {
+                // Only a move within rows already read; nothing to report if it fails.
+            }
+        }
+    } navrat{ds, puvodniId};
+
+    ledger.otevriKnihu();
+
+    const QString odmitnuti = OdmitnutiNoveRady(ds.recordCount());
+    if (!odmitnuti.isEmpty()) {
+        if (ledger.zprava)
+            ledger.zprava(odmitnuti);
+        return false;
+    }
+
+    // The totals do not change when only the numbers do: they are refreshed once at the end
+    // instead of after each of the 2 N saves.
+    struct PoUlozeni
+    {
+        Dataset &ds;
+        std::function<void(Dataset &)> puvodni;
+        ~PoUlozeni() { ds.afterPost = std::move(puvodni); }
+    } poUlozeni{ds, std::exchange(ds.afterPost, nullptr)};
+
+    QSqlDatabase db = ledger.databaze();
+    const QDate posledniDatum = ledger.PosledniDatum;
+    if (!db.transaction())
+        throw DatabaseError(textChyby(db.lastError()));
+
+    // Everything back as it was: the file by the rollback, the ledger read again from it.
+    auto vratZpet = [&] {
+        db.rollback();
+        ledger.PosledniDatum = posledniDatum;
+        try {
+            ledger.otevriKnihu();
+        } catch (...) {
+            // The error that ended the passes is the one to report.
+        }
+    };
+
+    bool hotovo = false;
+    try {
+        const int pohyb = ds.fieldByName(polePohyb);
+        hotovo = pruchod(ds, [](Dataset &) { return QStringLiteral("XXX"); })
+            && pruchod(ds, [pohyb](Dataset &d) {
+                   return d.value(pohyb).toInt() == 1 ? QStringLiteral("PPD") : QStringLiteral("VPD");
+               });
+        if (hotovo && !db.commit())
+            throw DatabaseError(textChyby(db.lastError()));
+    } catch (...) {
+        vratZpet();
+        throw;
+    }
+    if (!hotovo) {
+        vratZpet();
+        return false;
+    }
+
+    if (poUlozeni.puvodni)
+        poUlozeni.puvodni(ds);
+    return true;
+}
+
+void ObnovaSetrideni(Ledger &ledger)
+{
+    ledger.otevriKnihu();
+}
+
+} // namespace kasibo

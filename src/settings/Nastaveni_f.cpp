@@ -1,0 +1,163 @@
+#include "settings/Nastaveni_f.h"
+
+#include "dialogy/Aplikace.h"
+#include "dialogy/Dialogy.h"
+#include "dialogy/Presenter.h"
+#include "dialogy/Prikaz.h"
+
+#include "ui_Nastaveni_f.h"
+
+#include <QButtonGroup>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+namespace kasibo {
+
+QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
+{
+    return nazevSubjektu.isEmpty() ? Aplikace::titulek() : Aplikace::titulek() + QStringLiteral(" - ") + nazevSubjektu;
+}
+
+bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
+                           const std::function<void(const QString &)> &pouzijFormatDatumu)
+{
+    bool ulozeno = false;
+    spustPrikaz([&] {
+        const QString puvodniFormat = ini.FormatDatumu;
+        {
+            TNastaveni dialog(ini, cestaIni, hlavniOkno);
+            ulozeno = spustDialog(dialog) == QDialog::Accepted;
+        }
+        if (ini.FormatDatumu == puvodniFormat)
+            return;
+        if (!ini.FormatDatumu.isEmpty()) {
+            if (pouzijFormatDatumu)
+                pouzijFormatDatumu(ini.FormatDatumu);
+        } else {
+            Zprava(QStringLiteral("Změna formátování datumu se projeví po restartu programu."));
+        }
+    });
+    return ulozeno;
+}
+
+QStringList TNastaveni::polozkyFormatu()
+{
+    return {QStringLiteral("Podle nastavení Windows"), QStringLiteral("d.m.yyyy"), QStringLiteral("dd.mm.yyyy"),
+            QStringLiteral("dd-mm-yyyy"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("d. mmmm yyyy")};
+}
+
+TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
+    : QDialog(hlavniOkno), ui(std::make_unique<Ui::TNastaveni>()), m_ini(ini), m_cestaIni(cestaIni),
+      m_hlavniOkno(hlavniOkno)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+
+    m_vychoziDatum = new QButtonGroup(this);
+    m_vychoziDatum->addButton(ui->RG_VychoziDatum_0, 0);
+    m_vychoziDatum->addButton(ui->RG_VychoziDatum_1, 1);
+
+    for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
+        connect(ed, &QLineEdit::textChanged, this, &TNastaveni::Ed_NazevSubjektuChange);
+    connect(m_vychoziDatum, &QButtonGroup::idClicked, this, &TNastaveni::Ed_NazevSubjektuChange);
+    connect(ui->CBox_FormatDatumu, &QComboBox::activated, this, &TNastaveni::CBox_FormatDatumuSelect);
+    connect(ui->Tl_Ok, &QPushButton::clicked, this, &TNastaveni::Tl_OkClick);
+    connect(ui->Tl_Storno, &QPushButton::clicked, this, &TNastaveni::Tl_StornoClick);
+
+    FormCreate();
+}
+
+TNastaveni::~TNastaveni() = default;
+
+void TNastaveni::FormCreate()
+{
+    ui->Ed_NazevSubjektu->setText(m_ini.NazevSubjektu);
+    ui->Ed_JmenoPokladnika->setText(m_ini.JmenoPokladnika);
+
+    // Only 0 and 1 have an option; any other stored value shows neither.
+    if (QAbstractButton *volba = m_vychoziDatum->button(m_ini.VychoziDatum)) {
+        volba->setChecked(true);
+    } else {
+        m_vychoziDatum->setExclusive(false);
+        for (QAbstractButton *b : m_vychoziDatum->buttons())
+            b->setChecked(false);
+        m_vychoziDatum->setExclusive(true);
+    }
+
+    QComboBox *seznam = ui->CBox_FormatDatumu;
+    seznam->clear();
+    seznam->addItems(polozkyFormatu());
+    int vybrana = -1;
+    if (m_ini.FormatDatumu.isEmpty()) {
+        vybrana = 0;
+    } else {
+        // A pattern typed into the file by hand matches no item and shows no selection.
+        for (int i = 1; i < seznam->count(); ++i)
+            if (seznam->itemText(i).compare(m_ini.FormatDatumu, Qt::CaseInsensitive) == 0) {
+                vybrana = i;
+                break;
+            }
+    }
+    seznam->setCurrentIndex(vybrana);
+
+    ui->Ed_Ulice->setText(m_ini.Ulice);
+    ui->Ed_PSC->setText(m_ini.PSC);
+    ui->Ed_Mesto->setText(m_ini.Mesto);
+    ui->Ed_IC->setText(m_ini.IC);
+    ui->Ed_DIC->setText(m_ini.DIC);
+    ui->Ed_Tel->setText(m_ini.Tel);
+    ui->Ed_Email->setText(m_ini.Email);
+
+    ui->PageControl1->setCurrentWidget(ui->TabSheet1);
+    // Last: the filling above has enabled it through the change notifications.
+    ui->Tl_Ok->setEnabled(false);
+}
+
+void TNastaveni::Ed_NazevSubjektuChange()
+{
+    ui->Tl_Ok->setEnabled(true);
+}
+
+void TNastaveni::CBox_FormatDatumuSelect()
+{
+    ui->Tl_Ok->setEnabled(true);
+}
+
+void TNastaveni::Tl_OkClick()
+{
+    // A file that cannot be written leaves memory and the caption as they were, and the
+    // dialog open.
+    spustPrikaz([this] {
+        const int vybrana = ui->CBox_FormatDatumu->currentIndex();
+        const QString format = vybrana <= 0 ? QString() : ui->CBox_FormatDatumu->itemText(vybrana);
+
+        TINI nove;
+        nove.NazevSubjektu = ui->Ed_NazevSubjektu->text();
+        nove.JmenoPokladnika = ui->Ed_JmenoPokladnika->text();
+        nove.VychoziDatum = m_vychoziDatum->checkedId();   // -1 when neither option is chosen
+        nove.FormatDatumu = format;
+        nove.Ulice = ui->Ed_Ulice->text();
+        nove.PSC = ui->Ed_PSC->text();
+        nove.Mesto = ui->Ed_Mesto->text();
+        nove.IC = ui->Ed_IC->text();
+        nove.DIC = ui->Ed_DIC->text();
+        nove.Tel = ui->Ed_Tel->text();
+        nove.Email = ui->Ed_Email->text();
+
+        ulozNastaveni(m_cestaIni, nove);
+
+        m_ini = nove;
+        if (m_hlavniOkno)
+            m_hlavniOkno->setWindowTitle(TitulekHlavnihoOkna(m_ini.NazevSubjektu));
+        accept();
+    });
+}
+
+void TNastaveni::Tl_StornoClick()
+{
+    reject();
+}
+
+} // namespace kasibo

@@ -1,0 +1,58 @@
+#pragma once
+// The settings dialog "Nastavení prostředí": the owner's details, the default date of a new
+// record and the date format. It shows the settings held in memory, and on "Ok" writes the
+// settings file first and only then takes the new values into memory and the window caption.
+
+#include "settings/Tini.h"
+
+#include <QDialog>
+
+#include <functional>
+#include <memory>
+
+class QButtonGroup;
+
+namespace Ui {
+class TNastaveni;
+}
+
+namespace kasibo {
+
+// The main window's caption: "Pokladní kniha - " and the name, or the title alone.
+QString TitulekHlavnihoOkna(const QString &nazevSubjektu);
+
+// The command "Nastavení prostředí". Shows the dialog over `hlavniOkno` (its owner, whose
+// caption follows a saved NazevSubjektu), filled from `ini`. "Ok" writes `cestaIni` and then
+// updates `ini`. Afterwards, when FormatDatumu changed: a pattern goes at once to
+// `pouzijFormatDatumu` (the grid's date column); the empty pattern (the system's format) only
+// takes effect when the ledger is next opened, which a message says. True when saved.
+bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
+                           const std::function<void(const QString &)> &pouzijFormatDatumu);
+
+class TNastaveni : public QDialog
+{
+    Q_OBJECT
+public:
+    TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno);
+    ~TNastaveni() override;
+
+    // The items of the format list; the first stands for the empty pattern.
+    static QStringList polozkyFormatu();
+
+private slots:
+    void Ed_NazevSubjektuChange();
+    void CBox_FormatDatumuSelect();
+    void Tl_OkClick();
+    void Tl_StornoClick();
+
+private:
+    void FormCreate();
+
+    std::unique_ptr<Ui::TNastaveni> ui;
+    QButtonGroup *m_vychoziDatum = nullptr;
+    TINI &m_ini;
+    QString m_cestaIni;
+    QWidget *m_hlavniOkno;
+};
+
+} // namespace kasibo

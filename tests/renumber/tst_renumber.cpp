@@ -1,0 +1,308 @@
+// A new voucher series and the ledger re-read in date order, on real database files.
+
+#include "data/Dataset.h"
+#include "dialogy/Aplikace.h"
+#include "ledger/Ledger.h"
+#include "ledger/NovaRada.h"
+#include "ledger/NovaRadaAkce.h"
+#include "settings/Tini.h"
+
+#include "TestPresenter.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLocale>
+#include <QMap>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kasibo;
+
+namespace {
+
+struct Zaznam
+{
+    QString datum;    // ISO
+    QString cislo;
+    int pohyb;
+};
+
+using Cisla = QMap<int, QString>;   // Id -> CisloDokladu
+
+// A program folder with a fresh database; records are inserted in the given order, so that
+// their Ids are 1, 2, 3, ...
+class Kniha
+{
+public:
+    explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {})
+    {
+        ini.FormatDatumu = formatDatumu;
+        const QString cesta = QDir(dir.path()).filePath(QString::fromLatin1(SouborDatabaze));
+        if (!Ledger::VytvorDatabazi(cesta))
+            qFatal("database file not written");
+        ledger.pripoj(cesta);
+        if (!ledger.VytvorTabulku())
+            qFatal("table not created");
+        ledger.setNastaveni(&ini);
+        ledger.zprava = [this](const QString &t) { zpravy << t; };
+        ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
+        vloz(zaznamy);
+        ledger.otevriKnihu();
+    }
+
+    void vloz(const QList<Zaznam> &zaznamy)
+    {
+        QSqlDatabase db = ledger.databaze();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, 'x', ?, 100)"));
+        for (const Zaznam &z : zaznamy) {
+            q.addBindValue(z.datum);
+            q.addBindValue(z.cislo);
+            q.addBindValue(z.pohyb);
+            if (!q.exec())
+                qFatal("%s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+    }
+
+    void sql(const QString &prikaz)
+    {
+        QSqlQuery q(ledger.databaze());
+        if (!q.exec(prikaz))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+
+    Cisla cislaVSouboru() const
+    {
+        Cisla c;
+        QSqlQuery q(ledger.databaze());
+        q.exec(QStringLiteral("SELECT Id, CisloDokladu FROM Data"));
+        while (q.next())
+            c.insert(q.value(0).toInt(), q.value(1).toString());
+        return c;
+    }
+
+    Cisla cislaVKnize()
+    {
+        Dataset &ds = ledger.data();
+        const int id = ds.fieldByName(QStringLiteral("Id"));
+        const int cislo = ds.fieldByName(QStringLiteral("CisloDokladu"));
+        Cisla c;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            c.insert(ds.rowValue(r, id).toInt(), ds.rowValue(r, cislo).toString());
+        return c;
+    }
+
+    QList<int> poradiId()
+    {
+        Dataset &ds = ledger.data();
+        const int id = ds.fieldByName(QStringLiteral("Id"));
+        QList<int> p;
+        for (int r = 0; r < ds.recordCount(); ++r)
+            p << ds.rowValue(r, id).toInt();
+        return p;
+    }
+
+    int aktualniId() { return ledger.data().value(QStringLiteral("Id")).toInt(); }
+
+    void prejdiNa(int id)
+    {
+        Dataset &ds = ledger.data();
+        for (ds.first(); !ds.eof(); ds.next())
+            if (aktualniId() == id)
+                return;
+        qFatal("no record %d", id);
+    }
+
+    QTemporaryDir dir;
+    TINI ini;
+    Ledger ledger;
+    QStringList zpravy;
+    int prepocty = 0;
+};
+
+Cisla cisla(std::initializer_list<std::pair<int, const char *>> seznam)
+{
+    Cisla c;
+    for (const auto &[id, cislo] : seznam)
+        c.insert(id, QString::fromLatin1(cislo));
+    return c;
+}
+
+} // namespace
+
+class TestNovaRada : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
+    }
+
+    void novaRada_data()
+    {
+        QTest::addColumn<QList<Zaznam>>("zaznamy");
+        QTest::addColumn<int>("aktualni");
+        QTest::addColumn<Cisla>("ocekavana");
+        QTest::addColumn<QDate>("posledniDatum");
+
+        QTest::newRow("10., 1. a 5. března")
+            << QList<Zaznam>{{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1}}
+            << 3 << cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}}) << QDate(2009, 3, 10);
+        QTest::newRow("řada už je v pořádku")
+            << QList<Zaznam>{{"2009-03-01", "VPD0001", 0}, {"2009-03-02", "PPD0002", 1}, {"2009-03-03", "VPD0003", 0}}
+            << 2 << cisla({{1, "VPD0001"}, {2, "PPD0002"}, {3, "VPD0003"}}) << QDate(2009, 3, 3);
+        QTest::newRow("jeden den v pořadí Id")
+            << QList<Zaznam>{{"2009-03-05", "PPD0009", 1}, {"2009-03-05", "VPD0004", 0}, {"2009-03-01", "VPD0001", 0}}
+            << 1 << cisla({{1, "PPD0002"}, {2, "VPD0003"}, {3, "VPD0001"}}) << QDate(2009, 3, 5);
+        QTest::newRow("prefix podle pohybu, mezery v řadě")
+            << QList<Zaznam>{{"2010-01-02", "VPD0500", 1}, {"2010-01-01", "PPD0100", 0}}
+            << 2 << cisla({{1, "PPD0002"}, {2, "VPD0001"}}) << QDate(2010, 1, 2);
+    }
+
+    void novaRada()
+    {
+        QFETCH(QList<Zaznam>, zaznamy);
+        QFETCH(int, aktualni);
+        QFETCH(Cisla, ocekavana);
+        QFETCH(QDate, posledniDatum);
+
+        Kniha k(zaznamy, QStringLiteral("dd.mm.yyyy"));
+        k.prejdiNa(aktualni);
+        TestPresenter tp;
+        tp.answers << QMessageBox::Yes;
+        Akce_NovaRadaDokladuExecute(k.ledger);
+
+        QCOMPARE(tp.texts(), QStringList{QStringLiteral("Opravdu chcete stávající čísla dokladů přejmenovat?")});
+        QCOMPARE(k.cislaVSouboru(), ocekavana);
+        QCOMPARE(k.cislaVKnize(), ocekavana);
+        QCOMPARE(k.aktualniId(), aktualni);
+        QCOMPARE(k.ledger.PosledniDatum, posledniDatum);
+        Dataset &ds = k.ledger.data();
+        QCOMPARE(ds.state(), DatasetState::Browse);
+        QVERIFY(!ds.controlsDisabled());
+        QCOMPARE(ds.field(ds.fieldByName(QStringLiteral("Datum"))).displayFormat, QStringLiteral("dd.mm.yyyy"));
+        QCOMPARE(k.prepocty, 1);   // the totals once, not after every save
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(k.zpravy.isEmpty());
+    }
+
+    void otazka()
+    {
+        Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}});
+        k.prejdiNa(1);
+        const Cisla pred = k.cislaVSouboru();
+        TestPresenter tp;
+        tp.answers << QMessageBox::No;
+        Akce_NovaRadaDokladuExecute(k.ledger);
+
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
+        QCOMPARE(tp.messages[0].tlacitka, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
+        QCOMPARE(k.cislaVSouboru(), pred);
+        QCOMPARE(k.poradiId(), (QList<int>{2, 1}));
+        QCOMPARE(k.aktualniId(), 1);
+    }
+
+    // The database refuses one write in the middle: nothing of the new series stays.
+    void chybaUprostred_data()
+    {
+        QTest::addColumn<QString>("odmitnute");
+        QTest::newRow("první průchod") << QStringLiteral("PXX0002");
+        QTest::newRow("druhý průchod") << QStringLiteral("VPD0003");
+    }
+
+    void chybaUprostred()
+    {
+        QFETCH(QString, odmitnute);
+        Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1},
+                 {"2009-03-20", "VPD0008", 0}});
+        k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
+                             "BEGIN SELECT RAISE(ABORT, 'zápis odmítnut'); END")
+                  .arg(odmitnute));
+        k.prejdiNa(3);
+        const QDate posledni(2001, 2, 3);
+        k.ledger.PosledniDatum = posledni;
+        const Cisla pred = k.cislaVSouboru();
+
+        TestPresenter tp;
+        tp.answers << QMessageBox::Yes;
+        Akce_NovaRadaDokladuExecute(k.ledger);
+
+        QCOMPARE(tp.messages.size(), 2);
+        QCOMPARE(tp.messages[1].ikona, QMessageBox::Critical);
+        QVERIFY2(tp.messages[1].text.contains(QStringLiteral("zápis odmítnut")), qPrintable(tp.messages[1].text));
+        QCOMPARE(k.cislaVSouboru(), pred);
+        QCOMPARE(k.cislaVKnize(), pred);
+        QCOMPARE(k.poradiId(), (QList<int>{2, 3, 1, 4}));
+        QCOMPARE(k.aktualniId(), 3);
+        QCOMPARE(k.ledger.PosledniDatum, posledni);
+        QCOMPARE(k.ledger.data().state(), DatasetState::Browse);
+        QVERIFY(!k.ledger.data().controlsDisabled());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(k.prepocty, 0);
+
+        // The connection is usable afterwards: no transaction left open.
+        k.sql(QStringLiteral("DROP TRIGGER odmitni"));
+        tp.answers << QMessageBox::Yes;
+        Akce_NovaRadaDokladuExecute(k.ledger);
+        QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}, {4, "VPD0004"}}));
+    }
+
+    // Four digits number 9999 records at most: a longer ledger is refused before anything
+    // changes, and before the question.
+    void prilisMnohoZaznamu()
+    {
+        // 10 000 records numbered 0000 to 9999.
+        QList<Zaznam> zaznamy;
+        for (int i = 0; i < NejvetsiPocetDokladu + 1; ++i)
+            zaznamy.append({QDate(2009, 1, 1).addDays(i % 365).toString(Qt::ISODate),
+                            QStringLiteral("%1%2").arg(i % 2 ? "PPD" : "VPD").arg(i, 4, 10, QLatin1Char('0')), i % 2});
+        Kniha k(zaznamy);
+        k.prejdiNa(5);
+        const Cisla pred = k.cislaVSouboru();
+
+        TestPresenter tp;
+        Akce_NovaRadaDokladuExecute(k.ledger);
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
+        QVERIFY2(tp.messages[0].text.contains(QStringLiteral("10 000")), qPrintable(tp.messages[0].text));
+
+        QVERIFY(!NovaRadaDokladu(k.ledger));
+        QCOMPARE(k.zpravy, QStringList{tp.messages[0].text});
+        QCOMPARE(k.cislaVSouboru(), pred);
+        QCOMPARE(k.aktualniId(), 5);
+    }
+
+    void obnovaSetrideni()
+    {
+        Kniha k({{"2009-03-01", "VPD0001", 0}, {"2009-03-10", "PPD0002", 1}}, QStringLiteral("yyyy-mm-dd"));
+        Dataset &ds = k.ledger.data();
+        ds.append();
+        ds.setValue(QStringLiteral("Datum"), QDate(2009, 3, 5));
+        ds.setValue(QStringLiteral("Pohyb"), 0);
+        ds.setValue(QStringLiteral("Castka"), 50);
+        QVERIFY(ds.post());
+        QCOMPARE(k.poradiId(), (QList<int>{1, 2, 3}));   // a new record stands at the end
+        const int prepocty = k.prepocty;
+
+        Akce_ObnovaSetrideniExecute(k.ledger);
+        QCOMPARE(k.poradiId(), (QList<int>{1, 3, 2}));
+        QCOMPARE(ds.recNo(), 1);
+        QCOMPARE(k.prepocty, prepocty);
+        QCOMPARE(ds.field(ds.fieldByName(QStringLiteral("Datum"))).displayFormat, QStringLiteral("yyyy-mm-dd"));
+    }
+};
+
+QTEST_MAIN(TestNovaRada)
+#include "tst_renumber.moc"
