@@ -257,6 +257,8 @@ bool VyberRok(quint16 &Rok, quint16 OdRoku, const QString &Nadpis)
     seznam->setObjectName(QStringLiteral("CBox_Rok"));
     seznam->setEditable(false);
     seznam->setMaxVisibleItems(7);
+    // Without this, styles that drop the list down as a menu show every year at once.
+    seznam->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     for (int rok = horni; rok >= dolni; --rok)
         seznam->addItem(QString::number(rok));
     seznam->setCurrentIndex(seznam->findText(QString::number(Rok)));

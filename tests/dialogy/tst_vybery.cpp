@@ -100,7 +100,7 @@ void TestVybery::zadejCislo_data()
     QTest::addColumn<int>("od");
     QTest::addColumn<int>("do_");
     QTest::addColumn<QString>("klavesy");
-    QTest::addColumn<QString>("tlacitko");   // "" when the keys closed the dialog
+    QTest::addColumn<QString>("tlacitko");   // "" when the keys closed the dialog, "accepted": no click
     QTest::addColumn<bool>("vysledek");
     QTest::addColumn<int>("novaHodnota");
     QTest::addColumn<int>("pipnuti");
@@ -116,6 +116,7 @@ void TestVybery::zadejCislo_data()
     QTest::newRow("no wrap at the bottom") << 1 << 1 << 9999 << "{down}" << "Tl_Ok" << false << 1 << 0;
     QTest::newRow("letters type nothing and beep") << 7 << 1 << 9999 << "4a2" << "Tl_Ok" << true << 42 << 1;
     QTest::newRow("Storno after typing") << 7 << 1 << 9999 << "42" << "Tl_Storno" << false << 7 << 0;
+    QTest::newRow("typed, then the test answers Accepted") << 7 << 1 << 9999 << "42" << "accepted" << true << 42 << 0;
     QTest::newRow("Esc after typing") << 7 << 1 << 9999 << "42{esc}" << "" << false << 7 << 0;
     QTest::newRow("beyond 16 bits") << 40000 << 1 << 100000 << "70000" << "Tl_Ok" << true << 70000 << 0;
     QTest::newRow("beyond 16 bits, arrow") << 32767 << 1 << 100000 << "{up}" << "Tl_Ok" << true << 32768 << 0;
@@ -134,7 +135,7 @@ void TestVybery::zadejCislo()
     tp.nextDialog = [&](QDialog *d) {
         auto *pole = d->findChild<QSpinBox *>("Ed_Cislo");
         napsat(pole, klavesy);
-        return stisknout(d, tlacitko);
+        return tlacitko == "accepted" ? int(QDialog::Accepted) : stisknout(d, tlacitko);
     };
     const bool vysledek = ZadejCislo(cislo, od, do_, QStringLiteral("Číslo dokladu"), QStringLiteral("Zadejte číslo bez prefixu"));
     QCOMPARE(tp.dialogs, QStringList{QStringLiteral("Číslo dokladu")});
