@@ -1,0 +1,264 @@
+// Start-up of the real main window in a temporary program folder.
+
+#include "app/Hlavni_f.h"
+#include "app/LedgerModel.h"
+#include "data/Clock.h"
+#include "data/Cp1250.h"
+#include "ledger/Ledger.h"
+
+#include "ReadOnlyDir.h"
+#include "TestPresenter.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kasibo;
+
+namespace {
+
+QByteArray obsah(const QString &cesta)
+{
+    QFile f(cesta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void zapis(const QString &cesta, const QByteArray &data)
+{
+    QFile f(cesta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Runs statements on a database file with a connection of its own.
+void sqlNaSoubor(const QString &soubor, const QStringList &prikazy)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "priprava");
+        db.setDatabaseName(soubor);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString &p : prikazy)
+            QVERIFY2(q.exec(p), qPrintable(p));
+    }
+    QSqlDatabase::removeDatabase("priprava");
+}
+
+QString text(THlavni &w, const char *jmeno)
+{
+    QLabel *l = w.findChild<QLabel *>(QString::fromLatin1(jmeno));
+    return l ? l->text() : QStringLiteral("<missing>");
+}
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        Clock::setToday(QDate(2024, 5, 20));
+    }
+
+    void templateIsWrittenByteForByte()
+    {
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        QVERIFY(Ledger::VytvorDatabazi(soubor));
+        const QByteArray sablona = Ledger::sablonaDatabaze();
+        QVERIFY(sablona.startsWith("SQLite format 3"));
+        QCOMPARE(obsah(soubor), sablona);
+        // Marked as this program's database.
+        QCOMPARE(sablona.mid(68, 4), QByteArray("KPSB"));
+    }
+
+    void firstStartInEmptyFolder()
+    {
+        QTemporaryDir d;
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        QVERIFY(tp.messages.isEmpty());
+        QVERIFY(QFile::exists(d.filePath("Kasibo.mdb")));
+        QVERIFY(!QFile::exists(d.filePath("Kasibo.ini")));
+        QVERIFY(w.ledger().ExistujeTabulka("Data"));
+        QCOMPARE(w.windowTitle(), QStringLiteral("Pokladní kniha"));
+        QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("0 z 0"));
+        QCOMPARE(text(w, "La_Rezim"), QStringLiteral("[Prohlížení]"));
+        for (const char *l : {"La_Prijem", "La_Vydaj", "La_Zustatek"})
+            QCOMPARE(text(w, l), QStringLiteral("0,00 Kč"));
+        QCOMPARE(w.PosledniDatum(), QDate(2024, 5, 20));
+
+        QStringList enabled;
+        for (QAction *a : w.findChildren<QAction *>())
+            if (a->objectName().startsWith("Akce_") && a->isEnabled())
+                enabled << a->objectName();
+        enabled.sort();
+        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_Novy",
+                                       "Akce_OProgramu", "Akce_ObnovaSetrideni"}));
+
+        // The grid: five columns with their titles and widths, read-only, whole rows.
+        QTableView *g = w.DBGrid1();
+        QAbstractItemModel *m = g->model();
+        QStringList titles;
+        for (int i = 0; i < m->columnCount(); ++i)
+            titles << m->headerData(i, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{"Datum", "Číslo dokladu", "Popis", "Pohyb", "Částka v Kč"}));
+        QCOMPARE(g->columnWidth(0), 100);
+        QCOMPARE(g->columnWidth(2), 455);
+        QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
+    }
+
+    void existingFileIsNeverOverwritten()
+    {
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        // A table "data" in lower case with one record, and another table of the user's.
+        sqlNaSoubor(soubor, {"CREATE TABLE data (Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
+                             "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL "
+                             "DEFAULT 0, Castka INT NOT NULL)",
+                             "INSERT INTO data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                             "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)",
+                             "CREATE TABLE Poznamky (t TEXT)"});
+        const QByteArray pred = obsah(soubor);
+        {
+            TestPresenter tp;
+            THlavni w(d.path());
+            QVERIFY(w.FormCreate());
+            QVERIFY(tp.messages.isEmpty());
+            QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
+            QCOMPARE(text(w, "La_Prijem"), FormatPenezTest(1500));
+            QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), QStringLiteral("05.03.2009"));
+            QCOMPARE(w.model()->index(0, LedgerModel::SlCastka).data().toString(), QStringLiteral("1500"));
+        }
+        QCOMPARE(obsah(soubor), pred);
+    }
+
+    void tableCreatedInExistingFile()
+    {
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        sqlNaSoubor(soubor, {"CREATE TABLE Poznamky (t TEXT)", "INSERT INTO Poznamky VALUES ('ponechat')"});
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        QVERIFY(w.ledger().ExistujeTabulka("Data"));
+        QSqlQuery q(w.ledger().databaze());
+        QVERIFY(q.exec("SELECT t FROM Poznamky") && q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("ponechat"));
+    }
+
+    void startupFailures_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("garbage file") << "garbage" << "Pokladní kniha"
+                                      << "Selhalo připojení k databázi. Aplikace bude ukončena.";
+        QTest::newRow("read-only folder") << "readonly" << "Pokladní kniha"
+                                          << "Nebyl nalezen soubor databáze \"%1\" a pokus o jeho nové založení "
+                                             "selhal.\r\nAplikace bude ukončena.";
+        QTest::newRow("table cannot be created")
+            << "view" << "Upozornění"
+            << "Databáze neobsahuje tabulku \"Data\" a pokus o založení této tabulky se nezdařil. "
+               "Aplikace bude ukončena. Kontaktujte autora programu.";
+    }
+    void startupFailures()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(QString, message);
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        std::unique_ptr<ReadOnlyDir> ro;
+        if (kind == "garbage")
+            zapis(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
+        else if (kind == "view")
+            sqlNaSoubor(soubor, {"CREATE VIEW Data AS SELECT 1 AS x"});
+        else {
+            ro = std::make_unique<ReadOnlyDir>(d.path());
+            if (!ro->ok())
+                QSKIP("cannot make a folder read-only here");
+        }
+        const QByteArray pred = obsah(soubor);
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(!w.FormCreate());
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].nadpis, caption);
+        QCOMPARE(tp.messages[0].text, message.contains("%1") ? message.arg(soubor) : message);
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
+        QCOMPARE(tp.messages[0].tlacitka, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QCOMPARE(obsah(soubor), pred);   // the user's file stays as it was
+    }
+
+    void settingsShapeTheWindow_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("date");
+        QTest::newRow("no settings") << QByteArray() << "Pokladní kniha" << "05.03.2009";
+        QTest::newRow("name in code page 1250 and a pattern")
+            << doCp1250("[Nastaveni]\r\nNazevSubjektu=Řeznictví Šťastný\r\nFormatDatumu=d. mmmm yyyy\r\n")
+            << "Pokladní kniha - Řeznictví Šťastný" << "5. března 2009";
+        QTest::newRow("dd.mm.yyyy") << QByteArray("[Nastaveni]\r\nFormatDatumu=dd.mm.yyyy\r\n") << "Pokladní kniha"
+                                    << "05.03.2009";
+    }
+    void settingsShapeTheWindow()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, caption);
+        QFETCH(QString, date);
+        QTemporaryDir base;
+        // A program folder with spaces and Czech letters in its path.
+        const QString slozka = base.filePath("Účetnictví firmy/Pokladna 2024");
+        QVERIFY(QDir().mkpath(slozka));
+        if (!ini.isEmpty())
+            zapis(slozka + "/Kasibo.ini", ini);
+        QVERIFY(Ledger::VytvorDatabazi(slozka + "/Kasibo.mdb"));
+        sqlNaSoubor(slozka + "/Kasibo.mdb",
+                    {"CREATE TABLE Data (Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
+                     "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
+                     "Castka INT NOT NULL)",
+                     "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2009-03-05', 'VPD0001', 0, 10)"});
+        TestPresenter tp;
+        THlavni w(slozka);
+        QVERIFY(w.FormCreate());
+        QCOMPARE(w.windowTitle(), caption);
+        QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), date);
+
+        if (!qEnvironmentVariableIsEmpty("KASIBO_SCREENSHOTS")) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            w.grab().save(qEnvironmentVariable("KASIBO_SCREENSHOTS") + "/hlavni-" +
+                          QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
+        }
+    }
+
+    void closingClosesTheDatasets()
+    {
+        QTemporaryDir d;
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        w.show();
+        QVERIFY(w.ADODataSet1().isOpen());
+        w.close();
+        QVERIFY(!w.ADODataSet1().isOpen());
+    }
+
+private:
+    static QString FormatPenezTest(qint64 n) { return QLocale().toString(n) + QStringLiteral(",00 Kč"); }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
