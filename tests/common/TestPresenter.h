@@ -14,9 +14,9 @@
 //     QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Varování"));
 //
 // Message boxes: each is recorded in `messages` (caption `nadpis`, `text`, `ikona`, `tlacitka`,
-//   default button `vychozi`, and the `answer` given). The answer is taken from the front of
-//   `answers`; when `answers` is empty: No if the box has No, otherwise Ok. An answer that is not
-//   among the box's buttons fails the test.
+//   default button `vychozi`, and the `answer` given). Boxes with a single OK button answer Ok.
+//   Questions take their answer from the front of `answers`; when `answers` is empty they answer
+//   No. An answer that is not among the question's buttons fails the test.
 // Dialogs: every assignment to `nextDialog` queues one handler; the dialogs take them in order.
 //   The dialog is shown (offscreen) before its handler runs, so the handler can type into it
 //   (QTest::keyClicks), click its buttons, grab() it, ... The handler returns QDialog::Accepted
@@ -26,7 +26,8 @@
 // Desktop: opened addresses and files are recorded in `openedUrls`, started programs in
 //   `startedPrograms`; both answer `desktopResult` (true by default). Beeps are counted in `beeps`.
 //
-// The previous presenter comes back when the TestPresenter goes out of scope.
+// The previous presenter comes back when the TestPresenter goes out of scope. Answers and dialog
+// handlers still queued then fail the test (the question or dialog they were meant for never came).
 
 #include "dialogy/Presenter.h"
 
@@ -71,7 +72,16 @@ public:
     int beeps = 0;
 
     TestPresenter() : m_previous(kasibo::nastavPresenter(this)) {}
-    ~TestPresenter() override { kasibo::nastavPresenter(m_previous); }
+    ~TestPresenter() override
+    {
+        kasibo::nastavPresenter(m_previous);
+        if (QTest::currentTestFunction() && !QTest::currentTestFailed()
+            && (!answers.isEmpty() || !nextDialog.handlers.isEmpty()))
+            QTest::qFail(qPrintable(QStringLiteral("TestPresenter: %1 answer(s) and %2 dialog handler(s) were not used")
+                                        .arg(answers.size())
+                                        .arg(nextDialog.handlers.size())),
+                         __FILE__, __LINE__);
+    }
     TestPresenter(const TestPresenter &) = delete;
     TestPresenter &operator=(const TestPresenter &) = delete;
 
@@ -88,7 +98,9 @@ public:
     {
         Message m;
         static_cast<kasibo::PozadavekZpravy &>(m) = pozadavek;
-        if (!answers.isEmpty()) {
+        if (pozadavek.tlacitka == QMessageBox::StandardButtons(QMessageBox::Ok)) {
+            m.answer = QMessageBox::Ok;
+        } else if (!answers.isEmpty()) {
             m.answer = answers.takeFirst();
             if (!pozadavek.tlacitka.testFlag(m.answer))
                 QTest::qFail(qPrintable(QStringLiteral("TestPresenter: the answer is not a button of the box \"%1\"")

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTimer>
 #include <QtTest>
 
 #include <stdexcept>
@@ -90,6 +91,7 @@ private slots:
     void vyberMesicRok();
     void vyberRok_data();
     void vyberRok();
+    void skutecnyDialog();
     void dialogZanikneIPriChybe_data();
     void dialogZanikneIPriChybe();
 };
@@ -333,6 +335,32 @@ void TestVybery::vyberRok()
     QCOMPARE(tp.dialogs, QStringList{titulek});
     QTEST(vysledek, "vysledek");
     QTEST(int(r), "novyRok");
+}
+
+// Without the test presenter: a real modal loop, typed into and closed with Enter.
+void TestVybery::skutecnyDialog()
+{
+    bool byloVidet = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(d);
+        byloVidet = true;
+        QVERIFY(QTest::qWaitForWindowExposed(d));
+        QVERIFY(d->focusWidget());
+        napsat(d->focusWidget(), QStringLiteral("1500{enter}"));
+    });
+    QTimer pojistka;
+    pojistka.setSingleShot(true);
+    connect(&pojistka, &QTimer::timeout, this, [] {
+        if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+            d->reject();
+    });
+    pojistka.start(5000);
+
+    int cislo = 7;
+    QVERIFY(ZadejCislo(cislo, 1, 9999, QString(), QString()));
+    QVERIFY(byloVidet);
+    QCOMPARE(cislo, 1500);
 }
 
 void TestVybery::dialogZanikneIPriChybe_data()

@@ -111,7 +111,8 @@ void TestZpravy::dotaz()
     QFETCH(bool, ukazano);
 
     TestPresenter tp;
-    tp.answers << stisknout;
+    if (ukazano)
+        tp.answers << stisknout;
     const int odpoved = ZpravaDotaz(nadpis, QStringLiteral("Opravdu?\nDruhý řádek"), quint8(druh));
     QTEST(odpoved, "odpoved");
     QCOMPARE(tp.messages.size(), ukazano ? 1 : 0);
