@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QStyle>
 #include <QStyleOptionSpinBox>
+#include <QTimer>
 
 namespace kasibo {
 
@@ -20,8 +21,13 @@ MesicRokEdit::MesicRokEdit(QWidget *parent) : QAbstractSpinBox(parent), m_datum(
     setAccelerated(false);
     setCorrectionMode(CorrectToPreviousValue);
     lineEdit()->setReadOnly(true);
+    // A click into the text chooses the part under the pointer and highlights it.
     connect(lineEdit(), &QLineEdit::cursorPositionChanged, this, [this](int, int nova) {
+        if (m_vybiram)
+            return;
         m_cast = castNaPozici(nova);
+        if (!lineEdit()->hasSelectedText())
+            QTimer::singleShot(0, this, [this] { vybratCast(); });
     });
     zobrazit();
 }
@@ -62,9 +68,9 @@ MesicRokEdit::Cast MesicRokEdit::castNaPozici(int pozice) const
 
 void MesicRokEdit::zobrazit()
 {
-    const Cast cast = m_cast;
+    m_vybiram = true;
     lineEdit()->setText(textMesice(m_datum));
-    m_cast = cast;
+    m_vybiram = false;
     vybratCast();
     updateGeometry();
 }
@@ -72,13 +78,13 @@ void MesicRokEdit::zobrazit()
 void MesicRokEdit::vybratCast()
 {
     const QString text = lineEdit()->text();
-    const int mezera = text.indexOf(QLatin1Char(' '));
-    const Cast cast = m_cast;
-    if (cast == Cast::Mesic)
+    const int mezera = int(text.indexOf(QLatin1Char(' ')));
+    m_vybiram = true;
+    if (m_cast == Cast::Mesic)
         lineEdit()->setSelection(mezera, -mezera);   // cursor at the start, month selected
     else
         lineEdit()->setSelection(mezera + 1, int(text.size()) - mezera - 1);
-    m_cast = cast;
+    m_vybiram = false;
 }
 
 void MesicRokEdit::stepBy(int steps)

@@ -49,6 +49,7 @@ private:
 
     QDate m_datum;
     Cast m_cast = Cast::Mesic;
+    bool m_vybiram = false;
 };
 
 } // namespace kasibo

@@ -9,6 +9,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -46,7 +47,14 @@ void napsat(QWidget *pole, const QString &klavesy)
     for (qsizetype i = 0; i < klavesy.size(); ++i) {
         if (klavesy[i] == '{') {
             const qsizetype konec = klavesy.indexOf('}', i);
-            QTest::keyClick(pole, zvlastni.value(klavesy.mid(i + 1, konec - i - 1)));
+            const QString jmeno = klavesy.mid(i + 1, konec - i - 1);
+            if (jmeno == "clickyear") {   // a click behind the text puts the cursor into the year
+                auto *radek = pole->findChild<QLineEdit *>();
+                QTest::mouseClick(radek, Qt::LeftButton, {}, QPoint(radek->width() - 3, radek->height() / 2));
+                QCoreApplication::processEvents();
+            } else {
+                QTest::keyClick(pole, zvlastni.value(jmeno));
+            }
             i = konec;
         } else {
             QTest::keyClick(pole, char(klavesy[i].unicode()));
@@ -243,6 +251,7 @@ void TestVybery::vyberMesicRok_data()
     QTest::newRow("another month: OK disabled until a change, month up")
         << 2015 << 6 << "{up}" << "Tl_Ok" << "červen 2015" << false << true << 2015 << 7;
     QTest::newRow("year part stepped") << 2015 << 6 << "{right}{down}" << "Tl_Ok" << "červen 2015" << false << true << 2014 << 6;
+    QTest::newRow("click on the year, then up") << 2015 << 6 << "{clickyear}{up}" << "Tl_Ok" << "červen 2015" << false << true << 2016 << 6;
     QTest::newRow("December up runs into January") << 2015 << 12 << "{up}" << "Tl_Ok" << "prosinec 2015" << false << true << 2016 << 1;
     QTest::newRow("letters type nothing") << 2016 << 3 << "abc" << "Tl_Ok" << "březen 2016" << true << true << 2016 << 3;
     QTest::newRow("year 0 and month 13, Storno: the adjustments stay")
