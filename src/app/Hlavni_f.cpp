@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kasibo {
 
 namespace {
@@ -79,7 +81,7 @@ const PopisAkce seznamAkci[] = {
     {"Akce_ObnovaSetrideni", "Obnova setřídění", nullptr, bez, "view-sort-ascending", QStyle::SP_BrowserReload,
      &THlavni::Akce_ObnovaSetrideniExecute},
     {"Akce_Napoveda", "Nápověda", "Nápověda k programu", QKeyCombination(Qt::Key_F1), "help-contents",
-     QStyle::SP_DialogHelpButton, &THlavni::Akce_NapovedaExecute},
+     QStyle::SP_MessageBoxQuestion, &THlavni::Akce_NapovedaExecute},
     {"Akce_KonecProgramu", "Konec", "Ukončení programu", Qt::CTRL | Qt::Key_Q, "application-exit",
      QStyle::SP_DialogCloseButton, &THlavni::Akce_KonecProgramuExecute},
     {"Akce_OProgramu", "O programu", "O programu", bez, nullptr, QStyle::SP_CustomBase,
@@ -380,10 +382,14 @@ bool THlavni::FormCreate()
 
 void THlavni::nastavSloupce()
 {
+    // The widths are those of the original small font; a larger font widens a column
+    // just enough to show its title.
     QHeaderView *h = m_grid->horizontalHeader();
+    const QFontMetrics fm(h->font());
     for (int i = 0; i < LedgerModel::PocetSloupcu; ++i) {
         const int w = LedgerModel::sirkaSloupce(i);
-        h->resizeSection(i, w > 0 ? w : h->defaultSectionSize());
+        const int titul = fm.horizontalAdvance(m_model->headerData(i, Qt::Horizontal).toString()) + 12;
+        h->resizeSection(i, std::max(w > 0 ? w : h->defaultSectionSize(), titul));
     }
 }
 
