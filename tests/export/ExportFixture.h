@@ -1,0 +1,177 @@
+#pragma once
+// A ledger on a fresh database file in a temporary folder, rows put straight into the file,
+// and the helpers the export tests share: a device that fails after N bytes, outside readers
+// (python3 with xlrd and csv, xmllint) and a folder that refuses new files.
+
+#include "data/Dataset.h"
+#include "ledger/Ledger.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <unistd.h>
+
+struct ExportLedger
+{
+    QTemporaryDir slozka;
+    kasibo::TINI ini;
+    kasibo::Ledger ledger;
+
+    ExportLedger()
+    {
+        const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+        if (!kasibo::Ledger::VytvorDatabazi(soubor))
+            qFatal("cannot write the database template");
+        ledger.pripoj(soubor);
+        if (!ledger.VytvorTabulku())
+            qFatal("cannot create table Data");
+        ledger.setNastaveni(&ini);
+        ledger.zprava = [](const QString &) {};
+    }
+
+    // One row; `datum` is the text stored in the file ("2024-03-10" or "2024-03-10 14:05:09"),
+    // a null `popis` stores NULL.
+    void vloz(const QString &datum, const QString &cislo, const QString &popis, int pohyb, int castka)
+    {
+        QSqlQuery q(ledger.databaze());
+        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
+        q.addBindValue(datum);
+        q.addBindValue(cislo);
+        q.addBindValue(popis.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(popis));
+        q.addBindValue(pohyb);
+        q.addBindValue(castka);
+        if (!q.exec())
+            qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+    }
+
+    // n rows, one per day from 2024-01-01, alternating income and expense.
+    void vlozMnoho(int n)
+    {
+        QSqlDatabase db = ledger.databaze();
+        db.transaction();
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
+        for (int i = 1; i <= n; ++i) {
+            q.addBindValue(QDate(2024, 1, 1).addDays(i / 20).toString(Qt::ISODate));
+            q.addBindValue(QStringLiteral("%1%2").arg(i % 2 ? "PPD" : "VPD").arg(i, 4, 10, QLatin1Char('0')));
+            q.addBindValue(QStringLiteral("Položka číslo %1").arg(i));
+            q.addBindValue(i % 2);
+            q.addBindValue(100 + i);
+            if (!q.exec())
+                qFatal("insert failed: %s", qPrintable(q.lastError().text()));
+        }
+        db.commit();
+    }
+
+    kasibo::Dataset &kniha()
+    {
+        ledger.otevriKnihu();
+        return ledger.data();
+    }
+
+    QString cesta(const QString &jmeno) const { return slozka.filePath(jmeno); }
+};
+
+// Writes into a byte array until `limit` bytes have gone in; then every write fails.
+class PadajiciZarizeni : public QIODevice
+{
+public:
+    explicit PadajiciZarizeni(qint64 limit, QIODevice *dal = nullptr) : m_limit(limit), m_dal(dal)
+    {
+        open(QIODevice::WriteOnly);
+    }
+    QByteArray data;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *d, qint64 n) override
+    {
+        if (data.size() + n > m_limit) {
+            setErrorString(QStringLiteral("Na disku není dost místa."));
+            return -1;
+        }
+        data.append(d, n);
+        if (m_dal && m_dal->write(d, n) != n)
+            return -1;
+        return n;
+    }
+
+private:
+    qint64 m_limit;
+    QIODevice *m_dal;
+};
+
+inline QByteArray hex(const char *mezerami)
+{
+    return QByteArray::fromHex(QByteArray(mezerami).replace(' ', ""));
+}
+
+// A python3 that has xlrd (the one on PATH may be a private installation without it).
+inline QString pythonSXlrd()
+{
+    static const QString nalezeny = [] {
+        QStringList kandidati{QStringLiteral("/usr/bin/python3")};
+        const QString zCesty = QStandardPaths::findExecutable(QStringLiteral("python3"));
+        if (!zCesty.isEmpty())
+            kandidati.prepend(zCesty);
+        for (const QString &p : kandidati) {
+            QProcess zkouska;
+            zkouska.setStandardOutputFile(QProcess::nullDevice());
+            zkouska.setStandardErrorFile(QProcess::nullDevice());
+            zkouska.start(p, {QStringLiteral("-c"), QStringLiteral("import xlrd")});
+            if (zkouska.waitForFinished(30000) && zkouska.exitStatus() == QProcess::NormalExit && zkouska.exitCode() == 0)
+                return p;
+        }
+        return QString();
+    }();
+    return nalezeny;
+}
+
+// Runs a python script with arguments and returns what it printed as JSON.
+inline QVariant spustPython(const QString &python, const QString &skript, const QStringList &argumenty)
+{
+    QProcess p;
+    p.start(python, QStringList{QStringLiteral("-c"), skript} + argumenty);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning("%s", p.readAllStandardError().constData());
+        return {};
+    }
+    return QJsonDocument::fromJson(p.readAllStandardOutput()).toVariant();
+}
+
+// Makes a folder refuse new files for its lifetime, also for root (then with chattr +i).
+class SlozkaJenProCteni
+{
+public:
+    explicit SlozkaJenProCteni(const QString &cesta) : m_cesta(cesta)
+    {
+        QFile::setPermissions(m_cesta, QFile::ReadOwner | QFile::ExeOwner);
+        if (::geteuid() == 0)
+            m_chattr = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_cesta}) == 0;
+        QFile zkouska(m_cesta + QStringLiteral("/.zkouska"));
+        m_ok = !zkouska.open(QIODevice::WriteOnly);
+        if (!m_ok)
+            zkouska.remove();
+    }
+    ~SlozkaJenProCteni()
+    {
+        if (m_chattr)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_cesta});
+        QFile::setPermissions(m_cesta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_cesta;
+    bool m_chattr = false;
+    bool m_ok = false;
+};
