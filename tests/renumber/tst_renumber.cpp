@@ -276,7 +276,7 @@ private slots:
         Akce_NovaRadaDokladuExecute(k.ledger);
         QCOMPARE(tp.messages.size(), 1);
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
-        QVERIFY2(tp.messages[0].text.contains(QStringLiteral("10 000")), qPrintable(tp.messages[0].text));
+        QVERIFY2(tp.messages[0].text.contains(QLocale().toString(10000)), qPrintable(tp.messages[0].text));
 
         QVERIFY(!NovaRadaDokladu(k.ledger));
         QCOMPARE(k.zpravy, QStringList{tp.messages[0].text});

@@ -1,0 +1,377 @@
+// The settings dialog "Nastavení prostředí", driven as the user would: typing, clicking,
+// picking, Ok, Storno, Esc and the close button.
+
+#include "dialogy/Aplikace.h"
+#include "settings/Nastaveni_f.h"
+#include "settings/Tini.h"
+
+#include "TestPresenter.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <functional>
+
+using namespace kasibo;
+
+using Kroky = std::function<void(QDialog *)>;
+Q_DECLARE_METATYPE(Kroky)
+Q_DECLARE_METATYPE(kasibo::TINI)
+
+namespace {
+
+const QString zpravaRestart = QStringLiteral("Změna formátování datumu se projeví po restartu programu.");
+
+template<typename T>
+T *prvek(QDialog *d, const char *jmeno)
+{
+    T *w = d->findChild<T *>(QString::fromLatin1(jmeno));
+    if (!w)
+        qFatal("no %s in the dialog", jmeno);
+    return w;
+}
+
+void naStranku(QDialog *d, const char *stranka)
+{
+    auto *pc = prvek<QTabWidget>(d, "PageControl1");
+    pc->setCurrentWidget(prvek<QWidget>(d, stranka));
+}
+
+Kroky napis(const char *pole, const QString &text)
+{
+    return [pole, text](QDialog *d) {
+        naStranku(d, "TabSheet1");
+        QTest::keyClicks(prvek<QLineEdit>(d, pole), text);
+    };
+}
+
+// A letter typed and deleted again: nothing changed, yet Ok is enabled.
+Kroky napisASmaz(const char *pole)
+{
+    return [pole](QDialog *d) {
+        naStranku(d, "TabSheet1");
+        auto *ed = prvek<QLineEdit>(d, pole);
+        ed->setFocus();
+        ed->end(false);
+        QTest::keyClick(ed, Qt::Key_A);
+        QTest::keyClick(ed, Qt::Key_Backspace);
+    };
+}
+
+Kroky klikniVolbu(int index)
+{
+    return [index](QDialog *d) {
+        naStranku(d, "TabSheet2");
+        QTest::mouseClick(prvek<QRadioButton>(d, index == 0 ? "RG_VychoziDatum_0" : "RG_VychoziDatum_1"),
+                          Qt::LeftButton);
+    };
+}
+
+// Picks an item of the list with the keyboard (Home, then Down).
+Kroky vyberFormat(int index)
+{
+    return [index](QDialog *d) {
+        naStranku(d, "TabSheet2");
+        auto *cb = prvek<QComboBox>(d, "CBox_FormatDatumu");
+        QTest::keyClick(cb, Qt::Key_Home);
+        for (int i = 0; i < index; ++i)
+            QTest::keyClick(cb, Qt::Key_Down);
+        QCOMPARE(cb->currentIndex(), index);
+    };
+}
+
+TINI sFormatem(const QString &format, int vychoziDatum = 0)
+{
+    TINI ini;
+    ini.FormatDatumu = format;
+    ini.VychoziDatum = vychoziDatum;
+    return ini;
+}
+
+TINI vyplnene()
+{
+    TINI ini;
+    ini.NazevSubjektu = QStringLiteral("Účetní s.r.o.");
+    ini.JmenoPokladnika = QStringLiteral("Jana Nováková");
+    ini.VychoziDatum = 1;
+    ini.FormatDatumu = QStringLiteral("dd.mm.yyyy");
+    ini.Ulice = QStringLiteral("Dlouhá 5");
+    ini.PSC = QStringLiteral("110 00");
+    ini.Mesto = QStringLiteral("Praha");
+    ini.IC = QStringLiteral("12345678");
+    ini.DIC = QStringLiteral("CZ12345678");
+    ini.Tel = QStringLiteral("+420 123 456 789");
+    ini.Email = QStringLiteral("info@example.cz");
+    return ini;
+}
+
+// The dialog as it opens: filled from Ini, Ok disabled, the first page showing.
+void zkontrolujOtevreny(QDialog *d, const TINI &ini, int volba, int format)
+{
+    QCOMPARE(d->windowTitle(), QStringLiteral("Nastavení prostředí"));
+    QVERIFY(!prvek<QPushButton>(d, "Tl_Ok")->isEnabled());
+    QCOMPARE(prvek<QTabWidget>(d, "PageControl1")->currentWidget(), prvek<QWidget>(d, "TabSheet1"));
+    const QList<std::pair<const char *, QString>> pole = {
+        {"Ed_NazevSubjektu", ini.NazevSubjektu}, {"Ed_JmenoPokladnika", ini.JmenoPokladnika},
+        {"Ed_Ulice", ini.Ulice}, {"Ed_PSC", ini.PSC}, {"Ed_Mesto", ini.Mesto}, {"Ed_IC", ini.IC},
+        {"Ed_DIC", ini.DIC}, {"Ed_Tel", ini.Tel}, {"Ed_Email", ini.Email}};
+    for (const auto &[jmeno, text] : pole)
+        QCOMPARE(prvek<QLineEdit>(d, jmeno)->text(), text);
+    QCOMPARE(prvek<QRadioButton>(d, "RG_VychoziDatum_0")->isChecked(), volba == 0);
+    QCOMPARE(prvek<QRadioButton>(d, "RG_VychoziDatum_1")->isChecked(), volba == 1);
+    auto *cb = prvek<QComboBox>(d, "CBox_FormatDatumu");
+    QVERIFY(!cb->isEditable());
+    QStringList polozky;
+    for (int i = 0; i < cb->count(); ++i)
+        polozky << cb->itemText(i);
+    QCOMPARE(polozky, (QStringList{QStringLiteral("Podle nastavení Windows"), QStringLiteral("d.m.yyyy"),
+                                   QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd-mm-yyyy"),
+                                   QStringLiteral("yyyy-mm-dd"), QStringLiteral("d. mmmm yyyy")}));
+    QCOMPARE(cb->currentIndex(), format);
+}
+
+struct HlavniOkno
+{
+    HlavniOkno() { okno.setWindowTitle(QStringLiteral("původní titulek")); }
+    QWidget okno;
+};
+
+} // namespace
+
+class TestNastaveni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
+    }
+
+    // What the dialog shows when it opens.
+    void otevreni_data()
+    {
+        QTest::addColumn<TINI>("ini");
+        QTest::addColumn<int>("volba");    // checked option, -1 none
+        QTest::addColumn<int>("format");   // selected item, -1 none
+
+        QTest::newRow("bez souboru nastavení") << TINI() << 0 << 0;
+        QTest::newRow("vyplněné údaje") << vyplnene() << 1 << 2;
+        QTest::newRow("vzor jinými písmeny") << sFormatem(QStringLiteral("YYYY-MM-DD")) << 0 << 4;
+        QTest::newRow("ručně zadaný vzor") << sFormatem(QStringLiteral("dd mm yyyy")) << 0 << -1;
+        QTest::newRow("VychoziDatum 2") << sFormatem(QString(), 2) << -1 << 0;
+        QTest::newRow("VychoziDatum -1") << sFormatem(QString(), -1) << -1 << 0;
+    }
+
+    void otevreni()
+    {
+        QFETCH(TINI, ini);
+        QFETCH(int, volba);
+        QFETCH(int, format);
+
+        HlavniOkno h;
+        TINI drzene = ini;
+        TestPresenter tp;
+        const auto zkontroluj = [&](QDialog *d) { zkontrolujOtevreny(d, ini, volba, format); };
+        tp.nextDialog = [&](QDialog *d) -> int {
+            zkontroluj(d);
+            return QDialog::Rejected;
+        };
+        QVERIFY(!Akce_NastaveniExecute(&h.okno, drzene, QStringLiteral("/nikde/Kasibo.ini"), {}));
+        QCOMPARE(tp.dialogs.size(), 1);
+        QCOMPARE(drzene, ini);
+    }
+
+
+    // Every kind of change enables Ok; the limited boxes take no more than their length.
+    void upravy_data()
+    {
+        QTest::addColumn<Kroky>("kroky");
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("text");
+
+        QTest::newRow("písmeno napsané a smazané") << napisASmaz("Ed_Email") << "Ed_Email" << QString();
+        QTest::newRow("volba výchozího data") << klikniVolbu(1) << QString() << QString();
+        QTest::newRow("výběr formátu") << vyberFormat(3) << QString() << QString();
+        QTest::newRow("PSČ nejvýš 6 znaků") << napis("Ed_PSC", QStringLiteral("123 4567")) << "Ed_PSC" << "123 45";
+        QTest::newRow("IČ nejvýš 8 znaků") << napis("Ed_IC", QStringLiteral("1234567890")) << "Ed_IC" << "12345678";
+        QTest::newRow("DIČ nejvýš 12 znaků")
+            << napis("Ed_DIC", QStringLiteral("CZ1234567890123")) << "Ed_DIC" << "CZ1234567890";
+        QTest::newRow("název bez omezení") << napis("Ed_NazevSubjektu", QString(120, u'x')) << "Ed_NazevSubjektu"
+                                           << QString(120, u'x');
+    }
+
+    void upravy()
+    {
+        QFETCH(Kroky, kroky);
+        QFETCH(QString, pole);
+        QFETCH(QString, text);
+
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            kroky(d);
+            [&] {
+                if (!pole.isEmpty())
+                    QCOMPARE(d->findChild<QLineEdit *>(pole)->text(), text);
+                QVERIFY(prvek<QPushButton>(d, "Tl_Ok")->isEnabled());
+            }();
+            return QDialog::Rejected;
+        };
+        Akce_NastaveniExecute(&h.okno, ini, QStringLiteral("/nikde/Kasibo.ini"), {});
+    }
+
+    void ulozeni_data()
+    {
+        QTest::addColumn<TINI>("vstup");
+        QTest::addColumn<Kroky>("kroky");
+        QTest::addColumn<QString>("konec");          // ok, storno, esc, zavrit
+        QTest::addColumn<TINI>("ocekavane");         // Ini afterwards; the file holds the same when saved
+        QTest::addColumn<QString>("titulek");
+        QTest::addColumn<QStringList>("zpravy");
+        QTest::addColumn<QStringList>("formaty");    // patterns handed to the grid
+
+        const QString puvodni = QStringLiteral("původní titulek");
+        TINI nazev;
+        nazev.NazevSubjektu = QStringLiteral("Firma s.r.o.");
+        TINI volba1;
+        volba1.VychoziDatum = 1;
+        TINI bezVolby;
+        bezVolby.VychoziDatum = -1;
+        bezVolby.Ulice = QStringLiteral("U");
+
+        QTest::newRow("prázdné texty") << TINI() << napisASmaz("Ed_NazevSubjektu") << "ok" << TINI()
+                                       << "Pokladní kniha" << QStringList() << QStringList();
+        QTest::newRow("název do titulku") << TINI() << napis("Ed_NazevSubjektu", QStringLiteral("Firma s.r.o."))
+                                          << "ok" << nazev << "Pokladní kniha - Firma s.r.o." << QStringList()
+                                          << QStringList();
+        QTest::newRow("volba výchozího data") << TINI() << klikniVolbu(1) << "ok" << volba1 << "Pokladní kniha"
+                                              << QStringList() << QStringList();
+        QTest::newRow("VychoziDatum 2 bez volby se uloží jako -1")
+            << sFormatem(QString(), 2) << napis("Ed_Ulice", QStringLiteral("U")) << "ok" << bezVolby << "Pokladní kniha"
+            << QStringList() << QStringList();
+        QTest::newRow("vzor na vzor hned do mřížky")
+            << sFormatem(QStringLiteral("dd.mm.yyyy")) << vyberFormat(4) << "ok" << sFormatem(QStringLiteral("yyyy-mm-dd"))
+            << "Pokladní kniha" << QStringList() << QStringList{QStringLiteral("yyyy-mm-dd")};
+        QTest::newRow("vzor na Windows se zprávou")
+            << sFormatem(QStringLiteral("dd.mm.yyyy")) << vyberFormat(0) << "ok" << TINI() << "Pokladní kniha"
+            << QStringList{zpravaRestart} << QStringList();
+        QTest::newRow("ručně zadaný vzor se uloží prázdný")
+            << sFormatem(QStringLiteral("dd mm yyyy")) << napisASmaz("Ed_Tel") << "ok" << TINI() << "Pokladní kniha"
+            << QStringList{zpravaRestart} << QStringList();
+        QTest::newRow("Storno") << TINI() << vyberFormat(2) << "storno" << TINI() << puvodni << QStringList()
+                                << QStringList();
+        QTest::newRow("Esc") << TINI() << napis("Ed_NazevSubjektu", QStringLiteral("X")) << "esc" << TINI() << puvodni
+                             << QStringList() << QStringList();
+        QTest::newRow("zavírací tlačítko") << TINI() << klikniVolbu(1) << "zavrit" << TINI() << puvodni
+                                           << QStringList() << QStringList();
+    }
+
+    void ulozeni()
+    {
+        QFETCH(TINI, vstup);
+        QFETCH(Kroky, kroky);
+        QFETCH(QString, konec);
+        QFETCH(TINI, ocekavane);
+        QFETCH(QString, titulek);
+        QFETCH(QStringList, zpravy);
+        QFETCH(QStringList, formaty);
+
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini = vstup;
+        QStringList predane;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            kroky(d);
+            if (konec == QLatin1String("ok"))
+                QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            else if (konec == QLatin1String("storno"))
+                QTest::mouseClick(prvek<QPushButton>(d, "Tl_Storno"), Qt::LeftButton);
+            else if (konec == QLatin1String("esc"))
+                QTest::keyClick(d, Qt::Key_Escape);
+            else
+                d->close();
+            return d->result();
+        };
+        const bool ulozeno =
+            Akce_NastaveniExecute(&h.okno, ini, cesta, [&](const QString &f) { predane << f; });
+
+        QCOMPARE(ulozeno, konec == QLatin1String("ok"));
+        QCOMPARE(ini, ocekavane);
+        QCOMPARE(h.okno.windowTitle(), titulek);
+        QCOMPARE(tp.texts(), zpravy);
+        QCOMPARE(predane, formaty);
+        QCOMPARE(QFile::exists(cesta), ulozeno);
+        if (ulozeno)
+            QCOMPARE(nactiNastaveni(cesta), ocekavane);
+    }
+
+    // All eleven keys, in their order, also when every text is empty.
+    void jedenactKlicu()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            napisASmaz("Ed_Mesto")(d);
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QFile f(cesta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("[Nastaveni]\r\nNazevSubjektu=\r\nJmenoPokladnika=\r\nVychoziDatum=0\r\n"
+                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
+    }
+
+    // A file that cannot be written: the error box, memory and caption as they were, the
+    // dialog still open.
+    void chybaZapisu()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("chybi/Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini = sFormatem(QStringLiteral("dd.mm.yyyy"));
+        const TINI puvodni = ini;
+        QStringList predane;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            napis("Ed_NazevSubjektu", QStringLiteral("Novy nazev"))(d);
+            vyberFormat(0)(d);
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            [&] {
+                QCOMPARE(tp.messages.size(), 1);
+                QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
+                QVERIFY2(tp.messages[0].text.contains(cesta), qPrintable(tp.messages[0].text));
+                QVERIFY(d->isVisible());
+                QCOMPARE(ini, puvodni);
+                QCOMPARE(h.okno.windowTitle(), QStringLiteral("původní titulek"));
+            }();
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Storno"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(!Akce_NastaveniExecute(&h.okno, ini, cesta, [&](const QString &f) { predane << f; }));
+        QCOMPARE(ini, puvodni);
+        QCOMPARE(tp.messages.size(), 1);   // no restart message: nothing was saved
+        QVERIFY(predane.isEmpty());
+        QVERIFY(!QFile::exists(cesta));
+    }
+};
+
+QTEST_MAIN(TestNastaveni)
+#include "tst_nastaveni.moc"
