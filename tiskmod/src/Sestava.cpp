@@ -173,6 +173,7 @@ public:
     int stran() const override { return m_s.pocetStran(); }
     int radek() const override { return m_st.radek + 1; }
     int volba() const override { return m_s.m_volba; }
+    QString titulek() const override { return m_s.m_titulek; }
 
 private:
     const Sestava &m_s;
@@ -182,8 +183,9 @@ private:
 
 // ---- Binding ---------------------------------------------------------------------------------
 
-Sestava::Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString, QString> &parametry, int volba)
-    : m_predloha(std::move(predloha)), m_tabulka(tabulka), m_volba(volba)
+Sestava::Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString, QString> &parametry, int volba,
+                 const QString &titulek)
+    : m_predloha(std::move(predloha)), m_tabulka(tabulka), m_volba(volba), m_titulek(titulek)
 {
     const Slovnik &sl = m_predloha.slovnik;
     for (const QString &nazev : sl.parametry()) {
@@ -396,9 +398,13 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
     for (const Pas *p : m_hlavickaStranky)
         if (n > 1 || p->naPrvniStrane)
             y += umisti(*p, st, -1, y, out);
-    if (n == 1)
+    if (n == 1) {
+        Stav prvniRadek = st;  // the title reads the first row
+        if (m_tabulka && m_tabulka->pocetRadku() > 0)
+            prvniRadek.radek = 0;
         for (const Pas *p : m_titul)
-            y += umisti(*p, st, -1, y, out);
+            y += umisti(*p, prvniRadek, -1, y, out);
+    }
     for (const Pas *p : m_hlavickaSloupcu)
         y += umisti(*p, st, -1, y, out);
     if (st.vytistenoRadku > 0)

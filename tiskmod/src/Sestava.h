@@ -88,7 +88,8 @@ class Sestava
 public:
     // Binds the template to the table (may be null: no rows) and the parameters.
     // Throws ChybaSestavy when the template names a field the table does not have.
-    Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString, QString> &parametry, int volba = 0);
+    Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString, QString> &parametry, int volba = 0,
+            const QString &titulek = QString());
     ~Sestava();
 
     // The first pass; throws ChybaSestavy. Called by the constructor's users before anything else.
@@ -125,6 +126,7 @@ private:
     QVector<QVariant> m_parametry;  // by slot
     QVector<int> m_sloupce;         // by field slot
     int m_volba;
+    QString m_titulek;
     QVector<Udalost> m_udalosti;
     QVector<std::shared_ptr<ZacatekStrany>> m_zacatkyStran;
     // bands by kind, in file order

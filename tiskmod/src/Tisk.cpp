@@ -77,7 +77,7 @@ void spustSestavu(QWidget *rodic, const QString &sablona, const QString &titulek
         std::unique_ptr<Sestava> sestava;
         {
             KurzorCekani cekani;
-            sestava = std::make_unique<Sestava>(Predloha::nacti(sablona), tabulka, rozeberParametry(parametry), volba);
+            sestava = std::make_unique<Sestava>(Predloha::nacti(sablona), tabulka, rozeberParametry(parametry), volba, titulek);
             sestava->rozvrhni();
         }
         if (rezim == 0) {
@@ -141,7 +141,7 @@ int sestavaDoPdf(const QString &sablona, const QString &titulek, const QString &
         return PdfChybaArgumentu;
     }
     try {
-        Sestava sestava(Predloha::nacti(sablona), tabulka, rozeberParametry(parametry), volba);
+        Sestava sestava(Predloha::nacti(sablona), tabulka, rozeberParametry(parametry), volba, titulek);
         sestava.rozvrhni();
         try {
             ulozPdf(sestava, soubor, titulek);

@@ -162,11 +162,16 @@ QString vychoziText(const QVariant &v)
 
 Format::Format(const QString &vzor) : m_vzor(vzor)
 {
-    const QString jmeno = vzor.trimmed().toLower();
-    if (jmeno == QLatin1String("mesic") || jmeno == QStringLiteral("měsíc")) {
+    const QString presne = vzor.trimmed();
+    if (presne == QLatin1String("mesic") || presne == QStringLiteral("měsíc")) {
         m_jmenny = Jmenny::Mesic;
         return;
     }
+    if (presne == QLatin1String("Mesic") || presne == QStringLiteral("Měsíc")) {
+        m_jmenny = Jmenny::MesicVelky;
+        return;
+    }
+    const QString jmeno = presne.toLower();
     if (jmeno == QLatin1String("velka") || jmeno == QStringLiteral("velká")) {
         m_jmenny = Jmenny::Velka;
         return;
@@ -208,11 +213,11 @@ QString Format::text(const QVariant &hodnota) const
     if (hodnota.isNull() || !hodnota.isValid())
         return {};
     switch (m_jmenny) {
-    case Jmenny::Mesic: {
+    case Jmenny::Mesic:
+    case Jmenny::MesicVelky: {
         const QDate d = hodnotaNaDatum(hodnota);
-        if (d.isValid())
-            return nazevMesice(d.month());
-        return nazevMesice(int(naCislo(hodnota)));
+        const QString nazev = nazevMesice(d.isValid() ? d.month() : int(naCislo(hodnota)));
+        return m_jmenny == Jmenny::Mesic ? nazev.toLower() : nazev;
     }
     case Jmenny::Velka:
         return vychoziText(hodnota).toUpper();
@@ -311,7 +316,7 @@ private:
 class Systemova : public Vyraz
 {
 public:
-    enum Co { Strana, Stran, Radek, Volba, Dnes };
+    enum Co { Strana, Stran, Radek, Volba, Dnes, Titulek };
     explicit Systemova(Co co) : m_co(co) {}
     QVariant hodnota(const Kontext &k) const override
     {
@@ -321,6 +326,7 @@ public:
         case Radek: return k.radek();
         case Volba: return k.volba();
         case Dnes: return QDate::currentDate();
+        case Titulek: return k.titulek();
         }
         return {};
     }
@@ -419,6 +425,37 @@ private:
 
     Op m_op;
     std::shared_ptr<const Vyraz> m_a, m_b;
+};
+
+class Funkce : public Vyraz
+{
+public:
+    enum Co { Den, Mesic, Rok, Abs, Kdyz, Prazdne };
+    Funkce(Co co, QVector<std::shared_ptr<const Vyraz>> argumenty) : m_co(co), m_a(std::move(argumenty)) {}
+    QVariant hodnota(const Kontext &k) const override
+    {
+        switch (m_co) {
+        case Den:
+        case Mesic:
+        case Rok: {
+            const QDate d = hodnotaNaDatum(m_a[0]->hodnota(k));
+            if (!d.isValid())
+                return {};
+            return m_co == Den ? d.day() : (m_co == Mesic ? d.month() : d.year());
+        }
+        case Abs: return std::fabs(naCislo(m_a[0]->hodnota(k)));
+        case Kdyz: return jePravda(m_a[0]->hodnota(k)) ? m_a[1]->hodnota(k) : m_a[2]->hodnota(k);
+        case Prazdne: {
+            const QVariant v = m_a[0]->hodnota(k);
+            return (v.isNull() || !v.isValid() || v.toString().trimmed().isEmpty()) ? 1.0 : 0.0;
+        }
+        }
+        return {};
+    }
+
+private:
+    Co m_co;
+    QVector<std::shared_ptr<const Vyraz>> m_a;
 };
 
 // Recursive descent over the expression text.
@@ -588,6 +625,8 @@ private:
         if (!(c.isLetter() || c == QChar('_')))
             chyba(QStringLiteral("nečekaný znak „%1“").arg(c));
         const QString jmeno = nazev();
+        if (je(QStringLiteral("(")))
+            return funkce(jmeno);
         if (je(QStringLiteral(":"))) {
             const QString co = nazev();
             if (co.isEmpty())
@@ -618,11 +657,41 @@ private:
                          {"Stran", Systemova::Stran},
                          {"Radek", Systemova::Radek},
                          {"Volba", Systemova::Volba},
-                         {"Dnes", Systemova::Dnes}};
+                         {"Dnes", Systemova::Dnes},
+                         {"Titulek", Systemova::Titulek}};
         for (const auto &s : systemove)
             if (jmeno.compare(QLatin1String(s.jmeno), Qt::CaseInsensitive) == 0)
                 return std::make_shared<Systemova>(s.co);
         chyba(QStringLiteral("neznámý název „%1“").arg(jmeno));
+    }
+
+    std::shared_ptr<const Vyraz> funkce(const QString &jmeno)
+    {
+        QVector<std::shared_ptr<const Vyraz>> argumenty;
+        if (!je(QStringLiteral(")"))) {
+            do
+                argumenty << nebo();
+            while (je(QStringLiteral(",")));
+            if (!je(QStringLiteral(")")))
+                chyba(QStringLiteral("chybí „)“ za argumenty funkce %1").arg(jmeno));
+        }
+        static const struct
+        {
+            const char *jmeno;
+            Funkce::Co co;
+            int argumentu;
+        } funkce[] = {{"Den", Funkce::Den, 1},   {"Mesic", Funkce::Mesic, 1}, {"Rok", Funkce::Rok, 1},
+                      {"Abs", Funkce::Abs, 1},   {"Kdyz", Funkce::Kdyz, 3},   {"Prazdne", Funkce::Prazdne, 1}};
+        for (const auto &f : funkce)
+            if (jmeno.compare(QLatin1String(f.jmeno), Qt::CaseInsensitive) == 0) {
+                if (argumenty.size() != f.argumentu)
+                    chyba(QStringLiteral("funkce %1 potřebuje %2 argument(y), ne %3")
+                              .arg(jmeno)
+                              .arg(f.argumentu)
+                              .arg(argumenty.size()));
+                return std::make_shared<Funkce>(f.co, argumenty);
+            }
+        chyba(QStringLiteral("neznámá funkce „%1“ (známé jsou Den, Mesic, Rok, Abs, Kdyz, Prazdne)").arg(jmeno));
     }
 
     QString nazev()

@@ -35,6 +35,7 @@ public:
     virtual int stran() const = 0;
     virtual int radek() const = 0;  // number of the current row from 1, 0 before the first
     virtual int volba() const = 0;
+    virtual QString titulek() const = 0;
 };
 
 // Names an expression may use, collected while the template is read: each parameter and each
@@ -84,7 +85,7 @@ double naCislo(const QVariant &v);   // null, empty or not a number -> 0
 bool jePravda(const QVariant &v);    // non-zero number, or a non-empty text other than "0"
 
 // How a value becomes text: a number pattern ("#,##0.00 Kč"), a date pattern ("d.M.yyyy"),
-// or a named form ("mesic", "velka", "mala").
+// or a named form ("mesic" leden, "Mesic" Leden, "velka", "mala").
 class Format
 {
 public:
@@ -95,7 +96,7 @@ public:
     bool prazdny() const { return m_vzor.isEmpty(); }
 
 private:
-    enum class Jmenny { Zadny, Mesic, Velka, Mala };
+    enum class Jmenny { Zadny, Mesic, MesicVelky, Velka, Mala };
     QString m_vzor;
     Jmenny m_jmenny = Jmenny::Zadny;
     // number pattern

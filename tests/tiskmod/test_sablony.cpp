@@ -1,0 +1,229 @@
+// The report templates of the program folder (Ses/), rendered to PDF with the data the program
+// passes and read back with pdftotext. Set KASIBO_TISK_VYSTUP to a folder to keep the PDFs.
+
+#include "Malir.h"
+#include "PametovaTabulka.h"
+#include "PdfText.h"
+#include "Predloha.h"
+#include "Sestava.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tiskmod;
+
+namespace {
+
+QString sablona(const QString &jmeno)
+{
+    return QDir(qEnvironmentVariable("KASIBO_SOURCE_DIR")).filePath(QStringLiteral("Ses/") + jmeno);
+}
+
+const QString kVlastnik = QStringLiteral("NazevSubjektu|Truhlářství Dvořák s.r.o.|JmenoPokladnika|Jana Nováková");
+const QString kAdresa = QStringLiteral("Ulice|Na Příkopě 12|PSC|110 00|Mesto|Praha 1|IC|12345678|DIC|CZ12345678|"
+                                       "Tel|+420 222 333 444|Email|pokladna@dvorak.cz|Mena|Kč");
+
+// The parameters of the month report for March 2024 with an opening balance of 3 800.
+const QString kMesic = kVlastnik + QStringLiteral("|NazevObdobi|Březen|Mesic|3|Rok|2024|PocPrijem|5000|PocVydaj|1200|") + kAdresa;
+
+// Collapses runs of spaces, so that a row of the layout reads as one line of words.
+QString radky(const QString &text)
+{
+    QStringList vysledek;
+    for (const QString &r : text.split(QChar('\n')))
+        vysledek << r.simplified();
+    return vysledek.join(QChar('\n'));
+}
+
+} // namespace
+
+class TestSablony : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    // Renders a template into a PDF and returns its pages as text (runs of spaces collapsed).
+    QStringList vykresli(const QString &jmeno, const QString &parametry, const QString &titulek,
+                         const Tabulka *tabulka, int volba = 0, int *stran = nullptr)
+    {
+        Sestava s(Predloha::nacti(sablona(jmeno)), tabulka, rozeberParametry(parametry), volba, titulek);
+        s.rozvrhni();
+        if (stran)
+            *stran = s.pocetStran();
+        const QString pdf = m_dir.filePath(QFileInfo(jmeno).completeBaseName() + QStringLiteral(".pdf"));
+        ulozPdf(s, pdf, titulek);
+        const QString kam = qEnvironmentVariable("KASIBO_TISK_VYSTUP");
+        if (!kam.isEmpty()) {
+            QDir().mkpath(kam);
+            const QString cil = QDir(kam).filePath(QFileInfo(pdf).fileName().replace(
+                QStringLiteral(".pdf"), QStringLiteral("-%1.pdf").arg(QString(QTest::currentDataTag()).isEmpty()
+                                                                           ? QString::number(volba)
+                                                                           : QString(QTest::currentDataTag()))));
+            QFile::remove(cil);
+            QFile::copy(pdf, cil);
+        }
+        QStringList stranky;
+        for (const QString &s : pdfStranky(pdf))
+            stranky << radky(s);
+        return stranky;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        QVERIFY(m_dir.isValid());
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+    }
+
+    void everyTemplateReads_data()
+    {
+        QTest::addColumn<QString>("jmeno");
+        for (const char *j : {"PokladniKniha.fr3", "PrehledMesicni.fr3", "PrehledRocni.fr3", "Doklad.fr3"})
+            QTest::newRow(j) << QString::fromLatin1(j);
+    }
+    void everyTemplateReads()
+    {
+        QFETCH(QString, jmeno);
+        const Predloha p = Predloha::nacti(sablona(jmeno));
+        QCOMPARE(p.velikost, QSizeF(210, 297));
+    }
+
+    // A month over three pages: the header, the opening balance, the carry-overs, the totals.
+    void monthReport()
+    {
+        const PametovaTabulka t = knihaZ(nahodnePohyby(60, QDate(2024, 3, 1)));
+        int stran = 0;
+        const QStringList s = vykresli(QStringLiteral("PrehledMesicni.fr3"), kMesic,
+                                       QStringLiteral("Pokladní kniha za březen 2024"), &t, 0, &stran);
+        QVERIFY2(stran >= 2, qPrintable(QString::number(stran)));
+        QCOMPARE(s.size(), stran);
+        QVERIFY(s[0].contains(QStringLiteral("POKLADNÍ KNIHA")));
+        QVERIFY(s[0].contains(QStringLiteral("Období: březen 2024")));
+        QVERIFY(s[0].contains(QStringLiteral("Truhlářství Dvořák s.r.o.")));
+        QVERIFY(s[0].contains(QStringLiteral("110 00 Praha 1")));
+        QVERIFY(s[0].contains(QStringLiteral("IČ: 12345678")));
+        QVERIFY(s[0].contains(QStringLiteral("DIČ: CZ12345678")));
+        QVERIFY(s[0].contains(QStringLiteral("Datum Číslo dokladu Text Příjem Výdaj Zůstatek")));
+        QVERIFY(s[0].contains(QStringLiteral("Počáteční stav 3 800,00")));
+        // The first row: income of 100 on 1 March.
+        QVERIFY2(s[0].contains(QStringLiteral("1.3.2024 PPD0001 Tržba za zboží 1 100,00 3 900,00")), qPrintable(s[0]));
+        for (int i = 0; i < stran; ++i)
+            QVERIFY2(s[i].contains(QStringLiteral("Strana %1 z %2").arg(i + 1).arg(stran)), qPrintable(s[i]));
+        // What leaves a page arrives on the next one.
+        static const QRegularExpression na(QStringLiteral("Převod na další stranu ([-\\d ]+,\\d\\d) ([-\\d ]+,\\d\\d) ([-\\d ]+,\\d\\d)"));
+        static const QRegularExpression z(QStringLiteral("Převod z předchozí strany ([-\\d ]+,\\d\\d) ([-\\d ]+,\\d\\d) ([-\\d ]+,\\d\\d)"));
+        for (int i = 0; i + 1 < stran; ++i) {
+            const auto a = na.match(s[i]);
+            const auto b = z.match(s[i + 1]);
+            QVERIFY2(a.hasMatch(), qPrintable(s[i]));
+            QVERIFY2(b.hasMatch(), qPrintable(s[i + 1]));
+            for (int c = 1; c <= 3; ++c)
+                QCOMPARE(b.captured(c), a.captured(c));
+        }
+        QVERIFY(!s.last().contains(QStringLiteral("Převod na další stranu")));
+        QVERIFY(s.last().contains(QStringLiteral("Konečný zůstatek")));
+        QVERIFY(s.last().contains(QStringLiteral("Jana Nováková")));
+        QVERIFY(s.last().contains(QStringLiteral("Sestavil (pokladník)")));
+    }
+
+    // The totals agree with the rows: opening 3 800 + income − expense.
+    void monthTotals()
+    {
+        const PametovaTabulka t = knihaZ({{QDate(2024, 3, 1), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 2000},
+                                          {QDate(2024, 3, 5), QStringLiteral("VPD0002"), QStringLiteral("Papír"), -350},
+                                          {QDate(2024, 3, 31), QStringLiteral("PPD0003"), QStringLiteral("Tržba"), 12500}});
+        const QStringList s = vykresli(QStringLiteral("PrehledMesicni.fr3"), kMesic,
+                                       QStringLiteral("Pokladní kniha za březen 2024"), &t);
+        QCOMPARE(s.size(), 1);
+        QVERIFY2(s[0].contains(QStringLiteral("5.3.2024 VPD0002 Papír 350,00 5 450,00")), qPrintable(s[0]));
+        QVERIFY(s[0].contains(QStringLiteral("Celkem 14 500,00 350,00 17 950,00")));
+        QVERIFY(s[0].contains(QStringLiteral("Konečný zůstatek 17 950,00 Kč")));
+        QVERIFY(s[0].contains(QStringLiteral("Strana 1 z 1")));
+        QVERIFY(!s[0].contains(QStringLiteral("Převod")));
+    }
+
+    // The year report closes every month with its own sums and the balance at its end.
+    void yearReportMonthSubtotals()
+    {
+        const PametovaTabulka t = knihaZ({{QDate(2024, 1, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1000},
+                                          {QDate(2024, 1, 20), QStringLiteral("VPD0002"), QStringLiteral("Nájem"), -300},
+                                          {QDate(2024, 2, 3), QStringLiteral("PPD0003"), QStringLiteral("Tržba"), 500},
+                                          {QDate(2024, 10, 1), QStringLiteral("VPD0004"), QStringLiteral("Opravy"), -200}},
+                                         false);
+        const QString par = kVlastnik + QStringLiteral("|Rok|2024|PocPrijem|0|PocVydaj|0|") + kAdresa;
+        const QStringList s = vykresli(QStringLiteral("PrehledRocni.fr3"), par, QStringLiteral("Pokladní kniha za rok 2024"), &t);
+        QCOMPARE(s.size(), 1);
+        QVERIFY(s[0].contains(QStringLiteral("Období: rok 2024")));
+        QVERIFY2(s[0].contains(QStringLiteral("Součet za leden 1 000,00 300,00 700,00")), qPrintable(s[0]));
+        QVERIFY(s[0].contains(QStringLiteral("Součet za únor 500,00 0,00 1 200,00")));
+        QVERIFY(s[0].contains(QStringLiteral("Součet za říjen 0,00 200,00 1 000,00")));
+        QVERIFY(s[0].contains(QStringLiteral("Konečný zůstatek 1 000,00 Kč")));
+        QCOMPARE(s[0].count(QStringLiteral("Součet za")), 3);
+    }
+
+    // The whole book: option 1 adds the monthly subtotals, option 0 leaves them out.
+    void wholeBookOption()
+    {
+        const PametovaTabulka t = knihaZ({{QDate(2023, 12, 30), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1000},
+                                          {QDate(2024, 1, 2), QStringLiteral("VPD0002"), QStringLiteral("Nájem"), -300}});
+        const QString par = kVlastnik + QStringLiteral("|") + kAdresa;
+        const QStringList s1 = vykresli(QStringLiteral("PokladniKniha.fr3"), par, QStringLiteral("Pokladní kniha"), &t, 1);
+        QVERIFY2(s1[0].contains(QStringLiteral("Součet za prosinec 2023 1 000,00 0,00 1 000,00")), qPrintable(s1[0]));
+        QVERIFY(s1[0].contains(QStringLiteral("Součet za leden 2024 0,00 300,00 700,00")));
+        QVERIFY(s1[0].contains(QStringLiteral("Počáteční stav 0,00")));
+        const QStringList s0 = vykresli(QStringLiteral("PokladniKniha.fr3"), par, QStringLiteral("Pokladní kniha"), &t, 0);
+        QVERIFY(!s0[0].contains(QStringLiteral("Součet za")));
+        QVERIFY(s0[0].contains(QStringLiteral("Konečný zůstatek 700,00 Kč")));
+    }
+
+    // The voucher carries what the program passes in its parameters.
+    void voucher_data()
+    {
+        QTest::addColumn<QString>("pohyb");
+        QTest::addColumn<QString>("titulek");
+        QTest::addColumn<QString>("strana");
+        QTest::addColumn<QString>("podpis");
+        QTest::newRow("prijmovy") << QStringLiteral("1") << QStringLiteral("Příjmový pokladní doklad")
+                                  << QStringLiteral("Přijato od") << QStringLiteral("Podpis plátce");
+        QTest::newRow("vydajovy") << QStringLiteral("0") << QStringLiteral("Výdajový pokladní doklad")
+                                  << QStringLiteral("Vyplaceno komu") << QStringLiteral("Podpis příjemce");
+    }
+    void voucher()
+    {
+        QFETCH(QString, pohyb);
+        QFETCH(QString, titulek);
+        QFETCH(QString, strana);
+        QFETCH(QString, podpis);
+        const QString par = QStringLiteral("Nazev|Truhlářství Dvořák s.r.o.|Ulice|Na Příkopě 12|PSC|110 00|Mesto|Praha 1|"
+                                           "IC|12345678|DIC|CZ12345678|Tel|+420 222 333 444|Email|pokladna@dvorak.cz|"
+                                           "CisloDokladu|PPD0007|Datum|05.03.2024|Mena|Kč|Pohyb|")
+                            + pohyb
+                            + QStringLiteral("|Jmeno|Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321|Castka|1250|"
+                                             "CastkaSlovy|jedentisícdvěstěpadesát|UcelPlatby|Úhrada faktury 2024/015|"
+                                             "Pokladnik|Jana Nováková");
+        const QStringList s = vykresli(QStringLiteral("Doklad.fr3"), par, titulek, nullptr);
+        QCOMPARE(s.size(), 1);
+        const QString &t = s[0];
+        QVERIFY2(t.contains(titulek.toUpper()), qPrintable(t));
+        for (const QString &ocekavany :
+             {QStringLiteral("PPD0007"), QStringLiteral("05.03.2024"), QStringLiteral("Truhlářství Dvořák s.r.o."),
+              QStringLiteral("Na Příkopě 12"), QStringLiteral("110 00 Praha 1"), QStringLiteral("IČ: 12345678"),
+              QStringLiteral("DIČ: CZ12345678"), strana, QStringLiteral("Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321"),
+              QStringLiteral("1 250,00 Kč"), QStringLiteral("jedentisícdvěstěpadesát Kč"),
+              QStringLiteral("Úhrada faktury 2024/015"), QStringLiteral("Jana Nováková"), QStringLiteral("Schválil"),
+              QStringLiteral("Vystavil"), podpis})
+            QVERIFY2(t.contains(ocekavany), qPrintable(ocekavany + QStringLiteral("\n") + t));
+    }
+};
+
+QTEST_MAIN(TestSablony)
+#include "test_sablony.moc"
