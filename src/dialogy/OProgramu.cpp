@@ -96,6 +96,8 @@ void ZobrazOProgramu(const QPixmap &Logo, bool PripojitTitulek, const QColor &Ba
                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     okno.setWindowTitle(PripojitTitulek ? QStringLiteral("O programu ") + Aplikace::titulek()
                                         : QStringLiteral("O programu"));
+    // The same face as the other windows of the program.
+    okno.setFont(QFont(QStringLiteral("Tahoma"), 8));
     QPalette paleta = okno.palette();
     paleta.setColor(QPalette::Window, Qt::white);
     okno.setPalette(paleta);
@@ -135,6 +137,11 @@ void ZobrazOProgramu(const QPixmap &Logo, bool PripojitTitulek, const QColor &Ba
     QLabel *url = pridejRadek("La_DomovskaStranka", QStringLiteral("Domovská stránka:"), "La_URL",
                               Vyrobce.domovskaStranka.isEmpty() ? QStringLiteral("neuvedena") : Vyrobce.domovskaStranka);
 
+    const QString roky = rok > Vyrobce.prvniRok ? QStringLiteral("%1–%2").arg(Vyrobce.prvniRok).arg(rok)
+                                                : QString::number(Vyrobce.prvniRok);
+    pridejRadek("La_Copyright", QStringLiteral("Copyright:"), "La_DrzitelPrav",
+                QStringLiteral("© %1 %2").arg(roky, Vyrobce.drzitelPrav));
+
     if (!Vyrobce.domovskaStranka.isEmpty()) {
         // The link: maroon and underlined at rest, plain under the pointer; a click opens it.
         QPalette odkaz = url->palette();
@@ -157,15 +164,6 @@ void ZobrazOProgramu(const QPixmap &Logo, bool PripojitTitulek, const QColor &Ba
     ok->setGeometry(tlacitkoX, radek + 4, 75, 25);
     ok->setDefault(true);
     QObject::connect(ok, &QPushButton::clicked, &okno, &QDialog::reject);
-
-    const QString rokText = rok > Vyrobce.prvniRok ? QStringLiteral("%1–%2").arg(Vyrobce.prvniRok).arg(rok)
-                                                   : QString::number(Vyrobce.prvniRok);
-    QLabel *prava = popisek(&okno, "La_Copyright", QStringLiteral("© %1 %2").arg(rokText, Vyrobce.drzitelPrav), m.x,
-                            radek + 4);
-    prava->move(m.x, radek + 4 + (25 - prava->height()) / 2);
-    QPalette sede = prava->palette();
-    sede.setColor(QPalette::WindowText, QColor(112, 112, 112));
-    prava->setPalette(sede);
 
     okno.setFixedSize(vnejsiSirka - ramX, radek + pridavekVysky - ramY);
     if (const QScreen *obrazovka = okno.screen()) {
