@@ -18,9 +18,22 @@ void SkupinaVoleb::pripravit()
     for (int i = 0; i < tlacitka.size(); ++i)
         m_skupina->addButton(tlacitka[i], i);
     connect(m_skupina, &QButtonGroup::idToggled, this, [this](int id, bool zapnuto) {
+        upravitFokus();
         if (zapnuto && !m_tise)
             emit zmenaVyberu(id);
     });
+    upravitFokus();
+}
+
+// The group is one stop of the Tab key: its selected item, or the first when none is selected.
+void SkupinaVoleb::upravitFokus()
+{
+    const QList<QAbstractButton *> tlacitka = m_skupina->buttons();
+    QAbstractButton *zastavka = m_skupina->checkedButton();
+    if (!zastavka && !tlacitka.isEmpty())
+        zastavka = tlacitka.first();
+    for (QAbstractButton *b : tlacitka)
+        b->setFocusPolicy(b == zastavka ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 QList<QRadioButton *> SkupinaVoleb::polozky()
@@ -66,6 +79,7 @@ void SkupinaVoleb::nastav(int index)
     m_skupina->setExclusive(false);
     vybrane->setChecked(false);
     m_skupina->setExclusive(true);
+    upravitFokus();
 }
 
 } // namespace kasibo

@@ -32,6 +32,7 @@ signals:
 private:
     void pripravit();
     void nastav(int index);
+    void upravitFokus();
 
     QButtonGroup *m_skupina = nullptr;
     bool m_tise = false;
