@@ -334,6 +334,8 @@ double Sestava::vyskaPasu(const Pas &pas, const Stav &st, int uroven) const
         const QString text = p.text.text(k);
         const QStringList radky = Mereni::instance().zalom(text, p.pismo, p.obdelnik.width() - 2 * p.odsazeni);
         const double radkovani = Mereni::instance().metriky(p.pismo).lineSpacing() * Mereni::kMmNaPx;
+        if (radky.size() < 2)
+            continue;  // one line keeps the box the template gave it
         const double potreba = radky.size() * radkovani + 2 * p.odsazeni;
         navic = std::max(navic, potreba - p.obdelnik.height());
     }
@@ -398,22 +400,28 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
     for (const Pas *p : m_hlavickaStranky)
         if (n > 1 || p->naPrvniStrane)
             y += umisti(*p, st, -1, y, out);
+    double vyskaTitulu = 0;
     if (n == 1) {
         Stav prvniRadek = st;  // the title reads the first row
         if (m_tabulka && m_tabulka->pocetRadku() > 0)
             prvniRadek.radek = 0;
         for (const Pas *p : m_titul)
-            y += umisti(*p, prvniRadek, -1, y, out);
+            vyskaTitulu += umisti(*p, prvniRadek, -1, y + vyskaTitulu, out);
+        y += vyskaTitulu;
     }
     for (const Pas *p : m_hlavickaSloupcu)
         y += umisti(*p, st, -1, y, out);
+    const double yPrazdne = y - vyskaTitulu;
     if (st.vytistenoRadku > 0)
         for (const Pas *p : m_prevodZ)
             y += umisti(*p, st, -1, y, out);
 
     int k = zacatek.udalost;
     const int pocet = int(m_udalosti.size());
-    bool neco = false;
+    // A band that does not fit moves to the next page, unless that page would have no more room
+    // for it than this one: an otherwise empty page takes it anyway (the first page is not
+    // empty when it carries the title, which the next page will not).
+    bool neco = n == 1 && y > yPrazdne;
     while (k < pocet) {
         const Udalost &u = m_udalosti[k];
         Stav novy = st;

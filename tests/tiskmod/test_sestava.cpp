@@ -1,0 +1,292 @@
+// Laying reports out into pages: which text stands where on which page.
+
+#include "PametovaTabulka.h"
+#include "Predloha.h"
+#include "Sestava.h"
+
+#include <QLocale>
+#include <QtTest>
+
+#include <optional>
+
+using namespace tiskmod;
+
+namespace {
+
+// A small page (100 × 80 mm, margins 5) so that a few rows fill it: 70 mm of height, minus
+// the column header (5), the page footer (5) and the room kept for the carry-over (5).
+const QByteArray kKniha = R"x(<?xml version="1.0" encoding="UTF-8"?>
+<sestava velikost="6">
+  <stranka sirka="100" vyska="80" okraje="5"/>
+  <promenne>
+    <promenna nazev="pri" pricti="F:Prijem"/>
+    <promenna nazev="vyd" pricti="F:Vydaj"/>
+    <promenna nazev="zus" pocatek="P:PocPrijem - P:PocVydaj" pricti="F:Prijem - F:Vydaj"/>
+  </promenne>
+  <pas typ="hlavicka-sloupcu" vyska="5">
+    <text x="0" y="0" sirka="20" vyska="5" text="Datum"/>
+  </pas>
+  <pas typ="zacatek-dat" vyska="5">
+    <text x="0" y="0" sirka="40" vyska="5" text="Počáteční stav"/>
+    <text x="70" y="0" sirka="20" vyska="5" text="[S:zus]"/>
+  </pas>
+  <pas typ="prevod-z" vyska="5">
+    <text x="0" y="0" sirka="30" vyska="5" text="Převod z"/>
+    <text x="30" y="0" sirka="20" vyska="5" text="z:[S:pri]"/>
+    <text x="50" y="0" sirka="20" vyska="5" text="z:[S:vyd]"/>
+    <text x="70" y="0" sirka="20" vyska="5" text="z:[S:zus]"/>
+  </pas>
+  <pas typ="data" vyska="5">
+    <text x="0" y="0" sirka="12" vyska="5" text="[F:CisloDokladu]"/>
+    <text x="12" y="0" sirka="28" vyska="5" text="[F:Popis]" zalamovat="ano" ramecek="vse"/>
+    <text x="40" y="0" sirka="15" vyska="5" text="p:[F:Prijem]" ramecek="vse"/>
+    <text x="55" y="0" sirka="15" vyska="5" text="v:[F:Vydaj]" ramecek="vse"/>
+    <text x="70" y="0" sirka="20" vyska="5" text="b:[S:zus]" ramecek="vse"/>
+  </pas>
+  <pas typ="paticka-skupiny" skupina="Mesic(F:Datum)" kdyz="Volba = 1" vyska="5">
+    <text x="0" y="0" sirka="30" vyska="5" text="Součet [F:Datum|mesic]"/>
+    <text x="30" y="0" sirka="20" vyska="5" text="[SG:pri]"/>
+    <text x="50" y="0" sirka="20" vyska="5" text="[SG:vyd]"/>
+  </pas>
+  <pas typ="prevod-na" vyska="5">
+    <text x="0" y="0" sirka="30" vyska="5" text="Převod na"/>
+    <text x="30" y="0" sirka="20" vyska="5" text="na:[S:pri]"/>
+    <text x="50" y="0" sirka="20" vyska="5" text="na:[S:vyd]"/>
+    <text x="70" y="0" sirka="20" vyska="5" text="na:[S:zus]"/>
+  </pas>
+  <pas typ="souhrn" vyska="10">
+    <text x="0" y="0" sirka="30" vyska="5" text="Celkem"/>
+    <text x="30" y="0" sirka="20" vyska="5" text="c:[S:pri]"/>
+    <text x="50" y="0" sirka="20" vyska="5" text="c:[S:vyd]"/>
+    <text x="0" y="5" sirka="40" vyska="5" text="Konečný zůstatek"/>
+    <text x="70" y="5" sirka="20" vyska="5" text="k:[S:zus]"/>
+  </pas>
+  <pas typ="paticka-stranky" vyska="5">
+    <text x="50" y="0" sirka="40" vyska="5" text="Strana [Strana] z [Stran]"/>
+  </pas>
+</sestava>
+)x";
+
+const QHash<QString, QString> kParametry = rozeberParametry(QStringLiteral("PocPrijem|5000|PocVydaj|1200"));
+
+// The one text item on the page that starts with `zacatek`.
+std::optional<PolozkaStranky> jedna(const Stranka &s, const QString &zacatek)
+{
+    std::optional<PolozkaStranky> nalezena;
+    for (const PolozkaStranky &p : s.polozky)
+        if (p.druh == Polozka::Druh::Text && p.text.startsWith(zacatek)) {
+            if (nalezena)
+                return std::nullopt;
+            nalezena = p;
+        }
+    return nalezena;
+}
+
+QString hodnota(const Stranka &s, const QString &predpona)
+{
+    const auto p = jedna(s, predpona);
+    return p ? p->text.mid(predpona.size()) : QStringLiteral("<none or several>");
+}
+
+QStringList zacinajici(const Stranka &s, const QString &predpona)
+{
+    QStringList v;
+    for (const QString &t : s.texty())
+        if (t.startsWith(predpona))
+            v << t.mid(predpona.size());
+    return v;
+}
+
+} // namespace
+
+class TestSestava : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+
+    void smallReport()
+    {
+        const PametovaTabulka t = knihaZ({{QDate(2024, 3, 1), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 2000},
+                                          {QDate(2024, 3, 5), QStringLiteral("VPD0002"), QStringLiteral("Papír"), -350},
+                                          {QDate(2024, 3, 9), QStringLiteral("PPD0003"), QStringLiteral("Tržba"), 100}});
+        Sestava s(Predloha::zTextu(kKniha, QStringLiteral("kniha")), &t, kParametry);
+        s.rozvrhni();
+        QCOMPARE(s.pocetStran(), 1);
+        const Stranka p = s.stranka(0);
+        QCOMPARE(p.texty(),
+                 (QStringList{"Datum", "Počáteční stav", "3800", "PPD0001", "Vklad", "p:2000", "v:", "b:5800",
+                              "VPD0002", "Papír", "p:", "v:350", "b:5450", "PPD0003", "Tržba", "p:100", "v:",
+                              "b:5550", "Celkem", "c:2100", "c:350", "Konečný zůstatek", "k:5550", "Strana 1 z 1"}));
+        // Bands stack from the top margin; the page footer stands on the bottom margin.
+        QCOMPARE(jedna(p, QStringLiteral("Datum"))->obdelnik, QRectF(5, 5, 20, 5));
+        QCOMPARE(jedna(p, QStringLiteral("Počáteční stav"))->obdelnik.top(), 10.0);
+        QCOMPARE(jedna(p, QStringLiteral("PPD0001"))->obdelnik.top(), 15.0);
+        QCOMPARE(jedna(p, QStringLiteral("PPD0003"))->obdelnik.top(), 25.0);
+        QCOMPARE(jedna(p, QStringLiteral("Celkem"))->obdelnik.top(), 30.0);
+        QCOMPARE(jedna(p, QStringLiteral("Strana"))->obdelnik, QRectF(55, 70, 40, 5));
+    }
+
+    // Many rows: every page carries over what the previous one ended with.
+    void multiPageReport()
+    {
+        const QVector<Pohyb> pohyby = nahodnePohyby(40);
+        const PametovaTabulka t = knihaZ(pohyby);
+        Sestava s(Predloha::zTextu(kKniha, QStringLiteral("kniha")), &t, kParametry);
+        s.rozvrhni();
+        // Page 1: header, opening line, 10 rows, carry-over; later pages: header, carry-over in,
+        // 10 rows, carry-over out; the totals take two rows of height on the last page.
+        QCOMPARE(s.pocetStran(), 5);
+
+        qint64 prijem = 0, vydaj = 0, zustatek = 3800;
+        int radek = 0;
+        for (int i = 0; i < s.pocetStran(); ++i) {
+            const Stranka p = s.stranka(i);
+            QCOMPARE(p.cislo, i + 1);
+            QCOMPARE(hodnota(p, QStringLiteral("Strana ")), QStringLiteral("%1 z 5").arg(i + 1));
+            if (i == 0) {
+                QCOMPARE(hodnota(p, QStringLiteral("Počáteční stav")), QString());
+                QVERIFY(p.najdi(QStringLiteral("3800")).size() == 1);
+                QVERIFY(zacinajici(p, QStringLiteral("z:")).isEmpty());
+            } else {
+                // Carried in: the sums of all rows of the previous pages.
+                QCOMPARE(zacinajici(p, QStringLiteral("z:")),
+                         (QStringList{QString::number(prijem), QString::number(vydaj), QString::number(zustatek)}));
+            }
+            // Each row once, in order, with its running balance.
+            const QStringList zustatky = zacinajici(p, QStringLiteral("b:"));
+            for (const QString &b : zustatky) {
+                const Pohyb &m = pohyby[radek++];
+                (m.castka > 0 ? prijem : vydaj) += m.castka > 0 ? m.castka : -m.castka;
+                zustatek += m.castka;
+                QCOMPARE(b, QString::number(zustatek));
+            }
+            if (i + 1 < s.pocetStran()) {
+                QCOMPARE(zustatky.size(), 10);
+                QCOMPARE(zacinajici(p, QStringLiteral("na:")),
+                         (QStringList{QString::number(prijem), QString::number(vydaj), QString::number(zustatek)}));
+                QVERIFY(p.najdi(QStringLiteral("Celkem")).isEmpty());
+            } else {
+                QVERIFY(zacinajici(p, QStringLiteral("na:")).isEmpty());
+                QCOMPARE(zacinajici(p, QStringLiteral("c:")), (QStringList{QString::number(prijem), QString::number(vydaj)}));
+                QCOMPARE(hodnota(p, QStringLiteral("k:")), QString::number(zustatek));
+            }
+            // Nothing runs into the page footer.
+            for (const PolozkaStranky &it : p.polozky)
+                if (!it.text.startsWith(QStringLiteral("Strana")))
+                    QVERIFY2(it.obdelnik.bottom() <= 70.0 + 1e-9, qPrintable(it.text));
+        }
+        QCOMPARE(radek, pohyby.size());
+        // A page laid out again is the same page.
+        QCOMPARE(s.stranka(2).texty(), s.stranka(2).texty());
+        QVERIFY(s.stranka(5).polozky.isEmpty());
+    }
+
+    // The opening line does not stay alone at the bottom of a page.
+    void openingLineKeptWithFirstRow()
+    {
+        const PametovaTabulka t = knihaZ(nahodnePohyby(3));
+        QByteArray xml = kKniha;
+        // A title that leaves room for the opening line but not for the first row after it.
+        xml.replace("<pas typ=\"hlavicka-sloupcu\"", "<pas typ=\"titul\" vyska=\"50\"/>\n<pas typ=\"hlavicka-sloupcu\"");
+        Sestava s(Predloha::zTextu(xml, QStringLiteral("kniha")), &t, kParametry);
+        s.rozvrhni();
+        QVERIFY(s.stranka(0).najdi(QStringLiteral("Počáteční stav")).isEmpty());
+        QCOMPARE(s.stranka(1).najdi(QStringLiteral("Počáteční stav")).size(), 1);
+        QCOMPARE(jedna(s.stranka(1), QStringLiteral("PPD0001"))->obdelnik.top(), 15.0);
+    }
+
+    // A long description wraps; its row grows and the cells of the row grow with it.
+    void wrappedTextGrowsTheRow()
+    {
+        const PametovaTabulka t = knihaZ({{QDate(2024, 3, 1), QStringLiteral("PPD0001"),
+                                           QStringLiteral("Úhrada za opravu střechy skladu a výměnu okapů"), 2000},
+                                          {QDate(2024, 3, 2), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 10}});
+        Sestava s(Predloha::zTextu(kKniha, QStringLiteral("kniha")), &t, kParametry);
+        s.rozvrhni();
+        const Stranka p = s.stranka(0);
+        const auto popis = jedna(p, QStringLiteral("Úhrada"));
+        QVERIFY(popis);
+        const int radku = int(popis->text.count(QChar('\n'))) + 1;
+        QVERIFY2(radku >= 2, qPrintable(popis->text));
+        QCOMPARE(popis->text.split(QChar('\n')).join(QChar(' ')), QStringLiteral("Úhrada za opravu střechy skladu a výměnu okapů"));
+        QVERIFY(popis->obdelnik.height() > 5.0);
+        QCOMPARE(jedna(p, QStringLiteral("b:5800"))->obdelnik.height(), popis->obdelnik.height());
+        QCOMPARE(jedna(p, QStringLiteral("PPD0001"))->obdelnik.height(), popis->obdelnik.height());
+        QCOMPARE(jedna(p, QStringLiteral("PPD0002"))->obdelnik.top(), popis->obdelnik.bottom());
+    }
+
+    // With option 1 a subtotal closes every month; its sums start again with the next month.
+    void groupFooters()
+    {
+        const PametovaTabulka t = knihaZ({{QDate(2024, 1, 10), QStringLiteral("PPD0001"), QStringLiteral("a"), 1000},
+                                          {QDate(2024, 1, 20), QStringLiteral("VPD0002"), QStringLiteral("b"), -300},
+                                          {QDate(2024, 2, 3), QStringLiteral("PPD0003"), QStringLiteral("c"), 500},
+                                          {QDate(2024, 4, 1), QStringLiteral("VPD0004"), QStringLiteral("d"), -200}});
+        Sestava s1(Predloha::zTextu(kKniha, QStringLiteral("kniha")), &t, kParametry, 1);
+        s1.rozvrhni();
+        const QStringList texty = s1.stranka(0).texty();
+        QCOMPARE(texty.mid(texty.indexOf(QStringLiteral("Součet leden")), 3), (QStringList{"Součet leden", "1000", "300"}));
+        QCOMPARE(texty.mid(texty.indexOf(QStringLiteral("Součet únor")), 3), (QStringList{"Součet únor", "500", "0"}));
+        QCOMPARE(texty.mid(texty.indexOf(QStringLiteral("Součet duben")), 3), (QStringList{"Součet duben", "0", "200"}));
+        // Each subtotal right after the last row of its month.
+        QCOMPARE(texty.indexOf(QStringLiteral("Součet leden")), texty.indexOf(QStringLiteral("b:4500")) + 1);
+
+        Sestava s0(Predloha::zTextu(kKniha, QStringLiteral("kniha")), &t, kParametry, 0);
+        s0.rozvrhni();
+        QVERIFY(!s0.stranka(0).texty().join(QChar(' ')).contains(QStringLiteral("Součet")));
+    }
+
+    // A report without data (the voucher): its title and summary only, on one page.
+    void withoutTable()
+    {
+        const Predloha p = Predloha::zTextu(R"x(<sestava>
+            <pas typ="titul" vyska="20"><text x="0" y="0" sirka="50" vyska="5" text="Doklad [P:CisloDokladu]"/></pas>
+            <pas typ="data" vyska="5"><text x="0" y="0" sirka="50" vyska="5" text="řádek"/></pas>
+            <pas typ="souhrn" vyska="5"><text x="0" y="0" sirka="50" vyska="5" text="konec"/></pas>
+            </sestava>)x",
+                                            QStringLiteral("doklad"));
+        Sestava s(p, nullptr, rozeberParametry(QStringLiteral("CisloDokladu|PPD0007")));
+        s.rozvrhni();
+        QCOMPARE(s.pocetStran(), 1);
+        QCOMPARE(s.stranka(0).texty(), (QStringList{"Doklad PPD0007", "konec"}));
+    }
+
+    // A band taller than a whole page still gets printed, and the report ends.
+    void bandTallerThanPage()
+    {
+        const Predloha p = Predloha::zTextu(R"x(<sestava><stranka sirka="100" vyska="60" okraje="5"/>
+            <pas typ="data" vyska="55"><text x="0" y="0" sirka="50" vyska="5" text="[F:CisloDokladu]"/></pas>
+            </sestava>)x",
+                                            QStringLiteral("vysoka"));
+        const PametovaTabulka t = knihaZ(nahodnePohyby(3));
+        Sestava s(p, &t, {});
+        s.rozvrhni();
+        QCOMPARE(s.pocetStran(), 3);
+        QCOMPARE(s.stranka(2).texty(), QStringList{t.radky[2][4].toString()});
+    }
+
+    void parameterString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("klic");
+        QTest::addColumn<QString>("hodnota");
+        QTest::newRow("plain") << "NazevSubjektu|Firma|Mena|Kč" << "mena" << "Kč";
+        QTest::newRow("empty value between separators") << "Ulice||PSC|110 00" << "ulice" << "";
+        QTest::newRow("empty value keeps the next pair") << "Ulice||PSC|110 00" << "psc" << "110 00";
+        QTest::newRow("last name without value") << "A|1|B" << "b" << "";
+    }
+    void parameterString()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, klic);
+        QFETCH(QString, hodnota);
+        const auto p = rozeberParametry(text);
+        QVERIFY(p.contains(klic));
+        QCOMPARE(p.value(klic), hodnota);
+    }
+};
+
+QTEST_MAIN(TestSestava)
+#include "test_sestava.moc"
