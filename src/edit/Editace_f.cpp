@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -127,9 +128,12 @@ void TEditace::FormCreate()
     for (QRadioButton *polozka : ui->DB_Pohyb->polozky())
         polozka->installEventFilter(this);
 
-    // No button is pressed by Enter unless it has the focus.
-    for (QPushButton *b : findChildren<QPushButton *>())
+    // There is no default button: Enter presses only the button that has the focus
+    // (keyPressEvent), so no button is marked as the one Enter would press.
+    for (QPushButton *b : findChildren<QPushButton *>()) {
+        b->setAutoDefault(false);
         b->setDefault(false);
+    }
 
     ui->DB_Popis->setFocus();
 }
@@ -297,7 +301,7 @@ void TEditace::spustitAkci(QAction *akce)
     if (povolena) {
         if (!zkontrolovatCastku())
             return;
-        akce->trigger();
+        spustPrikaz([akce] { akce->trigger(); });
         if (upravuje())
             return;   // the record could not be saved: no move, the dialog stays as it was
     }
@@ -378,10 +382,20 @@ void TEditace::reject()
     close();
 }
 
+void TEditace::accept()
+{
+    Tl_OkClick();
+}
+
 void TEditace::keyPressEvent(QKeyEvent *event)
 {
     if (event->matches(QKeySequence::Cancel)) {   // Esc presses Storno
         ui->Tl_Storno->click();
+        return;
+    }
+    if (jeEnter(event)) {
+        if (auto *tlacitko = qobject_cast<QPushButton *>(focusWidget()); tlacitko && tlacitko->isEnabled())
+            tlacitko->click();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -76,8 +76,9 @@ public:
     void Tl_StornoClick();
 
 public slots:
-    // Every way to close goes through the close question.
+    // Every way to close goes through the close question; accept() is Ok (save, then close).
     void reject() override;
+    void accept() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
