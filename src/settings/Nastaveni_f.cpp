@@ -8,6 +8,10 @@
 #include "ui_Nastaveni_f.h"
 
 #include <QButtonGroup>
+#include <QGroupBox>
+#include <QRadioButton>
+
+#include <algorithm>
 #include <QLineEdit>
 #include <QRegularExpression>
 
@@ -51,6 +55,12 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
       m_hlavniOkno(hlavniOkno)
 {
     ui->setupUi(this);
+    // The layout is laid out for an 8-point Tahoma; where that face is missing, a condensed one
+    // keeps the texts within their boxes.
+    QFont pismo = font();
+    pismo.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("Arial Narrow")});
+    setFont(pismo);
+    prizpusobVolby();
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(size());
@@ -70,6 +80,22 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
 }
 
 TNastaveni::~TNastaveni() = default;
+
+void TNastaveni::prizpusobVolby()
+{
+    // A face wider than the one the layout was drawn for would cut the long option short: the
+    // group then grows to the right, as far as the page allows.
+    QGroupBox *skupina = ui->RG_VychoziDatum;
+    const int okraj = ui->RG_VychoziDatum_0->x();
+    int potreba = 0;
+    for (QRadioButton *volba : {ui->RG_VychoziDatum_0, ui->RG_VychoziDatum_1})
+        potreba = std::max(potreba, volba->sizeHint().width());
+    const int nejvic = ui->TabSheet2->width() - skupina->x() - 8;
+    const int sirka = std::clamp(potreba + 2 * okraj, skupina->width(), std::max(nejvic, skupina->width()));
+    skupina->resize(sirka, skupina->height());
+    for (QRadioButton *volba : {ui->RG_VychoziDatum_0, ui->RG_VychoziDatum_1})
+        volba->resize(sirka - 2 * okraj, volba->height());
+}
 
 void TNastaveni::FormCreate()
 {

@@ -47,6 +47,7 @@ private slots:
 
 private:
     void FormCreate();
+    void prizpusobVolby();
 
     std::unique_ptr<Ui::TNastaveni> ui;
     QButtonGroup *m_vychoziDatum = nullptr;
