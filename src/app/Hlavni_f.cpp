@@ -290,10 +290,9 @@ void THlavni::vytvorMrizku()
     m_grid->setShowGrid(true);
     m_grid->setWordWrap(false);
     m_grid->setTabKeyNavigation(false);
-    m_grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
-    m_grid->verticalHeader()->setFixedWidth(14);
-    m_grid->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_indikator = new RowIndicator(m_grid);
+    m_grid->setVerticalHeader(m_indikator);
+    m_indikator->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->horizontalHeader()->setSectionsMovable(false);
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
@@ -471,7 +470,10 @@ void THlavni::ZobrazSoucty()
 
 void THlavni::datasetCurrentChanged(int row)
 {
-    if (m_synchronizace || !m_grid)
+    if (!m_grid)
+        return;
+    m_indikator->setCurrent(row);
+    if (m_synchronizace)
         return;
     m_synchronizace = true;
     if (row >= 0 && row < m_model->rowCount()) {

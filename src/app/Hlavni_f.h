@@ -18,6 +18,7 @@ class QWidget;
 namespace kasibo {
 
 class LedgerModel;
+class RowIndicator;
 
 class THlavni : public QMainWindow
 {
@@ -93,6 +94,7 @@ private:
     QHash<QString, QAction *> m_akce;
     QTableView *m_grid = nullptr;
     LedgerModel *m_model = nullptr;
+    RowIndicator *m_indikator = nullptr;
     QMenu *m_pmenuTisk = nullptr;
     QToolButton *m_tbTisk = nullptr;
     QLabel *La_Pocitadlo = nullptr;

@@ -3,6 +3,9 @@
 #include "data/Dataset.h"
 #include "ledger/Format.h"
 
+#include <QPainter>
+#include <QPolygon>
+
 namespace kasibo {
 
 namespace {
@@ -47,14 +50,6 @@ LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(par
     connect(&ds, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, PocetSloupcu - 1), {Qt::DisplayRole});
-    });
-    connect(&ds, &Dataset::currentRowChanged, this, [this](int row) {
-        const int n = rowCount();
-        if (m_ukazatel >= 0 && m_ukazatel < n)
-            emit headerDataChanged(Qt::Vertical, m_ukazatel, m_ukazatel);
-        m_ukazatel = row;
-        if (row >= 0 && row < n)
-            emit headerDataChanged(Qt::Vertical, row, row);
     });
     najdiPole();
 }
@@ -116,11 +111,8 @@ QVariant LedgerModel::data(const QModelIndex &index, int role) const
 
 QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Vertical) {
-        if (role == Qt::DisplayRole)
-            return section == m_ds.viewCurrentRow() ? QStringLiteral("▶") : QString();
-        return {};
-    }
+    if (orientation == Qt::Vertical)
+        return {};   // the row indicator is painted by the grid's own header
     if (section < 0 || section >= PocetSloupcu)
         return {};
     if (role == Qt::DisplayRole)
@@ -135,6 +127,40 @@ Qt::ItemFlags LedgerModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
+RowIndicator::RowIndicator(QWidget *parent) : QHeaderView(Qt::Vertical, parent)
+{
+    setSectionResizeMode(QHeaderView::Fixed);
+    setFixedWidth(14);
+}
+
+void RowIndicator::setCurrent(int row)
+{
+    if (row == m_current)
+        return;
+    const int old = m_current;
+    m_current = row;
+    for (int r : {old, row}) {
+        if (r < 0 || r >= count())
+            continue;
+        const int y = sectionViewportPosition(r);
+        viewport()->update(0, y, viewport()->width(), sectionSize(r));
+    }
+}
+
+void RowIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+{
+    QHeaderView::paintSection(painter, rect, logicalIndex);
+    if (logicalIndex != m_current)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(palette().color(QPalette::WindowText));
+    const QPoint c = rect.center();
+    painter->drawPolygon(QPolygon({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 3, c.y()), QPoint(c.x() - 2, c.y() + 4)}));
+    painter->restore();
 }
 
 } // namespace kasibo

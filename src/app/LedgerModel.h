@@ -3,6 +3,7 @@
 // notifications row by row.
 
 #include <QAbstractTableModel>
+#include <QHeaderView>
 
 namespace kasibo {
 
@@ -31,7 +32,23 @@ private:
     Dataset &m_ds;
     int m_pole[PocetSloupcu] = {-1, -1, -1, -1, -1};
     bool m_reset = false;
-    int m_ukazatel = -1;   // row marked in the row indicator
+};
+
+// The grid's row indicator: a triangle at the current record. Moving it only repaints the
+// header; nothing is measured again.
+class RowIndicator : public QHeaderView
+{
+    Q_OBJECT
+public:
+    explicit RowIndicator(QWidget *parent = nullptr);
+    void setCurrent(int row);
+    int current() const { return m_current; }
+
+protected:
+    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+
+private:
+    int m_current = -1;
 };
 
 } // namespace kasibo
