@@ -71,8 +71,9 @@ Kroky klikniVolbu(int index)
 {
     return [index](QDialog *d) {
         naStranku(d, "TabSheet2");
-        QTest::mouseClick(prvek<QRadioButton>(d, index == 0 ? "RG_VychoziDatum_0" : "RG_VychoziDatum_1"),
-                          Qt::LeftButton);
+        auto *volba = prvek<QRadioButton>(d, index == 0 ? "RG_VychoziDatum_0" : "RG_VychoziDatum_1");
+        // On its text: the button may be wider than what it shows.
+        QTest::mouseClick(volba, Qt::LeftButton, {}, QPoint(volba->sizeHint().width() / 2, volba->height() / 2));
     };
 }
 
