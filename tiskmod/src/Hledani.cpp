@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace tiskmod {
@@ -25,6 +26,15 @@ QString bezDiakritiky(const QString &text)
 }
 
 namespace {
+QDate celeDatum(const QString &text)
+{
+    static const QRegularExpression vzor(QStringLiteral("^\\s*(\\d{1,2})\\.\\s*(\\d{1,2})\\.\\s*(\\d{4})\\s*$"));
+    const auto m = vzor.match(text);
+    if (!m.hasMatch())
+        return {};
+    return QDate(m.captured(3).toInt(), m.captured(2).toInt(), m.captured(1).toInt());
+}
+
 QString bezMezer(QString t)
 {
     t.remove(QChar(' '));
@@ -55,6 +65,15 @@ int Hledani::sloupec(Kde kde) const
 
 bool Hledani::odpovidaVeSloupci(int radek, int sloupec, const QString &jehla, bool castka) const
 {
+    // A whole date typed in (5.3.2024, 05.03.2024) means that day, not every text containing it.
+    if (m_t.typPole(sloupec) == TypPole::Datum) {
+        const QDate den = celeDatum(jehla);
+        if (den.isValid()) {
+            const QVariant v = m_t.hodnota(radek, sloupec);
+            const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+            return d == den;
+        }
+    }
     QString seno = bezDiakritiky(m_t.text(radek, sloupec));
     if (castka)
         return bezMezer(seno).contains(bezMezer(jehla));

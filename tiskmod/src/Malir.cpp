@@ -1,6 +1,7 @@
 #include "Malir.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -124,12 +125,34 @@ void nastavTiskarnu(QPrinter &tiskarna, const Predloha &predloha, const QString 
     tiskarna.setCreator(QStringLiteral("Kasibo"));
 }
 
+namespace {
+
+// Why a file could not be written, in words the user can act on.
+QString duvod(const QFileDevice &f, const QString &soubor)
+{
+    const QFileInfo info(soubor);
+    const QFileInfo slozka(info.absolutePath());
+    if (!slozka.exists())
+        return QStringLiteral("složka neexistuje");
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("soubor je jen pro čtení");
+    if (info.isDir())
+        return QStringLiteral("takto se jmenuje složka");
+    if (!slozka.isWritable())
+        return QStringLiteral("do složky nelze zapisovat");
+    if (f.error() == QFileDevice::WriteError || f.error() == QFileDevice::ResourceError)
+        return QStringLiteral("zápis se nezdařil, disk je možná plný (%1)").arg(f.errorString());
+    return f.errorString();
+}
+
+} // namespace
+
 void ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titulek)
 {
     const QString jmeno = QDir::toNativeSeparators(soubor);
     QSaveFile f(soubor);
     if (!f.open(QIODevice::WriteOnly))
-        throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, f.errorString()));
+        throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, duvod(f, soubor)));
     {
         QPdfWriter pdf(&f);
         pdf.setPageLayout(rozlozeni(sestava.predloha()));
@@ -148,7 +171,7 @@ void ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titul
         painter.end();
     }
     if (!f.commit())
-        throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, f.errorString()));
+        throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, duvod(f, soubor)));
 }
 
 void tiskni(const Sestava &sestava, QPrinter &tiskarna, const QString &titulek, int od, int do_)
