@@ -21,6 +21,7 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -30,6 +31,15 @@
 namespace tiskmod {
 
 namespace {
+class KurzorCekani
+{
+public:
+    KurzorCekani() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~KurzorCekani() { QApplication::restoreOverrideCursor(); }
+    KurzorCekani(const KurzorCekani &) = delete;
+    KurzorCekani &operator=(const KurzorCekani &) = delete;
+};
+
 constexpr int kMezera = 16;        // px between pages
 constexpr int kPamet = 6;          // laid-out pages kept for repainting
 constexpr double kMinZoom = 0.25;
@@ -188,10 +198,15 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
     akce(QIcon::fromTheme(QStringLiteral("zoom-fit-best")), QStringLiteral("Celá stránka"), QKeySequence(),
          &NahledSestavy::celaStranka);
     lista->addSeparator();
-    akce(st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("První strana"),
-         QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { jdiNaStranu(1); });
-    akce(st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Předchozí strana"), QKeySequence(),
-         [this] { jdiNaStranu(aktualniStrana() - 1); });
+    // The page buttons show their icons only; the text stays for tooltips and screen readers.
+    const auto jenIkona = [lista](QAction *a) {
+        if (auto *tlacitko = qobject_cast<QToolButton *>(lista->widgetForAction(a)))
+            tlacitko->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    };
+    jenIkona(akce(st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("První strana"),
+                  QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { jdiNaStranu(1); }));
+    jenIkona(akce(st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Předchozí strana"),
+                  QKeySequence(Qt::Key_PageUp), [this] { jdiNaStranu(aktualniStrana() - 1); }));
     m_strana = new QSpinBox(this);
     m_strana->setRange(1, std::max(1, sestava.pocetStran()));
     m_strana->setAccessibleName(QStringLiteral("Strana"));
@@ -204,10 +219,10 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
         if (s != aktualniStrana())
             jdiNaStranu(s);
     });
-    akce(st->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Další strana"), QKeySequence(),
-         [this] { jdiNaStranu(aktualniStrana() + 1); });
-    akce(st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Poslední strana"),
-         QKeySequence(Qt::CTRL | Qt::Key_End), [this] { jdiNaStranu(m_sestava.pocetStran()); });
+    jenIkona(akce(st->standardIcon(QStyle::SP_MediaSeekForward), QStringLiteral("Další strana"),
+                  QKeySequence(Qt::Key_PageDown), [this] { jdiNaStranu(aktualniStrana() + 1); }));
+    jenIkona(akce(st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Poslední strana"),
+                  QKeySequence(Qt::CTRL | Qt::Key_End), [this] { jdiNaStranu(m_sestava.pocetStran()); }));
     lista->addSeparator();
     akce(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Zavřít"), QKeySequence(),
          &QDialog::reject);
@@ -306,11 +321,9 @@ void NahledSestavy::tisk()
         od = do_ = aktualniStrana();
     }
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        KurzorCekani cekani;
         tiskni(m_sestava, m_tiskarna, m_titulek, od, do_);
-        QApplication::restoreOverrideCursor();
     } catch (const ChybaSestavy &e) {
-        QApplication::restoreOverrideCursor();
         chyba(e.zprava);
     }
 }
@@ -336,11 +349,9 @@ void NahledSestavy::ulozitPdf()
     if (soubor.isEmpty())
         return;
     try {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        KurzorCekani cekani;
         ulozPdf(m_sestava, soubor, m_titulek);
-        QApplication::restoreOverrideCursor();
     } catch (const ChybaSestavy &e) {
-        QApplication::restoreOverrideCursor();
         chyba(e.zprava);
     }
 }
