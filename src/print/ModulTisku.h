@@ -1,0 +1,57 @@
+#pragma once
+// The print module beside the program: loaded by its full path in the program folder for each
+// call and released right after it, on every path.
+
+#include "data/Errors.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace kasibo {
+
+class Dataset;
+
+// The module could not be loaded ("Nelze načíst DLL!"); shown by the standard error box.
+class EDLLLoadError : public KasiboError
+{
+public:
+    using KasiboError::KasiboError;
+};
+
+// The module's file name on this platform ("Tiskmod.dll", "libTiskmod.so", ...).
+QString NazevModuluTisku();
+
+class ModulTisku
+{
+public:
+    // `cestaProgramu`: the program folder (read at every call); `okno`: the window the
+    // module's windows belong to.
+    ModulTisku(const QString &cestaProgramu, QWidget *okno);
+
+    QString cestaModulu() const;
+
+    // A report over a dataset (open, holding its rows until the call returns), and one that
+    // carries everything in its parameters. They check the module's file (not TiskRozsireny)
+    // and the template first and say why they stop; a module that cannot be loaded throws
+    // EDLLLoadError.
+    void TiskStandard(const QString &sablona, const QString &titulek, const QString &parametry, Dataset &ds);
+    void TiskRozsireny(const QString &sablona, const QString &titulek, const QString &parametry, int volba,
+                       Dataset &ds);
+    void TiskNeDB(const QString &sablona, const QString &titulek, const QString &parametry);
+
+    // The module's version text; empty after a message when it cannot be read.
+    QString VerzeTiskovehoModulu();
+
+    // The module's search over the ledger; the ledger's current record follows what it finds.
+    void Hledat(Dataset &ledger);
+
+private:
+    bool maModul() const;
+    bool maSablonu(const QString &sablona) const;
+
+    const QString &m_cestaProgramu;
+    QWidget *m_okno;
+};
+
+} // namespace kasibo

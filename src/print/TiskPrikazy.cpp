@@ -1,0 +1,132 @@
+#include "print/TiskPrikazy.h"
+
+#include "data/Clock.h"
+#include "data/Dataset.h"
+#include "dialogy/Dialogy.h"
+#include "dialogy/KurzorCekani.h"
+#include "dialogy/Presenter.h"
+#include "export/TextPole.h"
+#include "ledger/Format.h"
+#include "ledger/Ledger.h"
+#include "print/CisloSlovy.h"
+#include "print/Sestavy.h"
+#include "print/UdajeNaDoklad_f.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace kasibo {
+
+namespace {
+
+const QString ZadnyZaznam = QStringLiteral("Sestavu nelze vytvořit, v databázi není založen žádný záznam.");
+
+// Closes the report dataset when the report is over, whatever happened.
+struct ZavriSestavu
+{
+    Dataset &ds;
+    ~ZavriSestavu() { ds.close(); }
+};
+
+} // namespace
+
+TiskPrikazy::TiskPrikazy(Ledger &ledger, const QString &cestaProgramu, QWidget *okno)
+    : m_ledger(ledger), m_cestaProgramu(cestaProgramu), m_okno(okno), m_modul(cestaProgramu, okno)
+{
+}
+
+QString TiskPrikazy::sablona(const char *relativni) const
+{
+    return QDir(m_cestaProgramu).absoluteFilePath(QString::fromLatin1(relativni));
+}
+
+void TiskPrikazy::tiskniSestavu(const DotazSestavy &dotaz, const QString &sablona, const QString &titulek,
+                                const QString &parametry, bool rozsirena)
+{
+    Dataset &ds = m_ledger.sestavy();
+    ZavriSestavu zavri{ds};
+    std::optional<KurzorCekani> cekani(std::in_place);
+    pripravSestavu(ds, dotaz);
+    ds.open();
+    if (ds.isEmpty()) {
+        cekani.reset();  // the message with the normal cursor
+        Zprava(ZadnyZaznam);
+        return;
+    }
+    if (rozsirena)
+        m_modul.TiskRozsireny(sablona, titulek, parametry, VolbaMesicniSoucty, ds);
+    else
+        m_modul.TiskStandard(sablona, titulek, parametry, ds);
+}
+
+void TiskPrikazy::Akce_Tisk_PokladniKnihaExecute()
+{
+    tiskniSestavu(DotazCeleKnihy(), sablona(SablonaPokladniKnihy), QStringLiteral("Pokladní kniha"),
+                  ParametryCeleKnihy(m_ledger.nastaveni()), true);
+}
+
+void TiskPrikazy::Akce_Tisk_MesicniObdobiExecute()
+{
+    const QDate dnes = Clock::today();
+    quint16 rok = quint16(dnes.year());
+    quint16 mesic = quint16(dnes.month());
+    if (!VyberMesicRok(rok, mesic, QStringLiteral("Nastavte měsíc a rok")))
+        return;
+    const qint64 prijem = PrijemPredDatem(m_ledger, mesic, rok);
+    const qint64 vydaj = VydajPredDatem(m_ledger, mesic, rok);
+    tiskniSestavu(DotazMesice(mesic, rok), sablona(SablonaMesice), TitulekMesice(mesic, rok),
+                  ParametryMesice(m_ledger.nastaveni(), mesic, rok, prijem, vydaj), false);
+}
+
+void TiskPrikazy::Akce_Tisk_RocniObdobiExecute()
+{
+    quint16 rok = RokData(Clock::today().startOfDay());
+    if (!VyberRok(rok, 2010, QString()))
+        return;
+    const qint64 prijem = PrijemPredDatem(m_ledger, 1, rok);
+    const qint64 vydaj = VydajPredDatem(m_ledger, 1, rok);
+    tiskniSestavu(DotazRoku(rok), sablona(SablonaRoku), TitulekRoku(rok),
+                  ParametryRoku(m_ledger.nastaveni(), rok, prijem, vydaj), false);
+}
+
+void TiskPrikazy::Akce_Tisk_DokladExecute()
+{
+    const QString cesta = sablona(SablonaDokladu);
+    if (!QFileInfo::exists(cesta)) {
+        Zprava(QStringLiteral("Nebyl nalezen soubor předlohy \"%1\".").arg(QDir::toNativeSeparators(cesta)));
+        return;
+    }
+    Dataset &ds = m_ledger.data();
+    const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
+    QString udaje;
+    {
+        TUdajeNaDoklad dialog(m_okno);
+        dialog.setWindowTitle(QStringLiteral("Doplnění údajů %1 hotovosti")
+                                  .arg(pohyb == 1 ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
+        const int vysledek = spustDialog(dialog);
+        udaje = dialog.Udaje;
+        if (vysledek != QDialog::Accepted)
+            return;
+    }
+    const TINI &ini = m_ledger.nastaveni();
+    const int datum = ds.fieldByName(QStringLiteral("Datum"));
+    const int castka = ds.fieldByName(QStringLiteral("Castka"));
+    UdajeDokladu doklad;
+    doklad.cisloDokladu = ds.asString(QStringLiteral("CisloDokladu"));
+    doklad.datum = ini.FormatDatumu.isEmpty() ? TextPole(ds.field(datum).type, ds.value(datum))
+                                              : formatujDatum(ds.value(datum).toDate(), ini.FormatDatumu);
+    doklad.pohyb = pohyb;
+    doklad.jmeno = udaje;
+    doklad.castka = CastkaDokladu(TextPole(ds.field(castka).type, ds.value(castka)));
+    doklad.popis = ds.asString(QStringLiteral("Popis"));
+    m_modul.TiskNeDB(cesta, TitulekDokladu(ds.asInteger(QStringLiteral("Pohyb"))), ParametryDokladu(ini, doklad));
+}
+
+void TiskPrikazy::Akce_HledatExecute()
+{
+    m_modul.Hledat(m_ledger.data());
+}
+
+} // namespace kasibo

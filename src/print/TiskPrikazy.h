@@ -1,0 +1,57 @@
+#pragma once
+// The print commands of the main window: the cash book (whole, a month, a year), the cash
+// voucher of the current record, and the search.
+//
+// The main window keeps one TiskPrikazy for its lifetime and calls its handlers from the
+// actions, each through spustPrikaz (the handlers throw what they do not handle, such as the
+// module's EDLLLoadError or a database error):
+//
+//     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
+//     void THlavni::Akce_Tisk_PokladniKnihaExecute() { m_tisk->Akce_Tisk_PokladniKnihaExecute(); }
+//     ...
+//
+// TB_TiskClick (the menu under the tool button) stays with the main window.
+
+#include "print/ModulTisku.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace kasibo {
+
+class Ledger;
+
+class TiskPrikazy
+{
+public:
+    // `cestaProgramu` is read at every command (the main window's CestaProgramu);
+    // the settings come from the ledger (Ledger::nastaveni()).
+    TiskPrikazy(Ledger &ledger, const QString &cestaProgramu, QWidget *okno);
+
+    void Akce_Tisk_PokladniKnihaExecute();
+    void Akce_Tisk_MesicniObdobiExecute();
+    void Akce_Tisk_RocniObdobiExecute();
+    void Akce_Tisk_DokladExecute();
+    void Akce_HledatExecute();
+
+    // For the About box.
+    QString VerzeTiskovehoModulu() { return m_modul.VerzeTiskovehoModulu(); }
+
+    ModulTisku &modul() { return m_modul; }
+    // The template's full path in the program folder.
+    QString sablona(const char *relativni) const;
+
+private:
+    // Runs the query into the report dataset and hands it to the module; the dataset is
+    // closed again and the cursor restored on every path.
+    void tiskniSestavu(const struct DotazSestavy &dotaz, const QString &sablona, const QString &titulek,
+                       const QString &parametry, bool rozsirena);
+
+    Ledger &m_ledger;
+    const QString &m_cestaProgramu;
+    QWidget *m_okno;
+    ModulTisku m_modul;
+};
+
+} // namespace kasibo
