@@ -1,10 +1,13 @@
 #include "data/Dataset.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTimeZone>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <utility>
@@ -62,6 +65,77 @@ int digits(const QChar *p, int n, bool *ok)
         v = v * 10 + (c - '0');
     }
     return v;
+}
+
+template<typename Ch>
+int digitsOf(const Ch *p, int n, bool *ok)
+{
+    int v = 0;
+    for (int i = 0; i < n; ++i) {
+        const unsigned c = unsigned(p[i]);
+        if (c < '0' || c > '9') {
+            *ok = false;
+            return 0;
+        }
+        v = v * 10 + int(c - '0');
+    }
+    return v;
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates) as stored; else invalid.
+QDateTime parseIsoBytes(const unsigned char *p, int n)
+{
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return {};
+    bool ok = true;
+    const QDate d(digitsOf(p, 4, &ok), digitsOf(p + 5, 2, &ok), digitsOf(p + 8, 2, &ok));
+    if (!ok || !d.isValid())
+        return {};
+    QTime t(0, 0);
+    if (n >= 19 && (p[10] == ' ' || p[10] == 'T')) {
+        t = QTime(digitsOf(p + 11, 2, &ok), digitsOf(p + 14, 2, &ok), digitsOf(p + 17, 2, &ok));
+        if (!ok || !t.isValid())
+            return {};
+    }
+    return QDateTime(d, t, Qt::UTC);
+}
+
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+FieldType typeFromSqlite(const char *decltype_, int columnType)
+{
+    if (decltype_) {
+        const QByteArray d = QByteArray(decltype_).toUpper();
+        if (d.contains("INT"))
+            return FieldType::LargeInt;
+        if (d.contains("DATE") || d.contains("TIME"))
+            return FieldType::DateTime;
+        if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.startsWith("NUMERIC"))
+            return FieldType::Float;
+        if (d.contains("BLOB"))
+            return FieldType::Blob;
+        if (d.contains("BOOL"))
+            return FieldType::Boolean;
+        return FieldType::WideString;
+    }
+    switch (columnType) {
+    case SQLITE_INTEGER:
+        return FieldType::LargeInt;
+    case SQLITE_FLOAT:
+        return FieldType::Float;
+    case SQLITE_BLOB:
+        return FieldType::Blob;
+    default:
+        return FieldType::WideString;
+    }
 }
 
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates); anything else is invalid.
@@ -207,6 +281,165 @@ void Dataset::open()
 {
     if (isOpen())
         return;
+    if (sqlite3 *h = sqliteHandle(m_db))
+        readSqlite(h);
+    else
+        readQuery();
+
+    m_keyIndex = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    m_buffer.clear();
+    m_modified = false;
+    m_state = DatasetState::Browse;
+
+    if (viewSignalsLive()) {
+        emit beginReset();
+        emit endReset();
+    }
+    notifyState();
+    notifyData();
+    notifyCurrent();
+}
+
+FieldDef Dataset::makeField(const QString &name, FieldType guessed) const
+{
+    FieldDef f;
+    f.name = name;
+    const auto it = m_declared.constFind(name.toLower());
+    f.type = it != m_declared.constEnd() ? it->first : guessed;
+    f.size = it != m_declared.constEnd() ? it->second : 0;
+    return f;
+}
+
+// Straight through the SQLite library: the ledger is read once per opening and this is
+// where the time of opening goes.
+void Dataset::readSqlite(sqlite3 *h)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray sql = m_sql.toUtf8();
+    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
+        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    struct Finalize
+    {
+        sqlite3_stmt *st;
+        ~Finalize() { sqlite3_finalize(st); }
+    } finalize{st};
+
+    for (int i = 0; i < m_params.size(); ++i) {
+        const QVariant &p = m_params[i];
+        int rc = SQLITE_OK;
+        if (p.isNull()) {
+            rc = sqlite3_bind_null(st, i + 1);
+        } else {
+            switch (p.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(st, i + 1, p.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(st, i + 1, p.toDouble());
+                break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime: {
+                const QByteArray t = toDatabase(p, p.typeId() == QMetaType::QDate ? FieldType::Date
+                                                                                 : FieldType::DateTime)
+                                         .toString()
+                                         .toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray b = p.toByteArray();
+                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                const QByteArray t = p.toString().toUtf8();
+                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+
+    const int n = sqlite3_column_count(st);
+    Rows rows;
+    rows.width = n;
+    int rc = sqlite3_step(st);
+    std::vector<FieldDef> fields;
+    fields.reserve(size_t(n));
+    for (int i = 0; i < n; ++i)
+        fields.push_back(makeField(QString::fromUtf8(sqlite3_column_name(st, i)),
+                                   typeFromSqlite(sqlite3_column_decltype(st, i),
+                                                  rc == SQLITE_ROW ? sqlite3_column_type(st, i) : SQLITE_NULL)));
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
+        const size_t base = rows.cells.size();
+        rows.cells.resize(base + size_t(n));
+        rows.serials.push_back(m_nextSerial++);
+        QVariant *v = rows.cells.data() + base;
+        for (int i = 0; i < n; ++i) {
+            const int ct = sqlite3_column_type(st, i);
+            if (ct == SQLITE_NULL)
+                continue;
+            switch (fields[size_t(i)].type) {
+            case FieldType::AutoInc:
+            case FieldType::SmallInt:
+            case FieldType::Integer:
+            case FieldType::Word:
+                v[i] = sqlite3_column_int(st, i);
+                break;
+            case FieldType::LargeInt:
+                v[i] = qint64(sqlite3_column_int64(st, i));
+                break;
+            case FieldType::Float:
+            case FieldType::BCD:
+            case FieldType::Currency:
+                v[i] = sqlite3_column_double(st, i);
+                break;
+            case FieldType::Boolean:
+                v[i] = sqlite3_column_int(st, i) != 0;
+                break;
+            case FieldType::Blob:
+                v[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                break;
+            case FieldType::DateTime:
+            case FieldType::Date: {
+                const unsigned char *t = sqlite3_column_text(st, i);
+                const int len = sqlite3_column_bytes(st, i);
+                const QDateTime dt = parseIsoBytes(t, len);
+                if (!dt.isValid())
+                    v[i] = QString::fromUtf8(reinterpret_cast<const char *>(t), len);
+                else if (fields[size_t(i)].type == FieldType::Date)
+                    v[i] = dt.date();
+                else
+                    v[i] = dt;
+                break;
+            }
+            default: {
+                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+                v[i] = QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+            }
+            }
+        }
+    }
+    if (rc != SQLITE_DONE)
+        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
+}
+
+// Any other driver: through Qt's query.
+void Dataset::readQuery()
+{
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
@@ -216,48 +449,24 @@ void Dataset::open()
     if (!q.exec())
         fail(sqlErrorText(q.lastError()));
 
-    const bool live = viewSignalsLive();
-    if (live)
-        emit beginReset();
-
     const QSqlRecord rec = q.record();
-    m_fields.clear();
-    m_fields.reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i) {
-        FieldDef f;
-        f.name = rec.fieldName(i);
-        f.type = typeFromSql(f.name, rec.field(i).metaType());
-        const auto it = m_declared.constFind(f.name.toLower());
-        f.size = it != m_declared.constEnd() ? it->second : 0;
-        m_fields.push_back(f);
-    }
-    m_keyIndex = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
-
-    m_rows.clear();
-    const int n = int(m_fields.size());
+    std::vector<FieldDef> fields;
+    fields.reserve(size_t(rec.count()));
+    for (int i = 0; i < rec.count(); ++i)
+        fields.push_back(makeField(rec.fieldName(i), typeFromSql(rec.fieldName(i), rec.field(i).metaType())));
+    Rows rows;
+    const int n = int(fields.size());
+    rows.width = n;
     while (q.next()) {
-        Row r;
-        r.serial = m_nextSerial++;
-        r.values.resize(n);
+        QVector<QVariant> values(n);
         for (int i = 0; i < n; ++i)
-            r.values[i] = fromDatabase(q.value(i), m_fields[size_t(i)].type);
-        m_rows.push_back(std::move(r));
+            values[i] = fromDatabase(q.value(i), fields[size_t(i)].type);
+        rows.push(m_nextSerial++, values);
     }
     if (q.lastError().isValid())
         fail(sqlErrorText(q.lastError()));
-
-    m_cur = m_rows.empty() ? -1 : 0;
-    m_bof = true;
-    m_eof = m_rows.empty();
-    m_buffer.clear();
-    m_modified = false;
-    m_state = DatasetState::Browse;
-
-    if (live)
-        emit endReset();
-    notifyState();
-    notifyData();
-    notifyCurrent();
+    m_fields = std::move(fields);
+    m_rows = std::move(rows);
 }
 
 void Dataset::close()
@@ -268,7 +477,6 @@ void Dataset::close()
     if (live)
         emit beginReset();
     m_rows.clear();
-    m_rows.shrink_to_fit();
     m_buffer.clear();
     m_cur = -1;
     m_eof = m_bof = true;
@@ -398,7 +606,7 @@ QVariant Dataset::value(int field) const
         return m_buffer[field];
     if (m_cur < 0)
         return {};
-    return m_rows[size_t(m_cur)].values[field];
+    return m_rows.at(m_cur, field);
 }
 
 QVariant Dataset::viewValue(int row, int field) const
@@ -407,7 +615,7 @@ QVariant Dataset::viewValue(int row, int field) const
         return m_buffer[field];
     if (m_state == DatasetState::Edit && row == m_cur)
         return m_buffer[field];
-    return m_rows[size_t(row)].values[field];
+    return m_rows.at(row, field);
 }
 
 void Dataset::setValue(int field, const QVariant &v)
@@ -489,13 +697,13 @@ void Dataset::edit()
         return;
     if (m_cur < 0)
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
-    m_buffer = m_rows[size_t(m_cur)].values;
+    m_buffer = m_rows.copy(m_cur);
     m_modified = false;
     m_state = DatasetState::Edit;
     notifyState();
 }
 
-void Dataset::writeInsert(Row &row)
+QVariant Dataset::writeInsert()
 {
     QStringList cols;
     QStringList marks;
@@ -517,17 +725,15 @@ void Dataset::writeInsert(Row &row)
         q.addBindValue(v);
     if (!q.exec())
         fail(sqlErrorText(q.lastError()));
-    row.values = m_buffer;
-    if (m_keyIndex >= 0)
-        row.values[m_keyIndex] = fromDatabase(q.lastInsertId(), m_fields[size_t(m_keyIndex)].type);
+    return fromDatabase(q.lastInsertId(), m_fields[size_t(m_keyIndex)].type);
 }
 
-void Dataset::writeUpdate(const Row &row)
+void Dataset::writeUpdate(int row)
 {
     QStringList sets;
     QVariantList vals;
     for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (int(i) == m_keyIndex || m_buffer[int(i)] == row.values[int(i)])
+        if (int(i) == m_keyIndex || m_buffer[int(i)] == m_rows.at(row, int(i)))
             continue;
         sets << m_fields[i].name + QStringLiteral("=?");
         vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
@@ -539,7 +745,7 @@ void Dataset::writeUpdate(const Row &row)
         fail(sqlErrorText(q.lastError()));
     for (const QVariant &v : std::as_const(vals))
         q.addBindValue(v);
-    q.addBindValue(row.values[m_keyIndex]);
+    q.addBindValue(m_rows.at(row, m_keyIndex));
     if (!q.exec())
         fail(sqlErrorText(q.lastError()));
     if (q.numRowsAffected() != 1)
@@ -562,15 +768,13 @@ bool Dataset::post()
         fail(QStringLiteral("Datovou sadu nelze zapsat zpět do databáze."));
 
     if (m_state == DatasetState::Insert) {
-        Row r;
-        writeInsert(r);   // throws before anything changes here
-        r.serial = m_nextSerial++;
-        m_rows.push_back(std::move(r));
+        const QVariant key = writeInsert();   // throws before anything changes here
+        m_buffer[m_keyIndex] = key;
+        m_rows.push(m_nextSerial++, m_buffer);
         m_cur = int(m_rows.size()) - 1;
     } else {
-        Row &r = m_rows[size_t(m_cur)];
-        writeUpdate(r);
-        r.values = m_buffer;
+        writeUpdate(m_cur);
+        m_rows.assign(m_cur, m_buffer);
     }
     m_buffer.clear();
     m_modified = false;
@@ -634,7 +838,7 @@ void Dataset::remove()
     QSqlQuery q(m_db);
     if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField)))
         fail(sqlErrorText(q.lastError()));
-    q.addBindValue(m_rows[size_t(m_cur)].values[m_keyIndex]);
+    q.addBindValue(m_rows.at(m_cur, m_keyIndex));
     if (!q.exec())
         fail(sqlErrorText(q.lastError()));
 
@@ -642,7 +846,7 @@ void Dataset::remove()
     const bool live = viewSignalsLive();
     if (live)
         emit beginRemoveRow(row);
-    m_rows.erase(m_rows.begin() + row);
+    m_rows.erase(row);
     m_cur = m_rows.empty() ? -1 : std::min(row, int(m_rows.size()) - 1);
     m_eof = m_rows.empty();
     m_bof = m_rows.empty();
@@ -658,29 +862,26 @@ Bookmark Dataset::bookmark() const
 {
     if (m_cur < 0 || m_state == DatasetState::Insert)
         return {};
-    return {m_rows[size_t(m_cur)].serial};
+    return {m_rows.serials[size_t(m_cur)]};
 }
 
 bool Dataset::bookmarkValid(const Bookmark &b) const
 {
     if (!b.isValid())
         return false;
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), b.serial,
-                                     [](const Row &r, quint64 s) { return r.serial < s; });
-    return it != m_rows.end() && it->serial == b.serial;
+    return m_rows.find(b.serial) >= 0;
 }
 
 void Dataset::gotoBookmark(const Bookmark &b)
 {
     requireOpen();
-    const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), b.serial,
-                                     [](const Row &r, quint64 s) { return r.serial < s; });
-    if (!b.isValid() || it == m_rows.end() || it->serial != b.serial)
+    const int row = b.isValid() ? m_rows.find(b.serial) : -1;
+    if (row < 0)
         fail(QStringLiteral("Záznam nebyl nalezen."));
     if (!checkBrowseMode())
         throw Abort();
     m_bof = m_eof = false;
-    moveTo(int(it - m_rows.begin()));
+    moveTo(row);
 }
 
 // --- notifications -----------------------------------------------------------------

@@ -12,9 +12,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <vector>
+
+struct sqlite3;
 
 namespace kasibo {
 
@@ -117,7 +120,7 @@ public:
     void setValue(const QString &name, const QVariant &v) { setValue(fieldByName(name), v); }
 
     // Stored value of any row without moving the cursor.
-    QVariant rowValue(int row, int field) const { return m_rows[size_t(row)].values[size_t(field)]; }
+    QVariant rowValue(int row, int field) const { return m_rows.at(row, field); }
     bool rowModified() const { return m_modified; }
     // What a view shows: stored rows, the edit buffer for the record being edited, and the
     // new record as the last view row while inserting.
@@ -171,15 +174,54 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    struct Row
+    // The stored rows, one block of cells row after row.
+    struct Rows
     {
-        quint64 serial = 0;
-        QVector<QVariant> values;
+        int width = 0;
+        std::vector<QVariant> cells;
+        std::vector<quint64> serials;   // ascending: bookmarks are found by binary search
+
+        size_t size() const { return serials.size(); }
+        bool empty() const { return serials.empty(); }
+        const QVariant &at(int row, int f) const { return cells[size_t(row) * size_t(width) + size_t(f)]; }
+        QVector<QVariant> copy(int row) const
+        {
+            const QVariant *b = cells.data() + size_t(row) * size_t(width);
+            return QVector<QVariant>(b, b + width);
+        }
+        void assign(int row, const QVector<QVariant> &v)
+        {
+            std::copy(v.begin(), v.end(), cells.begin() + qsizetype(row) * width);
+        }
+        void push(quint64 serial, const QVector<QVariant> &v)
+        {
+            cells.insert(cells.end(), v.begin(), v.end());
+            serials.push_back(serial);
+        }
+        void erase(int row)
+        {
+            const auto b = cells.begin() + qsizetype(row) * width;
+            cells.erase(b, b + width);
+            serials.erase(serials.begin() + row);
+        }
+        int find(quint64 serial) const
+        {
+            const auto it = std::lower_bound(serials.begin(), serials.end(), serial);
+            return it != serials.end() && *it == serial ? int(it - serials.begin()) : -1;
+        }
+        void clear()
+        {
+            std::vector<QVariant>().swap(cells);
+            std::vector<quint64>().swap(serials);
+        }
     };
 
     QVariant fromDatabase(const QVariant &v, FieldType t) const;
     QVariant toDatabase(const QVariant &v, FieldType t) const;
     FieldType typeFromSql(const QString &name, QMetaType mt) const;
+    FieldDef makeField(const QString &name, FieldType guessed) const;
+    void readSqlite(sqlite3 *h);
+    void readQuery();
     void requireOpen() const;
     void moveTo(int row);
     void notifyState();
@@ -187,8 +229,8 @@ private:
     void notifyCurrent();
     // Structural change of the view rows: true when the caller emits the fine signals itself.
     bool viewSignalsLive();
-    void writeInsert(Row &row);
-    void writeUpdate(const Row &row);
+    QVariant writeInsert();      // returns the new key
+    void writeUpdate(int row);
     [[noreturn]] void fail(const QString &message) const;
 
     QSqlDatabase m_db;
@@ -200,7 +242,7 @@ private:
     int m_keyIndex = -1;
 
     std::vector<FieldDef> m_fields;
-    std::vector<Row> m_rows;
+    Rows m_rows;
     quint64 m_nextSerial = 1;
     int m_cur = -1;
     bool m_eof = true;
