@@ -1,11 +1,14 @@
 #include "export/Export1.h"
 
-#include "export/Kodovani1250.h"
+#include "data/Cp1250.h"
 #include "export/NativeXLSExport.h"
 #include "export/TextPole.h"
 
 #include <QDir>
 #include <QSaveFile>
+
+#include <charconv>
+#include <string>
 
 namespace kasibo {
 
@@ -27,6 +30,15 @@ void zapisBlok(QIODevice &cil, QByteArray &blok)
     if (cil.write(blok) != blok.size())
         throw FileError(duvod(cil));
     blok.resize(0);
+}
+
+void zapisBlok(QIODevice &cil, std::string &blok)
+{
+    if (blok.empty())
+        return;
+    if (cil.write(blok.data(), qint64(blok.size())) != qint64(blok.size()))
+        throw FileError(duvod(cil));
+    blok.clear();
 }
 
 } // namespace
@@ -189,36 +201,47 @@ bool platneJmenoXML(const QString &jmeno)
     return true;
 }
 
-// Text content or an attribute value. Line breaks are written as character references, so
-// that every element stays on its line and the value reads back unchanged; characters that
-// XML 1.0 cannot carry at all become '?'.
-void pripojEscapovane(QString &out, QStringView text, bool atribut)
+// Text content or an attribute value, appended in UTF-8. Line breaks are written as character
+// references, so that every element stays on its line and the value reads back unchanged;
+// characters that XML 1.0 cannot carry at all become '?'.
+void pripojEscapovane(std::string &out, QStringView text, bool atribut)
 {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
+    const char16_t *s = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = s[i];
+        if (u >= 0x80) {
+            char32_t kod = u;
+            if (QChar::isHighSurrogate(u) && i + 1 < n && QChar::isLowSurrogate(s[i + 1]))
+                kod = QChar::surrogateToUcs4(u, s[++i]);
+            else if (QChar::isSurrogate(u) || u == 0xFFFE || u == 0xFFFF)
+                kod = u'?';
+            if (kod < 0x80) {
+                out.push_back(char(kod));
+            } else if (kod < 0x800) {
+                out.push_back(char(0xC0 | (kod >> 6)));
+                out.push_back(char(0x80 | (kod & 0x3F)));
+            } else if (kod < 0x10000) {
+                out.push_back(char(0xE0 | (kod >> 12)));
+                out.push_back(char(0x80 | ((kod >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (kod & 0x3F)));
+            } else {
+                out.push_back(char(0xF0 | (kod >> 18)));
+                out.push_back(char(0x80 | ((kod >> 12) & 0x3F)));
+                out.push_back(char(0x80 | ((kod >> 6) & 0x3F)));
+                out.push_back(char(0x80 | (kod & 0x3F)));
+            }
+            continue;
+        }
         switch (u) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'\r': out += QLatin1String("&#13;"); break;
-        case u'\n': out += QLatin1String("&#10;"); break;
-        case u'"':
-            if (atribut)
-                out += QLatin1String("&quot;");
-            else
-                out += c;
-            break;
-        case u'\t':
-            if (atribut)
-                out += QLatin1String("&#9;");
-            else
-                out += c;
-            break;
-        default:
-            if (u < 0x20 || u == 0xFFFE || u == 0xFFFF)
-                out += u'?';
-            else
-                out += c;
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'\r': out += "&#13;"; break;
+        case u'\n': out += "&#10;"; break;
+        case u'"': out += atribut ? "&quot;" : "\""; break;
+        case u'\t': out += atribut ? "&#9;" : "\t"; break;
+        default: out.push_back(u < 0x20 ? '?' : char(u));
         }
     }
 }
@@ -249,8 +272,8 @@ void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStrin
     {
         int index;
         FieldType typ;
-        QString zacatek;
-        QString konec;
+        std::string zacatek;
+        std::string konec;
     };
     std::vector<Pole> pole;
     for (int j = 0; j < ds.fieldCount(); ++j) {
@@ -259,51 +282,53 @@ void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStrin
             continue;
         if (!platneJmenoXML(f.name))
             throw KasiboError(QStringLiteral("Jméno pole „%1“ není platné jméno prvku XML.").arg(f.name));
-        pole.push_back({j, f.type, QStringLiteral("    <") + f.name + u'>',
-                        QStringLiteral("</") + f.name + QStringLiteral(">\r\n")});
+        const std::string jmeno = f.name.toStdString();
+        pole.push_back({j, f.type, "    <" + jmeno + '>', "</" + jmeno + ">\r\n"});
     }
 
-    QString text;
-    text.reserve(VelikostBloku + 4096);
-    QByteArray blok;
-    const auto predej = [&] {
-        blok = text.toUtf8();
-        text.resize(0);
-        zapisBlok(cil, blok);
-    };
-
-    text += QLatin1String("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<");
-    text += koren;
+    std::string blok;
+    blok.reserve(VelikostBloku + 4096);
+    blok += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<";
+    blok += koren.toStdString();
     for (const auto &[jmeno, hodnota] : std::as_const(atr)) {
-        text += u' ';
-        text += jmeno;
-        text += QLatin1String("=\"");
-        pripojEscapovane(text, hodnota, true);
-        text += u'"';
+        blok += ' ';
+        blok += jmeno.toStdString();
+        blok += "=\"";
+        pripojEscapovane(blok, hodnota, true);
+        blok += '"';
     }
-    text += QLatin1String(">\r\n");
+    blok += ">\r\n";
 
     {
         PruchodDatasetem pruchod(ds);
         TextyPoli texty;
         ds.first();
         while (!ds.eof()) {
-            text += QLatin1String("  <zaznam>\r\n");
+            blok += "  <zaznam>\r\n";
             for (const Pole &p : pole) {
-                text += p.zacatek;
-                pripojEscapovane(text, texty.text(p.typ, ds.value(p.index)), false);
-                text += p.konec;
+                blok += p.zacatek;
+                const QVariant v = ds.value(p.index);
+                if (!v.isNull()) {
+                    if (p.typ == FieldType::Integer || p.typ == FieldType::AutoInc) {
+                        char cislo[24];
+                        const auto r = std::to_chars(cislo, cislo + sizeof cislo, v.toLongLong());
+                        blok.append(cislo, r.ptr);
+                    } else {
+                        pripojEscapovane(blok, texty.text(p.typ, v), false);
+                    }
+                }
+                blok += p.konec;
             }
-            text += QLatin1String("  </zaznam>\r\n");
-            if (text.size() >= VelikostBloku)
-                predej();
+            blok += "  </zaznam>\r\n";
+            if (qsizetype(blok.size()) >= VelikostBloku)
+                zapisBlok(cil, blok);
             ds.next();
         }
     }
-    text += QLatin1String("</");
-    text += koren;
-    text += QLatin1String(">\r\n");
-    predej();
+    blok += "</";
+    blok += koren.toStdString();
+    blok += ">\r\n";
+    zapisBlok(cil, blok);
 }
 
 // ---- CSV ------------------------------------------------------------------------------------
@@ -323,7 +348,7 @@ void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar odde
     const auto pripojRadek = [&] {
         if (oddelovacNaKonci)
             radek += oddelovac;
-        pripojCp1250(blok, radek);
+        pridejCp1250(blok, radek);
         blok += "\r\n";
         radek.resize(0);
     };

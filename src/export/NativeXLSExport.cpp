@@ -1,6 +1,6 @@
 #include "export/NativeXLSExport.h"
 
-#include "export/Kodovani1250.h"
+#include "data/Cp1250.h"
 
 #include <cstring>
 

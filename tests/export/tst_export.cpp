@@ -343,7 +343,7 @@ private slots:
     void xmlHodnoty()
     {
         const QStringList popisy{QStringLiteral("A & B <C> | D"), QStringLiteral("řádek 1\r\nřádek 2"),
-                                 QStringLiteral("€ → ř"), QString(), QStringLiteral("  mezery  "),
+                                 QStringLiteral("€ → ř \U0001F600"), QString(), QStringLiteral("  mezery  "),
                                  QStringLiteral("tab\tx")};
         ExportLedger t;
         for (int i = 0; i < popisy.size(); ++i)

@@ -1,0 +1,137 @@
+// The exports of the 100 000-record ledger: each writer against the sqlite3 tool writing the
+// same query as "|"-separated text to a file on the same disk. The XLS writer stops at 65535
+// records, as the format does. The XML writer's peak memory is stated.
+
+#include "BenchCommon.h"
+
+#include "export/Export1.h"
+#include "export/ExportPrikazy.h"
+
+#include <QFileInfo>
+
+#include <fstream>
+#include <malloc.h>
+
+using namespace kasibo;
+
+namespace {
+
+long statusKiB(const char *klic)
+{
+    std::ifstream f("/proc/self/status");
+    std::string line;
+    const std::string k(klic);
+    while (std::getline(f, line))
+        if (line.rfind(k, 0) == 0)
+            return std::stol(line.substr(k.size()));
+    return -1;
+}
+
+// Starts a new peak of resident memory (Linux: writing 5 to clear_refs resets VmHWM).
+void novaSpicka()
+{
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+}
+
+QString cil(const char *jmeno)
+{
+    return bench::benchDir() + QStringLiteral("/") + QLatin1String(jmeno);
+}
+
+const QString DotazKnihy = QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id");
+
+// The ledger table, open as the main window holds it.
+struct OtevrenaKniha
+{
+    Ledger ledger;
+    explicit OtevrenaKniha(int n)
+    {
+        ledger.pripoj(bench::ledgerFile(n));
+        ledger.otevriKnihu();
+    }
+};
+
+void Reference(benchmark::State &state, const QString &sql)
+{
+    const QString db = bench::ledgerFile(int(state.range(0)));
+    const QString soubor = cil("export-ref.txt");
+    for (auto _ : state) {
+        if (bench::sqlite3Cli(db, sql, soubor) != 0)
+            state.SkipWithError("sqlite3 failed");
+    }
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+}
+
+void Csv_kasibo(benchmark::State &state)
+{
+    OtevrenaKniha k(int(state.range(0)));
+    const QString soubor = cil("export.csv");
+    for (auto _ : state)
+        ExportDoCSV(k.ledger.data(), true, false, u'|', soubor);
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+}
+
+void Xls_kasibo(benchmark::State &state)
+{
+    OtevrenaKniha k(int(state.range(0)));
+    const QString soubor = cil("export.xls");
+    for (auto _ : state)
+        ExportDoXLS(k.ledger.data(), soubor);
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+}
+
+void Xml_kasibo(benchmark::State &state)
+{
+    OtevrenaKniha k(int(state.range(0)));
+    const QString soubor = cil("export.xml");
+    long spicka = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        malloc_trim(0);
+        const long pred = statusKiB("VmRSS:");
+        novaSpicka();
+        state.ResumeTiming();
+        ExportDoXML(k.ledger.data(), soubor, QStringLiteral("data"));
+        state.PauseTiming();
+        spicka = std::max(spicka, statusKiB("VmHWM:") - pred);
+        state.ResumeTiming();
+    }
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+    state.counters["xml_extra_peak_KiB"] = double(spicka);
+    state.counters["process_peak_KiB"] = double(bench::peakKiB());
+}
+
+// The cash-book command as it runs: the view's query, then the CSV writer.
+void CsvView_kasibo(benchmark::State &state)
+{
+    Ledger l;
+    l.pripoj(bench::ledgerFile(int(state.range(0))));
+    const QString soubor = cil("export-view.csv");
+    for (auto _ : state) {
+        Dataset &ds = l.sestavy();
+        pripravPokladniKnihu(ds);
+        ds.open();
+        ExportDoCSV(ds, true, false, u'|', soubor);
+        ds.close();
+    }
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+}
+
+void Csv_ref(benchmark::State &state) { Reference(state, DotazKnihy); }
+void Xls_ref(benchmark::State &state) { Reference(state, DotazKnihy); }
+void Xml_ref(benchmark::State &state) { Reference(state, DotazKnihy); }
+void CsvView_ref(benchmark::State &state) { Reference(state, DotazPokladniKnihy()); }
+
+} // namespace
+
+BENCHMARK(Csv_kasibo)->Name("Csv.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Csv_ref)->Name("Csv.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Xls_kasibo)->Name("Xls.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Xls_ref)->Name("Xls.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Xml_kasibo)->Name("Xml.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Xml_ref)->Name("Xml.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CsvView_kasibo)->Name("CsvView.kasibo")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(CsvView_ref)->Name("CsvView.ref")->Arg(100000)->Unit(benchmark::kMillisecond);
+
+KASIBO_BENCH_MAIN()
