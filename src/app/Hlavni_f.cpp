@@ -4,7 +4,14 @@
 #include "data/Clock.h"
 #include "dialogy/Aplikace.h"
 #include "dialogy/Dialogy.h"
+#include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
+#include "dialogy/OProgramu.h"
+#include "edit/Editace_f.h"
+#include "export/ExportPrikazy.h"
+#include "ledger/NovaRadaAkce.h"
+#include "print/TiskPrikazy.h"
+#include "settings/Nastaveni_f.h"
 #include "ledger/Format.h"
 
 #include <QAction>
@@ -120,6 +127,9 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     connect(&ds, &Dataset::currentRowChanged, this, &THlavni::datasetCurrentChanged);
     ds.afterPost = [this](Dataset &) { ZobrazSoucty(); };
     ds.afterDelete = [this](Dataset &) { ZobrazSoucty(); };
+
+    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
+    m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
 
     DataSource1DataChange();
     resize(804, 538 + menuBar()->sizeHint().height());
@@ -394,8 +404,7 @@ void THlavni::nastavSloupce()
 
 void THlavni::nastavTitulek()
 {
-    setWindowTitle(Ini.NazevSubjektu.isEmpty() ? QStringLiteral("Pokladní kniha")
-                                               : QStringLiteral("Pokladní kniha - ") + Ini.NazevSubjektu);
+    setWindowTitle(TitulekHlavnihoOkna(Ini.NazevSubjektu));
 }
 
 void THlavni::nastavFormatDatumu()
@@ -541,8 +550,12 @@ void THlavni::Akce_EditExecute()
 
 void THlavni::otevriEditaci(const QString &titulek, bool novy)
 {
-    Q_UNUSED(titulek);
-    Q_UNUSED(novy);
+    TEditace dlg(this, m_ledger, akce(QStringLiteral("Akce_Novy")), akce(QStringLiteral("Akce_Vzad")),
+                 akce(QStringLiteral("Akce_Vpred")));
+    dlg.setWindowTitle(titulek);
+    if (novy)
+        dlg.VyberPohybNovehoZaznamu();
+    spustDialog(dlg);
 }
 
 void THlavni::Akce_SmazatExecute()
@@ -596,16 +609,60 @@ void THlavni::TB_TiskClick()
 
 // --- commands of the other windows ----------------------------------------------------
 
-void THlavni::Akce_HledatExecute() {}
-void THlavni::Akce_Tisk_PokladniKnihaExecute() {}
-void THlavni::Akce_Tisk_MesicniObdobiExecute() {}
-void THlavni::Akce_Tisk_RocniObdobiExecute() {}
-void THlavni::Akce_Tisk_DokladExecute() {}
-void THlavni::Akce_ExportExecute() {}
-void THlavni::Akce_Export2Execute() {}
-void THlavni::Akce_NastaveniExecute() {}
-void THlavni::Akce_NovaRadaDokladuExecute() {}
-void THlavni::Akce_ObnovaSetrideniExecute() {}
-void THlavni::Akce_OProgramuExecute() {}
+void THlavni::Akce_HledatExecute()
+{
+    m_tisk->Akce_HledatExecute();
+}
+
+void THlavni::Akce_Tisk_PokladniKnihaExecute()
+{
+    m_tisk->Akce_Tisk_PokladniKnihaExecute();
+}
+
+void THlavni::Akce_Tisk_MesicniObdobiExecute()
+{
+    m_tisk->Akce_Tisk_MesicniObdobiExecute();
+}
+
+void THlavni::Akce_Tisk_RocniObdobiExecute()
+{
+    m_tisk->Akce_Tisk_RocniObdobiExecute();
+}
+
+void THlavni::Akce_Tisk_DokladExecute()
+{
+    m_tisk->Akce_Tisk_DokladExecute();
+}
+
+void THlavni::Akce_ExportExecute()
+{
+    m_export->Akce_ExportExecute();
+}
+
+void THlavni::Akce_Export2Execute()
+{
+    m_export->Akce_Export2Execute();
+}
+
+void THlavni::Akce_NastaveniExecute()
+{
+    kasibo::Akce_NastaveniExecute(this, Ini, QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)),
+                                  [this](const QString &) { nastavFormatDatumu(); });
+}
+
+void THlavni::Akce_NovaRadaDokladuExecute()
+{
+    kasibo::Akce_NovaRadaDokladuExecute(m_ledger);
+}
+
+void THlavni::Akce_ObnovaSetrideniExecute()
+{
+    kasibo::Akce_ObnovaSetrideniExecute(m_ledger);
+}
+
+void THlavni::Akce_OProgramuExecute()
+{
+    kasibo::Akce_OProgramuExecute(QPixmap(), [this] { return m_tisk->VerzeTiskovehoModulu(); });
+}
 
 } // namespace kasibo

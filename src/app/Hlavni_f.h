@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QMainWindow>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -17,7 +19,9 @@ class QWidget;
 
 namespace kasibo {
 
+class ExportPrikazy;
 class LedgerModel;
+class TiskPrikazy;
 class RowIndicator;
 
 class THlavni : public QMainWindow
@@ -40,6 +44,7 @@ public:
     QAction *akce(const QString &jmeno) const;
     QTableView *DBGrid1() const { return m_grid; }
     LedgerModel *model() const { return m_model; }
+    TiskPrikazy &tisk() { return *m_tisk; }
 
     // Sets the caption by the owner's name.
     void nastavTitulek();
@@ -103,6 +108,8 @@ private:
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
     bool m_synchronizace = false;
+    std::unique_ptr<TiskPrikazy> m_tisk;
+    std::unique_ptr<ExportPrikazy> m_export;
 };
 
 } // namespace kasibo
