@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -25,6 +26,27 @@ SkutecnyUkladaciDialog &skutecnyDialog()
     return d;
 }
 
+// The save dialog takes a new file name, but only in a folder that exists.
+class DialogUlozeni : public QFileDialog
+{
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override
+    {
+        const QStringList soubory = selectedFiles();
+        if (!soubory.isEmpty()) {
+            const QFileInfo f(soubory.first());
+            if (!f.isDir() && !f.absoluteDir().exists()) {
+                ZpravaVarovani(QString(), QStringLiteral("Složka „%1“ neexistuje. Zadejte jméno souboru v existující složce.")
+                                                  .arg(QDir::toNativeSeparators(f.absolutePath())));
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 } // namespace
 
 std::optional<VolbaSouboru> SkutecnyUkladaciDialog::vyber(QWidget *rodic, const QString &filtr,
@@ -36,7 +58,7 @@ std::optional<VolbaSouboru> SkutecnyUkladaciDialog::vyber(QWidget *rodic, const 
     for (qsizetype i = 0; i + 1 < casti.size(); i += 2)
         filtry << casti[i];
 
-    QFileDialog d(rodic);
+    DialogUlozeni d(rodic);
     d.setAcceptMode(QFileDialog::AcceptSave);
     d.setFileMode(QFileDialog::AnyFile);
     d.setOption(QFileDialog::DontConfirmOverwrite, true);

@@ -262,6 +262,7 @@ private slots:
         QStringList filtry;
         QString vybrany;
         bool bezOtazky = false;
+        bool odmitnuto = false;
         tp.nextDialog = [&](QDialog *d) {
             auto *fd = qobject_cast<QFileDialog *>(d);
             if (!fd)
@@ -271,8 +272,11 @@ private slots:
             bezOtazky = fd->acceptMode() == QFileDialog::AcceptSave && fd->testOption(QFileDialog::DontConfirmOverwrite);
             fd->setDirectory(slozka.path());
             fd->selectNameFilter(filtry.value(2));
+            fd->selectFile(QDir(slozka.path()).filePath(QStringLiteral("chybi/vypis")));
+            d->accept();   // as the Save button: a missing folder keeps the dialog open
+            odmitnuto = d->result() != QDialog::Accepted && d->isVisible();
             fd->selectFile(QStringLiteral("vypis"));
-            d->accept();   // QFileDialog::accept, as the Save button
+            d->accept();
             return fd->result();
         };
         SkutecnyUkladaciDialog dlg;
@@ -280,6 +284,9 @@ private slots:
         QCOMPARE(filtry, (QStringList{"Tabulka MS Excel (*.xls)", "Dokument XML (*.xml)", "Database CSV (*.csv)"}));
         QCOMPARE(vybrany, QStringLiteral("Dokument XML (*.xml)"));
         QVERIFY(bezOtazky);
+        QVERIFY(odmitnuto);
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
         QVERIFY(volba.has_value());
         QCOMPARE(volba->soubor, QDir(slozka.path()).filePath(QStringLiteral("vypis")));
         QCOMPARE(volba->index, ExportCSV);
