@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScreen>
 
 namespace kasibo {
 
@@ -64,6 +65,8 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                    | Qt::WindowCloseButtonHint);
     setFixedSize(size());
+    if (const QScreen *obrazovka = hlavniOkno ? hlavniOkno->screen() : screen())
+        move(obrazovka->availableGeometry().center() - rect().center());
 
     m_vychoziDatum = new QButtonGroup(this);
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_0, 0);
