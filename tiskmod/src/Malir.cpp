@@ -31,16 +31,45 @@ QRectF naZarizeni(const QRectF &mm, double pxNaMm, QPointF pocatek)
                   mm.height() * pxNaMm);
 }
 
-void kresliText(QPainter &painter, const PolozkaStranky &p, const QRectF &r, double pxNaMm)
+// Fonts of one page at the device's scale: a page uses a handful of them.
+class PismaStranky
+{
+public:
+    PismaStranky(QPainter &painter, double pxNaMm)
+        : m_zarizeni(painter.device()), m_meritko(pxNaMm * 25.4 / painter.device()->logicalDpiY())
+    {
+    }
+    struct Pismo
+    {
+        tiskmod::Pismo pismo;
+        QFont font;
+        std::shared_ptr<QFontMetricsF> metriky;
+    };
+    const Pismo &pro(const tiskmod::Pismo &p)
+    {
+        for (const Pismo &x : m_pisma)
+            if (x.pismo == p)
+                return x;
+        QFont f = Mereni::instance().font(p);
+        f.setPointSizeF(p.velikost * m_meritko);
+        m_pisma.append(Pismo{p, f, std::make_shared<QFontMetricsF>(f, m_zarizeni)});
+        return m_pisma.last();
+    }
+
+private:
+    QPaintDevice *m_zarizeni;
+    double m_meritko;
+    QVector<Pismo> m_pisma;
+};
+
+void kresliText(QPainter &painter, PismaStranky &pisma, const PolozkaStranky &p, const QRectF &r, double pxNaMm)
 {
     if (p.text.isEmpty())
         return;
-    const double dpi = painter.device()->logicalDpiY();
-    QFont f = Mereni::instance().font(p.pismo);
-    f.setPointSizeF(p.pismo.velikost * pxNaMm * 25.4 / dpi);
-    painter.setFont(f);
+    const PismaStranky::Pismo &pismo = pisma.pro(p.pismo);
+    painter.setFont(pismo.font);
     painter.setPen(p.barva);
-    const QFontMetricsF fm(f, painter.device());
+    const QFontMetricsF &fm = *pismo.metriky;
     const QStringList radky = p.text.split(QChar('\n'));
     const double radek = p.radkovani * pxNaMm;
     const double celkem = radky.size() * radek;
@@ -72,6 +101,7 @@ void kresliStranku(QPainter &painter, const Stranka &stranka, double pxNaMm, QPo
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
+    PismaStranky pisma(painter, pxNaMm);
     for (const PolozkaStranky &p : stranka.polozky) {
         if (p.druh == Polozka::Druh::Cara) {
             painter.setPen(pero(p, pxNaMm));
@@ -83,7 +113,7 @@ void kresliStranku(QPainter &painter, const Stranka &stranka, double pxNaMm, QPo
         if (p.pozadi.isValid())
             painter.fillRect(r, p.pozadi);
         if (p.druh == Polozka::Druh::Text)
-            kresliText(painter, p, r, pxNaMm);
+            kresliText(painter, pisma, p, r, pxNaMm);
         if (p.ramecek != RamecekNic) {
             painter.setPen(pero(p, pxNaMm));
             painter.setBrush(Qt::NoBrush);

@@ -73,54 +73,83 @@ QFont Mereni::font(const Pismo &p) const
     return f;
 }
 
+Mereni::Merene &Mereni::merene(const Pismo &p)
+{
+    for (const auto &m : std::as_const(m_pisma))
+        if (m->pismo == p)
+            return *m;
+    auto m = std::make_shared<Merene>();
+    m->pismo = p;
+    m->metriky = std::make_shared<QFontMetricsF>(font(p), &m_zarizeni);
+    m->mezera = m->metriky->horizontalAdvance(QChar(' '));
+    m_pisma << m;
+    return *m;
+}
+
 const QFontMetricsF &Mereni::metriky(const Pismo &p)
 {
-    const QString klic = QStringLiteral("%1|%2|%3%4%5")
-                             .arg(p.rodina)
-                             .arg(p.velikost)
-                             .arg(int(p.tucne))
-                             .arg(int(p.kurziva))
-                             .arg(int(p.podtrzene));
-    auto it = m_metriky.find(klic);
-    if (it == m_metriky.end())
-        it = m_metriky.insert(klic, std::make_shared<QFontMetricsF>(font(p), &m_zarizeni));
-    return **it;
+    return *merene(p).metriky;
+}
+
+double Mereni::sirkaSlova(Merene &m, const QString &slovo)
+{
+    const auto it = m.slova.constFind(slovo);
+    if (it != m.slova.constEnd())
+        return *it;
+    if (m.slova.size() > 50000)
+        m.slova.clear();  // a long report of ever new words: keep the memory bounded
+    const double w = m.metriky->horizontalAdvance(slovo);
+    m.slova.insert(slovo, w);
+    return w;
 }
 
 QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
 {
-    const QFontMetricsF &fm = metriky(p);
+    if (sirkaMm == m_posledniSirka && text == m_posledniText && p == m_posledniPismo)
+        return m_posledniRadky;
+    Merene &m = merene(p);
+    const QFontMetricsF &fm = *m.metriky;
     const double sirka = sirkaMm / kMmNaPx;
     QStringList radky;
     const QStringList odstavce = text.split(QChar('\n'));
     for (const QString &odstavec : odstavce) {
-        if (fm.horizontalAdvance(odstavec) <= sirka) {
-            radky << odstavec;
-            continue;
-        }
-        // Word by word; a word wider than the line is cut where it must be.
+        // Word by word: a line is its words and the spaces between them (no kerning across
+        // a space); a word wider than the line is cut where it must be.
         QString radek;
+        double sirkaRadku = 0;
         const QStringList slova = odstavec.split(QChar(' '), Qt::SkipEmptyParts);
         for (QString slovo : slova) {
-            const QString zkus = radek.isEmpty() ? slovo : radek + QChar(' ') + slovo;
-            if (fm.horizontalAdvance(zkus) <= sirka) {
-                radek = zkus;
+            double w = sirkaSlova(m, slovo);
+            if (!radek.isEmpty() && sirkaRadku + m.mezera + w <= sirka) {
+                radek += QChar(' ') + slovo;
+                sirkaRadku += m.mezera + w;
+                continue;
+            }
+            if (radek.isEmpty() && w <= sirka) {
+                radek = slovo;
+                sirkaRadku = w;
                 continue;
             }
             if (!radek.isEmpty())
                 radky << radek;
             radek.clear();
-            while (fm.horizontalAdvance(slovo) > sirka && slovo.size() > 1) {
+            while (w > sirka && slovo.size() > 1) {
                 qsizetype n = 1;
                 while (n < slovo.size() && fm.horizontalAdvance(slovo.left(n + 1)) <= sirka)
                     ++n;
                 radky << slovo.left(n);
                 slovo = slovo.mid(n);
+                w = fm.horizontalAdvance(slovo);
             }
             radek = slovo;
+            sirkaRadku = w;
         }
         radky << radek;
     }
+    m_posledniText = text;
+    m_posledniPismo = p;
+    m_posledniSirka = sirkaMm;
+    m_posledniRadky = radky;
     return radky;
 }
 

@@ -78,9 +78,24 @@ public:
     QStringList zalom(const QString &text, const Pismo &p, double sirkaMm);
 
 private:
+    struct Merene
+    {
+        Pismo pismo;
+        std::shared_ptr<QFontMetricsF> metriky;
+        QHash<QString, double> slova;  // widths of words already measured, px
+        double mezera = 0;             // width of a space, px
+    };
     Mereni();
+    Merene &merene(const Pismo &p);
+    double sirkaSlova(Merene &m, const QString &slovo);
+
     QImage m_zarizeni;
-    QHash<QString, std::shared_ptr<QFontMetricsF>> m_metriky;
+    QVector<std::shared_ptr<Merene>> m_pisma;  // a report uses a handful of fonts
+    // The last text broken into lines: a band is measured and then placed with the same text.
+    QString m_posledniText;
+    Pismo m_posledniPismo;
+    double m_posledniSirka = -1;
+    QStringList m_posledniRadky;
 };
 
 class Sestava

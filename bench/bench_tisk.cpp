@@ -1,0 +1,104 @@
+// The whole cash book rendered to PDF without a window, as the print module does it: the
+// report query into the report dataset, the layout, and the pages painted one after another.
+// Counters: pages, the time per page of the layout and of the painting (the PDF writer's
+// compression included), and the peak memory of the process: data_KiB how much the peak grew
+// while the rows were read into the report dataset, report_KiB how much more it grew while
+// the report was laid out and painted.
+
+#include "BenchCommon.h"
+
+#include "data/Dataset.h"
+#include "print/Sestavy.h"
+#include "print/TabulkaDatasetu.h"
+
+#include "Malir.h"
+#include "Predloha.h"
+#include "Sestava.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace {
+
+QString sablona()
+{
+    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../Ses/PokladniKniha.fr3"));
+}
+
+kasibo::TINI nastaveni()
+{
+    kasibo::TINI ini;
+    ini.NazevSubjektu = QStringLiteral("Truhlářství Dvořák s.r.o.");
+    ini.JmenoPokladnika = QStringLiteral("Jana Nováková");
+    ini.Ulice = QStringLiteral("Na Příkopě 12");
+    ini.PSC = QStringLiteral("110 00");
+    ini.Mesto = QStringLiteral("Praha 1");
+    ini.IC = QStringLiteral("12345678");
+    return ini;
+}
+
+void TiskKnihy(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString soubor = bench::ledgerFile(n);
+    const kasibo::TINI ini = nastaveni();
+    kasibo::Ledger ledger;
+    ledger.pripoj(soubor);
+    ledger.setNastaveni(&ini);
+    const QString pdf = bench::benchDir() + QStringLiteral("/kniha-%1.pdf").arg(n);
+    const tiskmod::Predloha predloha = tiskmod::Predloha::nacti(sablona());
+    const auto parametry = tiskmod::rozeberParametry(kasibo::ParametryCeleKnihy(ini));
+
+    const long pred = bench::peakKiB();
+    long poNacteni = pred;
+    int stran = 0;
+    qint64 rozvrh = 0, kresleni = 0;
+    for (auto _ : state) {
+        kasibo::Dataset &ds = ledger.sestavy();
+        kasibo::pripravSestavu(ds, kasibo::DotazCeleKnihy());
+        ds.open();
+        poNacteni = bench::peakKiB();
+        kasibo::TabulkaDatasetu tabulka(ds);
+        QElapsedTimer t;
+        t.start();
+        tiskmod::Sestava sestava(predloha, &tabulka, parametry, kasibo::VolbaMesicniSoucty,
+                                 QStringLiteral("Pokladní kniha"));
+        sestava.rozvrhni();
+        rozvrh = t.nsecsElapsed();
+        t.restart();
+        tiskmod::ulozPdf(sestava, pdf, QStringLiteral("Pokladní kniha"));
+        kresleni = t.nsecsElapsed();
+        stran = sestava.pocetStran();
+        ds.close();
+    }
+    state.counters["records"] = n;
+    state.counters["pages"] = stran;
+    state.counters["layout_page_ns"] = double(rozvrh) / std::max(1, stran);
+    state.counters["paint_page_ns"] = double(kresleni) / std::max(1, stran);
+    state.counters["pdf_KiB"] = double(QFileInfo(pdf).size()) / 1024.0;
+    state.counters["peak_KiB"] = double(bench::peakKiB());
+    state.counters["data_KiB"] = double(poNacteni - pred);
+    state.counters["report_KiB"] = double(bench::peakKiB() - poNacteni);
+}
+
+// The reference: the sqlite3 tool reading the same rows into a file.
+void TiskKnihyRef(benchmark::State &state)
+{
+    const int n = int(state.range(0));
+    const QString soubor = bench::ledgerFile(n);
+    const QString vystup = bench::benchDir() + QStringLiteral("/kniha-%1.txt").arg(n);
+    const QString sql = QStringLiteral(
+        "SELECT Id, Datum, CAST(strftime('%m', Datum) AS INTEGER), CAST(strftime('%Y', Datum) AS INTEGER), "
+        "CisloDokladu, Popis, Pohyb, CASE WHEN Pohyb = 1 THEN Castka END, CASE WHEN Pohyb = 0 THEN Castka END "
+        "FROM Data ORDER BY Datum, Id");
+    for (auto _ : state)
+        bench::sqlite3Cli(soubor, sql, vystup);
+    state.counters["records"] = n;
+}
+
+} // namespace
+
+BENCHMARK(TiskKnihy)->Name("TiskKnihy.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TiskKnihyRef)->Name("TiskKnihy.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+KASIBO_BENCH_MAIN()
