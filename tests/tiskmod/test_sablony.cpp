@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -183,6 +184,42 @@ private slots:
         const QStringList s0 = vykresli(QStringLiteral("PokladniKniha.fr3"), par, QStringLiteral("Pokladní kniha"), &t, 0);
         QVERIFY(!s0[0].contains(QStringLiteral("Součet za")));
         QVERIFY(s0[0].contains(QStringLiteral("Konečný zůstatek 700,00 Kč")));
+    }
+
+    // A page range goes to the printer, each page as laid out for the preview.
+    void printPageRange()
+    {
+        const PametovaTabulka t = knihaZ(nahodnePohyby(120));
+        Sestava s(Predloha::nacti(sablona(QStringLiteral("PokladniKniha.fr3"))), &t, rozeberParametry(kMesic), 0,
+                  QStringLiteral("Pokladní kniha"));
+        s.rozvrhni();
+        QVERIFY(s.pocetStran() >= 4);
+        QPrinter tiskarna(QPrinter::HighResolution);
+        nastavTiskarnu(tiskarna, s.predloha(), QStringLiteral("Pokladní kniha"));
+        tiskarna.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("tiskarna.pdf"));
+        tiskarna.setOutputFileName(pdf);
+        tiskni(s, tiskarna, QStringLiteral("Pokladní kniha"), 2, 3);
+        const QStringList stranky = pdfStranky(pdf);
+        QCOMPARE(stranky.size(), 2);
+        QVERIFY(radky(stranky[0]).contains(QStringLiteral("Strana 2 z %1").arg(s.pocetStran())));
+        QVERIFY(radky(stranky[1]).contains(QStringLiteral("Strana 3 z %1").arg(s.pocetStran())));
+    }
+
+    // A printer that cannot be used: a message, no crash.
+    void failingPrinter()
+    {
+        Sestava s(Predloha::nacti(sablona(QStringLiteral("Doklad.fr3"))), nullptr, {}, 0, QStringLiteral("Doklad"));
+        s.rozvrhni();
+        QPrinter tiskarna(QPrinter::HighResolution);
+        tiskarna.setOutputFormat(QPrinter::PdfFormat);
+        tiskarna.setOutputFileName(QStringLiteral("/neexistuje/slozka/doklad.pdf"));
+        try {
+            tiskni(s, tiskarna, QStringLiteral("Doklad"));
+            QFAIL("the printer's failure went unnoticed");
+        } catch (const ChybaSestavy &e) {
+            QVERIFY2(e.zprava.startsWith(QStringLiteral("Tisk se nezdařil")), qPrintable(e.zprava));
+        }
     }
 
     // The voucher carries what the program passes in its parameters.
