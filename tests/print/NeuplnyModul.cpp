@@ -1,6 +1,12 @@
 // A library that loads but has none of the print module's entries.
 
-extern "C" __attribute__((visibility("default"))) int KasiboNicNeumim()
+#if defined(_WIN32)
+#  define VEREJNE __declspec(dllexport)
+#else
+#  define VEREJNE __attribute__((visibility("default")))
+#endif
+
+extern "C" VEREJNE int KasiboNicNeumim()
 {
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "Sestava.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <cmath>
@@ -53,11 +54,33 @@ Mereni &Mereni::instance()
     return m;
 }
 
+namespace {
+void zapomenPisma()
+{
+    Mereni::instance().zapomen();
+}
+} // namespace
+
 Mereni::Mereni() : m_zarizeni(8, 8, QImage::Format_RGB32)
 {
     const int naMetr = int(std::lround(kDpi / 0.0254));
     m_zarizeni.setDotsPerMeterX(naMetr);
     m_zarizeni.setDotsPerMeterY(naMetr);
+    // Fonts must not outlive the application; the module may also be unloaded before it ends.
+    qAddPostRoutine(zapomenPisma);
+}
+
+Mereni::~Mereni()
+{
+    qRemovePostRoutine(zapomenPisma);
+}
+
+void Mereni::zapomen()
+{
+    m_pisma.clear();
+    m_posledniText.clear();
+    m_posledniRadky.clear();
+    m_posledniSirka = -1;
 }
 
 QFont Mereni::font(const Pismo &p) const

@@ -70,6 +70,9 @@ class Mereni
 {
 public:
     static Mereni &instance();
+    ~Mereni();
+    // Drops every font and measure (when the application ends).
+    void zapomen();
     QFont font(const Pismo &p) const;
     const QFontMetricsF &metriky(const Pismo &p);
     static constexpr double kDpi = 1200.0;
