@@ -309,8 +309,10 @@ void THlavni::vytvorMrizku()
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { gridCurrentChanged(cur.isValid() ? cur.row() : -1); });
-    connect(m_model, &QAbstractItemModel::modelReset, this,
-            [this] { datasetCurrentChanged(m_ledger.data().viewCurrentRow()); });
+    const auto sladit = [this] { datasetCurrentChanged(m_ledger.data().viewCurrentRow()); };
+    connect(m_model, &QAbstractItemModel::modelReset, this, sladit);
+    connect(m_model, &QAbstractItemModel::rowsInserted, this, sladit);
+    connect(m_model, &QAbstractItemModel::rowsRemoved, this, sladit);
     vl->addWidget(m_grid);
     setCentralWidget(stred);
 }
@@ -498,10 +500,10 @@ void THlavni::datasetCurrentChanged(int row)
 
 void THlavni::gridCurrentChanged(int row)
 {
-    if (m_synchronizace || row < 0)
+    if (m_synchronizace || row < 0 || m_model->meniSe())
         return;
     Dataset &ds = m_ledger.data();
-    if (!ds.isOpen() || row == ds.viewCurrentRow())
+    if (!ds.isOpen() || ds.state() != DatasetState::Browse || row == ds.viewCurrentRow())
         return;
     m_synchronizace = true;
     spustPrikaz([&] { ds.setRecNo(row + 1); });
@@ -555,6 +557,16 @@ void THlavni::otevriEditaci(const QString &titulek, bool novy)
     dlg.setWindowTitle(titulek);
     if (novy)
         dlg.VyberPohybNovehoZaznamu();
+    // Whatever way the dialog ends, no unsaved record stays behind it.
+    struct Uklid
+    {
+        Dataset &ds;
+        ~Uklid()
+        {
+            if (ds.state() == DatasetState::Edit || ds.state() == DatasetState::Insert)
+                ds.cancel();
+        }
+    } uklid{m_ledger.data()};
     spustDialog(dlg);
 }
 

@@ -33,6 +33,7 @@ LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(par
     connect(&ds, &Dataset::beginReset, this, [this] {
         if (!m_reset) {
             m_reset = true;
+            m_meniSe = true;
             beginResetModel();
         }
     });
@@ -41,12 +42,25 @@ LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(par
         if (m_reset) {
             m_reset = false;
             endResetModel();
+            m_meniSe = false;
         }
     });
-    connect(&ds, &Dataset::beginInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
-    connect(&ds, &Dataset::endInsertRow, this, [this] { endInsertRows(); });
-    connect(&ds, &Dataset::beginRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
-    connect(&ds, &Dataset::endRemoveRow, this, [this] { endRemoveRows(); });
+    connect(&ds, &Dataset::beginInsertRow, this, [this](int row) {
+        m_meniSe = true;
+        beginInsertRows({}, row, row);
+    });
+    connect(&ds, &Dataset::endInsertRow, this, [this] {
+        endInsertRows();
+        m_meniSe = false;
+    });
+    connect(&ds, &Dataset::beginRemoveRow, this, [this](int row) {
+        m_meniSe = true;
+        beginRemoveRows({}, row, row);
+    });
+    connect(&ds, &Dataset::endRemoveRow, this, [this] {
+        endRemoveRows();
+        m_meniSe = false;
+    });
     connect(&ds, &Dataset::rowChanged, this, [this](int row) {
         if (row >= 0 && row < rowCount())
             emit dataChanged(index(row, 0), index(row, PocetSloupcu - 1), {Qt::DisplayRole});

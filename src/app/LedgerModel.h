@@ -24,6 +24,9 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     static int sirkaSloupce(int sloupec);   // -1 = the view's default
+    // True between the beginning and the end of a change of rows: the view's moves of its
+    // current row then do not move the ledger.
+    bool meniSe() const { return m_meniSe; }
 
 private:
     void najdiPole();
@@ -32,6 +35,7 @@ private:
     Dataset &m_ds;
     int m_pole[PocetSloupcu] = {-1, -1, -1, -1, -1};
     bool m_reset = false;
+    bool m_meniSe = false;
 };
 
 // The grid's row indicator: a triangle at the current record. Moving it only repaints the

@@ -1,0 +1,323 @@
+// The main window on a ledger: status panel, the enabling of the commands, totals, the
+// movement commands and the record commands reached through their actions.
+
+#include "app/Hlavni_f.h"
+#include "app/LedgerModel.h"
+#include "data/Clock.h"
+#include "dialogy/Prikaz.h"
+#include "ledger/Format.h"
+
+#include "TestLedger.h"
+#include "TestPresenter.h"
+
+#include <QAbstractItemModelTester>
+#include <QAction>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kasibo;
+
+namespace {
+
+// A program folder with a ledger of n records (dates ascending, odd records income).
+struct Okno
+{
+    QTemporaryDir slozka;
+    std::unique_ptr<THlavni> w;
+
+    explicit Okno(int n)
+    {
+        {
+            QString soubor = slozka.filePath("Kasibo.mdb");
+            Ledger::VytvorDatabazi(soubor);
+            Ledger l;
+            l.pripoj(soubor);
+            l.VytvorTabulku();
+            QSqlDatabase db = l.databaze();
+            db.transaction();
+            QSqlQuery q(db);
+            q.prepare("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)");
+            for (int i = 1; i <= n; ++i) {
+                q.addBindValue(QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate));
+                q.addBindValue(QStringLiteral("%1%2").arg(i % 2 ? "PPD" : "VPD").arg(i, 4, 10, QLatin1Char('0')));
+                q.addBindValue(QStringLiteral("Záznam %1").arg(i));
+                q.addBindValue(i % 2);
+                q.addBindValue(100);
+                q.exec();
+            }
+            db.commit();
+        }
+        w = std::make_unique<THlavni>(slozka.path());
+        if (!w->FormCreate())
+            qFatal("start-up failed");
+    }
+    Dataset &ds() { return w->ADODataSet1(); }
+    // Shortcuts work while the main window is active.
+    void aktivuj()
+    {
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        if (!QTest::qWaitForWindowActive(w.get()))
+            qFatal("window not active");
+    }
+    QString label(const char *n) { return w->findChild<QLabel *>(n)->text(); }
+    bool on(const char *a) { return w->akce(QString::fromLatin1(a))->isEnabled(); }
+    void run(const char *a) { w->akce(QString::fromLatin1(a))->trigger(); }
+};
+
+} // namespace
+
+class TestHlavni : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        Clock::setToday(QDate(2024, 5, 20));
+    }
+
+    void commandRules_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("position");   // 0: inserting a new record
+        QTest::addColumn<QString>("counter");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("enabled");   // first, prior, next, last, new, edit, delete, export/print
+        QTest::newRow("empty") << 0 << 1 << "0 z 0" << "[Prohlížení]" << "----N--0";
+        QTest::newRow("one record") << 1 << 1 << "1 z 1" << "[Prohlížení]" << "----NES1";
+        QTest::newRow("third of 120") << 120 << 3 << "3 z 120" << "[Prohlížení]" << "FPNLNES1";
+        QTest::newRow("first of 120") << 120 << 1 << "1 z 120" << "[Prohlížení]" << "--NLNES1";
+        QTest::newRow("last of 120") << 120 << 120 << "120 z 120" << "[Prohlížení]" << "FP--NES1";
+        QTest::newRow("inserting into 120") << 120 << 0 << "0 z 120" << "[Vkládání]" << "--NL---1";
+        QTest::newRow("inserting into empty") << 0 << 0 << "0 z 0" << "[Vkládání]" << "-------0";
+    }
+    void commandRules()
+    {
+        QFETCH(int, count);
+        QFETCH(int, position);
+        QFETCH(QString, counter);
+        QFETCH(QString, mode);
+        QFETCH(QString, enabled);
+        Okno o(count);
+        if (position == 0)
+            o.ds().append();
+        else if (count > 0)
+            o.ds().setRecNo(position);
+        QCOMPARE(o.label("La_Pocitadlo"), counter);
+        QCOMPARE(o.label("La_Rezim"), mode);
+        QString got;
+        got += o.on("Akce_NaZacatek") ? 'F' : '-';
+        got += o.on("Akce_Vzad") ? 'P' : '-';
+        got += o.on("Akce_Vpred") ? 'N' : '-';
+        got += o.on("Akce_NaKonec") ? 'L' : '-';
+        got += o.on("Akce_Novy") ? 'N' : '-';
+        got += o.on("Akce_Edit") ? 'E' : '-';
+        got += o.on("Akce_Smazat") ? 'S' : '-';
+        bool all = true, none = true;
+        for (const char *a : {"Akce_Export", "Akce_Export2", "Akce_Tisk_PokladniKniha", "Akce_Tisk_MesicniObdobi",
+                              "Akce_Tisk_RocniObdobi", "Akce_Tisk_Doklad", "Akce_Hledat", "Akce_PrechodNaZaznam",
+                              "Akce_NovaRadaDokladu"}) {
+            all = all && o.on(a);
+            none = none && !o.on(a);
+        }
+        got += all ? '1' : none ? '0' : '?';
+        QCOMPARE(got, enabled);
+        for (const char *a : {"Akce_Nastaveni", "Akce_ObnovaSetrideni", "Akce_Napoveda", "Akce_OProgramu",
+                              "Akce_KonecProgramu"})
+            QVERIFY2(o.on(a), a);
+        if (position == 0)
+            o.ds().cancel();
+    }
+
+    void movementStaysInside()
+    {
+        Okno o(3);
+        o.run("Akce_NaKonec");
+        QCOMPARE(o.ds().recNo(), 3);
+        o.w->Akce_VpredExecute();   // called directly: the action is off here
+        QCOMPARE(o.ds().recNo(), 3);
+        o.run("Akce_NaZacatek");
+        o.w->Akce_VzadExecute();
+        QCOMPARE(o.ds().recNo(), 1);
+        o.run("Akce_Vpred");
+        QCOMPARE(o.label("La_Pocitadlo"), QStringLiteral("2 z 3"));
+        // The grid follows the ledger.
+        QCOMPARE(o.w->DBGrid1()->currentIndex().row(), 1);
+        // And the ledger follows the grid.
+        o.w->DBGrid1()->setCurrentIndex(o.w->model()->index(2, 0));
+        QCOMPARE(o.ds().recNo(), 3);
+    }
+
+    void moveWhileEditing()
+    {
+        TestPresenter tp;
+        Okno o(3);
+        o.ds().setRecNo(2);
+        // A changed record is saved by the move; the totals follow.
+        o.ds().edit();
+        o.ds().setValue("Castka", 1500);
+        o.run("Akce_Vpred");
+        QCOMPARE(o.ds().state(), DatasetState::Browse);
+        QCOMPARE(o.ds().recNo(), 3);
+        QCOMPARE(o.label("La_Vydaj"), FormatPenez(1500));
+        // A refused save prevents the move.
+        o.ds().edit();
+        o.ds().setValue("Castka", QVariant());
+        o.run("Akce_NaZacatek");
+        QCOMPARE(tp.texts(), QStringList{"Musí být vyplněná kolonka Částka!"});
+        QCOMPARE(o.ds().state(), DatasetState::Edit);
+        QCOMPARE(o.ds().recNo(), 3);
+        o.ds().cancel();
+    }
+
+    void totalsFollowPostAndDeleteOnly()
+    {
+        TestPresenter tp;
+        Okno o(2);   // income 100, expense 100
+        QCOMPARE(o.label("La_Prijem"), FormatPenez(100));
+        QCOMPARE(o.label("La_Zustatek"), QStringLiteral("0,00 Kč"));
+        o.ds().append();
+        o.ds().setValue("Pohyb", 1);
+        o.ds().setValue("Castka", 1400);
+        QCOMPARE(o.label("La_Prijem"), FormatPenez(100));   // not before the save
+        QVERIFY(o.ds().post());
+        QCOMPARE(o.label("La_Prijem"), FormatPenez(1500));
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(1400));
+        tp.answers << QMessageBox::Yes;
+        o.run("Akce_Smazat");
+        QCOMPARE(o.label("La_Prijem"), FormatPenez(100));
+        QCOMPARE(o.label("La_Pocitadlo"), QStringLiteral("2 z 2"));
+    }
+
+    void failingTotalsLeaveThePanel()
+    {
+        TestPresenter tp;
+        Okno o(2);
+        QSqlQuery(o.w->ledger().databaze()).exec("ALTER TABLE Data RENAME COLUMN Castka TO Suma");
+        const QString pred = o.label("La_Prijem");
+        spustPrikaz([&] { o.w->ZobrazSoucty(); });
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
+        QCOMPARE(o.label("La_Prijem"), pred);
+    }
+
+    void deleteAsks()
+    {
+        TestPresenter tp;
+        Okno o(42);
+        o.ds().last();
+        QCOMPARE(o.ds().asString("CisloDokladu"), QStringLiteral("VPD0042"));
+        o.run("Akce_Smazat");   // the presenter answers No
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Varování"));
+        QCOMPARE(tp.messages[0].text, QStringLiteral("Opravdu chcete odstranit záznam \"VPD0042\" ?"));
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
+        QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
+        QCOMPARE(o.ds().recordCount(), 42);
+        // While a record is edited or inserted, deleting is refused.
+        o.ds().edit();
+        o.w->Akce_SmazatExecute();
+        o.ds().cancel();
+        o.ds().append();
+        o.w->Akce_SmazatExecute();
+        o.ds().cancel();
+        QCOMPARE(tp.texts().mid(1), (QStringList{"Odstranění záznamu v režimu Editace není možné.",
+                                                 "Odstranění záznamu v režimu Vkládání není možné."}));
+        QCOMPARE(o.ds().recordCount(), 42);
+    }
+
+    void goToRecord_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("another record") << "120" << 120;
+        QTest::newRow("the same record") << "10" << 10;
+        QTest::newRow("out of range keeps the last valid") << "300" << 10;
+    }
+    void goToRecord()
+    {
+        QFETCH(QString, typed);
+        QFETCH(int, expected);
+        TestPresenter tp;
+        Okno o(250);
+        o.ds().setRecNo(10);
+        int offered = -1, minimum = -1, maximum = -1;
+        tp.nextDialog = [&](QDialog *d) {
+            auto *sb = d->findChild<QSpinBox *>("Ed_Cislo");
+            offered = sb->value();
+            minimum = sb->minimum();
+            maximum = sb->maximum();
+            sb->selectAll();
+            QTest::keyClicks(sb, typed);
+            d->findChild<QPushButton *>("Tl_Ok")->click();
+            return d->result();
+        };
+        o.aktivuj();
+        QTest::keyClick(o.w.get(), Qt::Key_G, Qt::ControlModifier);
+        QCOMPARE(tp.dialogs, QStringList{"Přejít na záznam ..."});
+        QCOMPARE(offered, 10);
+        QCOMPARE(minimum, 1);
+        QCOMPARE(maximum, 250);
+        QCOMPARE(o.ds().recNo(), expected);
+    }
+
+    void helpWithoutFile()
+    {
+        TestPresenter tp;
+        Okno o(0);
+        o.aktivuj();
+        QTest::keyClick(o.w.get(), Qt::Key_F1);
+        QCOMPARE(tp.texts(), QStringList{"Nebyl nalezen soubor nápovědy."});
+        QFile f(o.slozka.filePath("Kasibo.chm"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        o.run("Akce_Napoveda");
+        QCOMPARE(tp.openedUrls.size(), 1);
+        QCOMPARE(tp.texts().size(), 1);
+    }
+
+    void doubleClickAndShortcutsOpenTheEditor()
+    {
+        TestPresenter tp;
+        Okno o(0);
+        o.w->DBGrid1DblClick();   // empty ledger: nothing
+        QVERIFY(tp.dialogs.isEmpty());
+        o.aktivuj();
+        QTest::keyClick(o.w.get(), Qt::Key_Insert);   // the dialog is cancelled by the presenter
+        QCOMPARE(tp.dialogs, QStringList{"Nový záznam"});
+        QCOMPARE(o.ds().state(), DatasetState::Browse);
+        QCOMPARE(o.ds().recordCount(), 0);
+        Okno p(3);
+        p.w->DBGrid1DblClick();
+        QCOMPARE(tp.dialogs.last(), QStringLiteral("Oprava záznamu"));
+    }
+
+    void gridModelIsConsistent()
+    {
+        TestPresenter tp;
+        Okno o(30);
+        QAbstractItemModelTester tester(o.w->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        o.ds().append();
+        o.ds().setValue("Pohyb", 0);
+        o.ds().setValue("Castka", 5);
+        QCOMPARE(o.w->model()->rowCount(), 31);
+        QVERIFY(o.ds().post());
+        o.ds().setRecNo(5);
+        o.ds().remove();
+        o.ds().append();
+        o.ds().cancel();
+        o.run("Akce_ObnovaSetrideni");
+        QCOMPARE(o.w->model()->rowCount(), 30);
+        QCOMPARE(o.w->model()->index(0, LedgerModel::SlCisloDokladu).data().toString(), QStringLiteral("PPD0001"));
+    }
+};
+
+QTEST_MAIN(TestHlavni)
+#include "tst_hlavni.moc"
