@@ -53,6 +53,8 @@ QString TextyPoli::text(FieldType typ, const QVariant &hodnota)
     case FieldType::String:
     case FieldType::WideString:
     case FieldType::Memo:
+        if (hodnota.typeId() == QMetaType::QString)
+            return *static_cast<const QString *>(hodnota.constData());
         return hodnota.toString();
     case FieldType::AutoInc:
     case FieldType::SmallInt:
