@@ -5,6 +5,7 @@
 #include "export/TextPole.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <charconv>
@@ -382,12 +383,30 @@ void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar odde
 
 // ---- files ----------------------------------------------------------------------------------
 
+namespace {
+
+// Why a file cannot be created, in the user's words where the reason is plain.
+QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
+{
+    const QFileInfo info(soubor);
+    const QFileInfo slozka(info.absolutePath());
+    if (!slozka.isDir())
+        return QStringLiteral("složka „%1“ neexistuje.").arg(QDir::toNativeSeparators(slozka.absoluteFilePath()));
+    if (!slozka.isWritable())
+        return QStringLiteral("do složky „%1“ nelze zapisovat.").arg(QDir::toNativeSeparators(slozka.absoluteFilePath()));
+    if (info.exists() && !info.isWritable())
+        return QStringLiteral("soubor je určen jen pro čtení.");
+    return f.errorString();
+}
+
+} // namespace
+
 void ulozSoubor(const QString &soubor, const std::function<void(QIODevice &)> &zapis)
 {
     const QString jmeno = QDir::toNativeSeparators(soubor);
     QSaveFile f(soubor);
     if (!f.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, f.errorString()));
+        throw FileError(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, procNelzeVytvorit(soubor, f)));
     try {
         zapis(f);
     } catch (const FileError &e) {

@@ -562,14 +562,16 @@ private slots:
     void chybaSouboru_data()
     {
         QTest::addColumn<QString>("kam");
-        QTest::newRow("missing folder") << "chybi/vypis.csv";
-        QTest::newRow("a file where the folder should be") << "soubor/vypis.csv";
-        QTest::newRow("folder refusing new files") << "zamceno/vypis.csv";
+        QTest::addColumn<QString>("proc");
+        QTest::newRow("missing folder") << "chybi/vypis.csv" << "složka „%1/chybi“ neexistuje.";
+        QTest::newRow("a file where the folder should be") << "soubor/vypis.csv" << "složka „%1/soubor“ neexistuje.";
+        QTest::newRow("folder refusing new files") << "zamceno/vypis.csv" << "";
     }
 
     void chybaSouboru()
     {
         QFETCH(QString, kam);
+        QFETCH(QString, proc);
         ExportLedger t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         Dataset &ds = t.kniha();
@@ -588,6 +590,8 @@ private slots:
             chyba = e.message();
         }
         QVERIFY2(chyba.startsWith(QStringLiteral("Soubor „%1“ nelze vytvořit: ").arg(soubor)), qPrintable(chyba));
+        if (!proc.isEmpty())
+            QCOMPARE(chyba.mid(chyba.indexOf(QLatin1String(": ")) + 2), proc.arg(t.slozka.path()));
         QCOMPARE(nactiSoubor(t.cesta(QStringLiteral("zamceno/vypis.csv"))), QByteArray("stary obsah"));
         QCOMPARE(ds.recNo(), 1);
     }
