@@ -110,6 +110,57 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(h.constData());
 }
 
+QByteArray isoText(const QVariant &p)
+{
+    if (p.typeId() == QMetaType::QDate)
+        return p.toDate().toString(Qt::ISODate).toUtf8();
+    const QDateTime dt = p.toDateTime();
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(Qt::ISODate).toUtf8();
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+}
+
+// Binds one value; dates as the ISO text they are stored as.
+bool navaz(sqlite3_stmt *st, int index, const QVariant &p)
+{
+    int rc = SQLITE_OK;
+    if (p.isNull()) {
+        rc = sqlite3_bind_null(st, index);
+    } else {
+        switch (p.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int64(st, index, p.toLongLong());
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(st, index, p.toDouble());
+            break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: {
+            const QByteArray t = isoText(p);
+            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = p.toByteArray();
+            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray t = p.toString().toUtf8();
+            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    return rc == SQLITE_OK;
+}
+
 FieldType typeFromSqlite(const char *decltype_, int columnType)
 {
     if (decltype_) {
@@ -161,7 +212,10 @@ QDateTime parseIsoDateTime(const QString &s)
 
 Dataset::Dataset(QSqlDatabase db, QObject *parent) : QObject(parent), m_db(std::move(db)) {}
 
-Dataset::~Dataset() = default;
+Dataset::~Dataset()
+{
+    uvolniPrikazy();
+}
 
 void Dataset::fail(const QString &message) const
 {
@@ -327,49 +381,9 @@ void Dataset::readSqlite(sqlite3 *h)
         ~Finalize() { sqlite3_finalize(st); }
     } finalize{st};
 
-    for (int i = 0; i < m_params.size(); ++i) {
-        const QVariant &p = m_params[i];
-        int rc = SQLITE_OK;
-        if (p.isNull()) {
-            rc = sqlite3_bind_null(st, i + 1);
-        } else {
-            switch (p.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(st, i + 1, p.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(st, i + 1, p.toDouble());
-                break;
-            case QMetaType::QDate:
-            case QMetaType::QDateTime: {
-                const QByteArray t = toDatabase(p, p.typeId() == QMetaType::QDate ? FieldType::Date
-                                                                                 : FieldType::DateTime)
-                                         .toString()
-                                         .toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                const QByteArray b = p.toByteArray();
-                rc = sqlite3_bind_blob(st, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            default: {
-                const QByteArray t = p.toString().toUtf8();
-                rc = sqlite3_bind_text(st, i + 1, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
+    for (int i = 0; i < m_params.size(); ++i)
+        if (!navaz(st, i + 1, m_params[i]))
             fail(QString::fromUtf8(sqlite3_errmsg(h)));
-    }
 
     const int n = sqlite3_column_count(st);
     Rows rows;
@@ -473,6 +487,7 @@ void Dataset::close()
 {
     if (!isOpen())
         return;
+    uvolniPrikazy();
     const bool live = viewSignalsLive();
     if (live)
         emit beginReset();
@@ -715,17 +730,11 @@ QVariant Dataset::writeInsert()
         marks << QStringLiteral("?");
         vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
     }
-    QSqlQuery q(m_db);
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_updateTable, cols.join(u','), marks.join(u','));
-    if (!q.prepare(sql))
-        fail(sqlErrorText(q.lastError()));
-    for (const QVariant &v : std::as_const(vals))
-        q.addBindValue(v);
-    if (!q.exec())
-        fail(sqlErrorText(q.lastError()));
-    return fromDatabase(q.lastInsertId(), m_fields[size_t(m_keyIndex)].type);
+    const Zapsano z = zapis(sql, vals);
+    return fromDatabase(z.posledniId, m_fields[size_t(m_keyIndex)].type);
 }
 
 void Dataset::writeUpdate(int row)
@@ -740,16 +749,61 @@ void Dataset::writeUpdate(int row)
     }
     if (sets.isEmpty())
         return;
+    vals << m_rows.at(row, m_keyIndex);
+    const Zapsano z = zapis(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField),
+                            vals);
+    if (z.zmeneno != 1)
+        fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
+}
+
+// One writing statement. Through the SQLite library the prepared statements are kept for the
+// dataset's opening, so saving many records (renumbering) prepares each shape once.
+Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals)
+{
+    Zapsano z;
+    if (sqlite3 *h = sqliteHandle(m_db)) {
+        sqlite3_stmt *&st = m_prikazy[sql];
+        if (!st) {
+            const QByteArray u = sql.toUtf8();
+            if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
+                const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
+                m_prikazy.remove(sql);
+                fail(chyba);
+            }
+        }
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        for (int i = 0; i < vals.size(); ++i)
+            if (!navaz(st, i + 1, vals[i]))
+                fail(QString::fromUtf8(sqlite3_errmsg(h)));
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_reset(st);
+            fail(chyba);
+        }
+        z.zmeneno = sqlite3_changes(h);
+        z.posledniId = qint64(sqlite3_last_insert_rowid(h));
+        sqlite3_reset(st);
+        return z;
+    }
     QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField)))
+    if (!q.prepare(sql))
         fail(sqlErrorText(q.lastError()));
-    for (const QVariant &v : std::as_const(vals))
+    for (const QVariant &v : vals)
         q.addBindValue(v);
-    q.addBindValue(m_rows.at(row, m_keyIndex));
     if (!q.exec())
         fail(sqlErrorText(q.lastError()));
-    if (q.numRowsAffected() != 1)
-        fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
+    z.zmeneno = q.numRowsAffected();
+    z.posledniId = q.lastInsertId();
+    return z;
+}
+
+void Dataset::uvolniPrikazy()
+{
+    for (sqlite3_stmt *st : std::as_const(m_prikazy))
+        sqlite3_finalize(st);
+    m_prikazy.clear();
 }
 
 bool Dataset::post()
@@ -835,12 +889,7 @@ void Dataset::remove()
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
     if (m_updateTable.isEmpty() || m_keyIndex < 0)
         fail(QStringLiteral("Záznam nelze odstranit z databáze."));
-    QSqlQuery q(m_db);
-    if (!q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField)))
-        fail(sqlErrorText(q.lastError()));
-    q.addBindValue(m_rows.at(m_cur, m_keyIndex));
-    if (!q.exec())
-        fail(sqlErrorText(q.lastError()));
+    zapis(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField), {m_rows.at(m_cur, m_keyIndex)});
 
     const int row = m_cur;
     const bool live = viewSignalsLive();

@@ -18,6 +18,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kasibo {
 
@@ -229,6 +230,13 @@ private:
     void notifyCurrent();
     // Structural change of the view rows: true when the caller emits the fine signals itself.
     bool viewSignalsLive();
+    struct Zapsano
+    {
+        int zmeneno = 0;
+        QVariant posledniId;
+    };
+    Zapsano zapis(const QString &sql, const QVariantList &vals);
+    void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
     void writeUpdate(int row);
     [[noreturn]] void fail(const QString &message) const;
@@ -240,6 +248,7 @@ private:
     QString m_updateTable;
     QString m_keyField;
     int m_keyIndex = -1;
+    QHash<QString, sqlite3_stmt *> m_prikazy;   // writing statements kept while open
 
     std::vector<FieldDef> m_fields;
     Rows m_rows;
