@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -39,9 +40,9 @@ inline QString benchDir()
 inline QString ledgerFile(int n)
 {
     const QString path = benchDir() + QStringLiteral("/ledger-%1.mdb").arg(n);
-    if (QFile::exists(path))
+    if (QFileInfo(path).size() > 0)
         return path;
-    const QString tmp = path + QStringLiteral(".tmp");
+    const QString tmp = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
     QFile::remove(tmp);
     {
         kasibo::Ledger l;

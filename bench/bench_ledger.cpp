@@ -185,8 +185,8 @@ void Memory(benchmark::State &state)
 
 BENCHMARK(Open_kasibo)->Name("Open.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Open_ref)->Name("Open.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(NewRecord_kasibo)->Name("NewRecord.kasibo")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(NewRecord_ref)->Name("NewRecord.ref")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewRecord_kasibo)->Name("NewRecord.kasibo")->Arg(100000)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewRecord_ref)->Name("NewRecord.ref")->Arg(100000)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(Totals_kasibo)->Name("Totals.kasibo")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Totals_ref)->Name("Totals.ref")->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scroll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);

@@ -22,6 +22,6 @@ for name, b in runs.items():
     head, _, args = name.partition("/")
     if head.endswith(".kasibo"):
         ref = head[: -len(".kasibo")] + ".ref" + ("/" + args if args else "")
-        if ref in runs:
+        if ref in runs and ms(runs[ref]) > 0:
             line += f"   ratio {ms(b) / ms(runs[ref]):.2f}x"
     print(line)
