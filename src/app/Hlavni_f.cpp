@@ -395,13 +395,21 @@ void THlavni::nastavSloupce()
 {
     // The widths are those of the original small font; a larger font widens a column
     // just enough to show its title.
+    // The description gives back what the others took, so that all five columns still fit
+    // the window's width.
     QHeaderView *h = m_grid->horizontalHeader();
     const QFontMetrics fm(h->font());
+    int navic = 0;
     for (int i = 0; i < LedgerModel::PocetSloupcu; ++i) {
         const int w = LedgerModel::sirkaSloupce(i);
-        const int titul = fm.horizontalAdvance(m_model->headerData(i, Qt::Horizontal).toString()) + 12;
-        h->resizeSection(i, std::max(w > 0 ? w : h->defaultSectionSize(), titul));
+        const int titul = fm.horizontalAdvance(m_model->headerData(i, Qt::Horizontal).toString()) + 16;
+        const int sirka = std::max(w > 0 ? w : 64, titul);
+        if (i != LedgerModel::SlPopis)
+            navic += sirka - (w > 0 ? w : 64);
+        h->resizeSection(i, sirka);
     }
+    const int popis = LedgerModel::sirkaSloupce(LedgerModel::SlPopis);
+    h->resizeSection(LedgerModel::SlPopis, std::max(popis / 2, popis - navic));
 }
 
 void THlavni::nastavTitulek()

@@ -163,18 +163,20 @@ void RowIndicator::setCurrent(int row)
     }
 }
 
-void RowIndicator::paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const
+void RowIndicator::paintEvent(QPaintEvent *event)
 {
-    QHeaderView::paintSection(painter, rect, logicalIndex);
-    if (logicalIndex != m_current)
+    QHeaderView::paintEvent(event);
+    if (m_current < 0 || m_current >= count())
         return;
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing);
-    painter->setPen(Qt::NoPen);
-    painter->setBrush(palette().color(QPalette::WindowText));
-    const QPoint c = rect.center();
-    painter->drawPolygon(QPolygon({QPoint(c.x() - 2, c.y() - 4), QPoint(c.x() + 3, c.y()), QPoint(c.x() - 2, c.y() + 4)}));
-    painter->restore();
+    const int y = sectionViewportPosition(m_current);
+    const int h = sectionSize(m_current);
+    QPainter p(viewport());
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::WindowText));
+    const int cx = viewport()->width() / 2;
+    const int cy = y + h / 2;
+    p.drawPolygon(QPolygon({QPoint(cx - 2, cy - 4), QPoint(cx + 3, cy), QPoint(cx - 2, cy + 4)}));
 }
 
 } // namespace kasibo

@@ -49,7 +49,7 @@ public:
     int current() const { return m_current; }
 
 protected:
-    void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     int m_current = -1;

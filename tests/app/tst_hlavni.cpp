@@ -299,6 +299,34 @@ private slots:
         QCOMPARE(tp.dialogs.last(), QStringLiteral("Oprava záznamu"));
     }
 
+    // Not a check: with KASIBO_SCREENSHOTS set, saves pictures of the window for the README.
+    void screenshots()
+    {
+        const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+        if (kam.isEmpty())
+            QSKIP("KASIBO_SCREENSHOTS not set");
+        TestPresenter tp;
+        Okno o(0);
+        const struct { int d; const char *popis; int pohyb; int castka; } zaznamy[] = {
+            {2, "Počáteční vklad do pokladny", 1, 20000}, {3, "Nákup kancelářského papíru", 0, 389},
+            {5, "Tržba za služby – faktura 2024017", 1, 12500}, {8, "Poštovné – doporučený dopis", 0, 72},
+            {9, "Drobný materiál – žárovky, baterie", 0, 645}, {12, "Výběr z účtu", 1, 15000},
+            {15, "Záloha na cestovní náhrady", 0, 3000}, {16, "Občerstvení pro jednání", 0, 1240},
+            {19, "Tržba za zboží", 1, 8430}, {22, "Pohonné hmoty", 0, 1998}, {26, "Vrácení přeplatku zálohy", 1, 412},
+        };
+        for (const auto &z : zaznamy) {
+            o.ds().append();
+            o.ds().setValue("Datum", QDate(2024, 3, z.d));
+            o.ds().setValue("Popis", QString::fromUtf8(z.popis));
+            o.ds().setValue("Pohyb", z.pohyb);
+            o.ds().setValue("Castka", z.castka);
+            QVERIFY(o.ds().post());
+        }
+        o.ds().setRecNo(6);
+        o.aktivuj();
+        o.w->grab().save(kam + "/hlavni-okno.png");
+    }
+
     void gridModelIsConsistent()
     {
         TestPresenter tp;

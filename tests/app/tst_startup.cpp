@@ -113,7 +113,7 @@ private slots:
             titles << m->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"Datum", "Číslo dokladu", "Popis", "Pohyb", "Částka v Kč"}));
         QCOMPARE(g->columnWidth(0), 100);
-        QCOMPARE(g->columnWidth(2), 455);
+        QVERIFY(g->columnWidth(2) <= 455);
         QVERIFY(g->columnWidth(1) >= 70);   // at least the original width, wide enough for its title
         QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
