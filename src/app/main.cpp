@@ -2,6 +2,7 @@
 #include "dialogy/Dialogy.h"
 
 #include <QApplication>
+#include <QScreen>
 
 int main(int argc, char *argv[])
 {
@@ -13,6 +14,8 @@ int main(int argc, char *argv[])
     kasibo::THlavni hlavni;
     if (!hlavni.FormCreate())
         return 1;
+    if (const QScreen *obrazovka = hlavni.screen())
+        hlavni.move(obrazovka->availableGeometry().center() - hlavni.frameGeometry().center() + hlavni.pos());
     hlavni.show();
     return app.exec();
 }
