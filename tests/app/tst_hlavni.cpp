@@ -13,6 +13,7 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
@@ -325,6 +326,17 @@ private slots:
         o.ds().setRecNo(6);
         o.aktivuj();
         o.w->grab().save(kam + "/hlavni-okno.png");
+        // The menus and the print popup, one picture each.
+        QPixmap menuPix(o.w->width(), o.w->height());
+        for (const char *jmeno : {"HMenu_Soubor", "HMenu_Tisk", "HMenu_Upravy", "HMenu_Data", "HMenu_Nastroje",
+                                  "HMenu_Help", "PMenuTisk"}) {
+            QMenu *m = o.w->findChild<QMenu *>(QString::fromLatin1(jmeno));
+            QVERIFY(m);
+            m->popup(o.w->mapToGlobal(QPoint(10, 30)));
+            QTest::qWait(20);
+            m->grab().save(kam + "/menu-" + QString::fromLatin1(jmeno) + ".png");
+            m->hide();
+        }
     }
 
     void gridModelIsConsistent()
