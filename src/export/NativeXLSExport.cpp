@@ -49,8 +49,8 @@ TXLSWriter::~TXLSWriter() = default;
 
 void TXLSWriter::PutWord(quint16 value)
 {
-    m_buffer.append(char(value & 0xFF));
-    m_buffer.append(char(value >> 8));
+    m_buffer.push_back(char(value & 0xFF));
+    m_buffer.push_back(char(value >> 8));
 }
 
 void TXLSWriter::putHeader(quint16 id, quint16 length, quint16 row, quint16 column, TSetOfAtribut atributy)
@@ -109,7 +109,7 @@ void TXLSWriter::PutNumberCell(quint16 row, quint16 column, double value, TSetOf
     static_assert(sizeof bity == sizeof value);
     std::memcpy(&bity, &value, sizeof bity);
     for (int i = 0; i < 8; ++i)
-        m_buffer.append(char((bity >> (8 * i)) & 0xFF));
+        m_buffer.push_back(char((bity >> (8 * i)) & 0xFF));
     moznaPredej();
 }
 
@@ -117,8 +117,8 @@ void TXLSWriter::PutLabelCell(quint16 row, quint16 column, QByteArrayView text, 
 {
     const qsizetype n = qMin<qsizetype>(text.size(), 255);
     putHeader(0x0004, quint16(n + 8), row, column, atributy);
-    m_buffer.append(char(n));
-    m_buffer.append(text.data(), n);
+    m_buffer.push_back(char(n));
+    m_buffer.append(text.data(), size_t(n));
     moznaPredej();
 }
 
@@ -131,7 +131,9 @@ void TXLSWriter::PutFieldCell(quint16 row, quint16 column, FieldType typ, const 
     case FieldType::Date:
     case FieldType::Time:
     case FieldType::DateTime:
-        PutLabelCell(row, column, doCp1250(m_texty.text(typ, value)));
+        m_text.resize(0);
+        pridejCp1250(m_text, m_texty.text(typ, value));
+        PutLabelCell(row, column, m_text);
         return;
     case FieldType::SmallInt:
     case FieldType::Integer:
@@ -156,20 +158,21 @@ void TXLSWriter::PutFieldCell(quint16 row, quint16 column, FieldType typ, const 
 
 void TXLSWriter::moznaPredej()
 {
-    if (m_buffer.size() >= VelikostBloku)
+    if (qsizetype(m_buffer.size()) >= VelikostBloku)
         flush();
 }
 
 void TXLSWriter::flush()
 {
-    if (m_buffer.isEmpty())
+    if (m_buffer.empty())
         return;
-    const qint64 zapsano = m_stream.write(m_buffer);
-    if (zapsano != m_buffer.size()) {
-        m_buffer.clear();
-        throw FileError(m_stream.errorString());
-    }
+    const qint64 zapsano = m_stream.write(m_buffer.data(), qint64(m_buffer.size()));
+    const bool ok = zapsano == qint64(m_buffer.size());
     m_buffer.clear();
+    if (!ok) {
+        const QString duvod = m_stream.errorString();
+        throw FileError(duvod.isEmpty() ? QStringLiteral("zápis se nezdařil") : duvod);
+    }
 }
 
 } // namespace kasibo

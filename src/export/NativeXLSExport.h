@@ -12,6 +12,7 @@
 #include <QIODevice>
 
 #include <array>
+#include <string>
 
 namespace kasibo {
 
@@ -74,7 +75,8 @@ private:
     void moznaPredej();
 
     QIODevice &m_stream;
-    QByteArray m_buffer;
+    std::string m_buffer;
+    QByteArray m_text;   // the label being encoded
     TextyPoli m_texty;
 };
 
