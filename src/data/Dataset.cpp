@@ -396,8 +396,8 @@ void Dataset::readSqlite(sqlite3 *h)
                                    typeFromSqlite(sqlite3_column_decltype(st, i),
                                                   rc == SQLITE_ROW ? sqlite3_column_type(st, i) : SQLITE_NULL)));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        const size_t base = rows.cells.size();
-        rows.cells.resize(base + size_t(n));
+        const qsizetype base = rows.cells.size();
+        rows.cells.resize(base + n);
         rows.serials.push_back(m_nextSerial++);
         QVariant *v = rows.cells.data() + base;
         for (int i = 0; i < n; ++i) {

@@ -179,15 +179,15 @@ private:
     struct Rows
     {
         int width = 0;
-        std::vector<QVariant> cells;
+        QList<QVariant> cells;   // a Qt list moves its values by memory copy when it grows
         std::vector<quint64> serials;   // ascending: bookmarks are found by binary search
 
         size_t size() const { return serials.size(); }
         bool empty() const { return serials.empty(); }
-        const QVariant &at(int row, int f) const { return cells[size_t(row) * size_t(width) + size_t(f)]; }
+        const QVariant &at(int row, int f) const { return cells[qsizetype(row) * width + f]; }
         QVector<QVariant> copy(int row) const
         {
-            const QVariant *b = cells.data() + size_t(row) * size_t(width);
+            const QVariant *b = cells.constData() + qsizetype(row) * width;
             return QVector<QVariant>(b, b + width);
         }
         void assign(int row, const QVector<QVariant> &v)
@@ -196,13 +196,12 @@ private:
         }
         void push(quint64 serial, const QVector<QVariant> &v)
         {
-            cells.insert(cells.end(), v.begin(), v.end());
+            cells.append(v);
             serials.push_back(serial);
         }
         void erase(int row)
         {
-            const auto b = cells.begin() + qsizetype(row) * width;
-            cells.erase(b, b + width);
+            cells.remove(qsizetype(row) * width, width);
             serials.erase(serials.begin() + row);
         }
         int find(quint64 serial) const
@@ -212,7 +211,7 @@ private:
         }
         void clear()
         {
-            std::vector<QVariant>().swap(cells);
+            QList<QVariant>().swap(cells);
             std::vector<quint64>().swap(serials);
         }
     };
