@@ -624,7 +624,11 @@ void THlavni::DBGrid1DblClick()
 
 void THlavni::TB_TiskClick()
 {
-    m_pmenuTisk->popup(m_tbTisk->mapToGlobal(QPoint(0, m_tbTisk->height())));
+    // Left: the window's edge + the button's place in the tool bar + 5; top: just under the
+    // button (what the fixed 80 pixels below the window's edge meant with the original chrome).
+    const int x = frameGeometry().left() + m_tbTisk->x() + 5;
+    const int y = m_tbTisk->mapToGlobal(QPoint(0, m_tbTisk->height())).y();
+    m_pmenuTisk->popup(QPoint(x, y));
 }
 
 // --- commands of the other windows ----------------------------------------------------
