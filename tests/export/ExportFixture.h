@@ -3,6 +3,7 @@
 // and the helpers the export tests share: a device that fails after N bytes, outside readers
 // (python3 with xlrd and csv, xmllint) and a folder that refuses new files.
 
+#include "ReadOnlyDir.h"
 #include "data/Dataset.h"
 #include "ledger/Ledger.h"
 
@@ -18,7 +19,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <unistd.h>
 
 struct ExportLedger
 {
@@ -148,30 +148,3 @@ inline QVariant spustPython(const QString &python, const QString &skript, const 
     return QJsonDocument::fromJson(p.readAllStandardOutput()).toVariant();
 }
 
-// Makes a folder refuse new files for its lifetime, also for root (then with chattr +i).
-class SlozkaJenProCteni
-{
-public:
-    explicit SlozkaJenProCteni(const QString &cesta) : m_cesta(cesta)
-    {
-        QFile::setPermissions(m_cesta, QFile::ReadOwner | QFile::ExeOwner);
-        if (::geteuid() == 0)
-            m_chattr = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_cesta}) == 0;
-        QFile zkouska(m_cesta + QStringLiteral("/.zkouska"));
-        m_ok = !zkouska.open(QIODevice::WriteOnly);
-        if (!m_ok)
-            zkouska.remove();
-    }
-    ~SlozkaJenProCteni()
-    {
-        if (m_chattr)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_cesta});
-        QFile::setPermissions(m_cesta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    bool ok() const { return m_ok; }
-
-private:
-    QString m_cesta;
-    bool m_chattr = false;
-    bool m_ok = false;
-};

@@ -578,7 +578,7 @@ private slots:
         zapisSoubor(t.cesta(QStringLiteral("soubor")), "x");
         QDir(t.slozka.path()).mkdir(QStringLiteral("zamceno"));
         zapisSoubor(t.cesta(QStringLiteral("zamceno/vypis.csv")), "stary obsah");
-        SlozkaJenProCteni zamek(t.cesta(QStringLiteral("zamceno")));
+        ReadOnlyDir zamek(t.cesta(QStringLiteral("zamceno")));
         if (kam.startsWith(QLatin1String("zamceno")) && !zamek.ok())
             QSKIP("a folder cannot be made read-only here");
 
