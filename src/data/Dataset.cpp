@@ -82,22 +82,22 @@ int digitsOf(const Ch *p, int n, bool *ok)
     return v;
 }
 
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates) as stored; else invalid.
-QDateTime parseIsoBytes(const unsigned char *p, int n)
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates) as stored; false otherwise.
+bool parseIsoBytes(const unsigned char *p, int n, QDate *d, QTime *t)
 {
     if (n < 10 || p[4] != '-' || p[7] != '-')
-        return {};
+        return false;
     bool ok = true;
-    const QDate d(digitsOf(p, 4, &ok), digitsOf(p + 5, 2, &ok), digitsOf(p + 8, 2, &ok));
-    if (!ok || !d.isValid())
-        return {};
-    QTime t(0, 0);
+    *d = QDate(digitsOf(p, 4, &ok), digitsOf(p + 5, 2, &ok), digitsOf(p + 8, 2, &ok));
+    if (!ok || !d->isValid())
+        return false;
+    *t = QTime(0, 0);
     if (n >= 19 && (p[10] == ' ' || p[10] == 'T')) {
-        t = QTime(digitsOf(p + 11, 2, &ok), digitsOf(p + 14, 2, &ok), digitsOf(p + 17, 2, &ok));
-        if (!ok || !t.isValid())
-            return {};
+        *t = QTime(digitsOf(p + 11, 2, &ok), digitsOf(p + 14, 2, &ok), digitsOf(p + 17, 2, &ok));
+        if (!ok || !t->isValid())
+            return false;
     }
-    return QDateTime(d, t, Qt::UTC);
+    return true;
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -386,8 +386,8 @@ void Dataset::readSqlite(sqlite3 *h)
             fail(QString::fromUtf8(sqlite3_errmsg(h)));
 
     const int n = sqlite3_column_count(st);
-    Rows rows;
-    rows.width = n;
+    RowStore rows;
+    rows.setWidth(n);
     int rc = sqlite3_step(st);
     std::vector<FieldDef> fields;
     fields.reserve(size_t(n));
@@ -396,51 +396,50 @@ void Dataset::readSqlite(sqlite3 *h)
                                    typeFromSqlite(sqlite3_column_decltype(st, i),
                                                   rc == SQLITE_ROW ? sqlite3_column_type(st, i) : SQLITE_NULL)));
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        const qsizetype base = rows.cells.size();
-        rows.cells.resize(base + n);
-        rows.serials.push_back(m_nextSerial++);
-        QVariant *v = rows.cells.data() + base;
+        rows.beginRow(m_nextSerial++);
         for (int i = 0; i < n; ++i) {
-            const int ct = sqlite3_column_type(st, i);
-            if (ct == SQLITE_NULL)
+            if (sqlite3_column_type(st, i) == SQLITE_NULL) {
+                rows.putNull();
                 continue;
+            }
             switch (fields[size_t(i)].type) {
             case FieldType::AutoInc:
             case FieldType::SmallInt:
             case FieldType::Integer:
             case FieldType::Word:
-                v[i] = sqlite3_column_int(st, i);
+                rows.putInt(sqlite3_column_int(st, i));
                 break;
             case FieldType::LargeInt:
-                v[i] = qint64(sqlite3_column_int64(st, i));
+                rows.putInt64(qint64(sqlite3_column_int64(st, i)));
                 break;
             case FieldType::Float:
             case FieldType::BCD:
             case FieldType::Currency:
-                v[i] = sqlite3_column_double(st, i);
+                rows.putDouble(sqlite3_column_double(st, i));
                 break;
             case FieldType::Boolean:
-                v[i] = sqlite3_column_int(st, i) != 0;
+                rows.putBool(sqlite3_column_int(st, i) != 0);
                 break;
             case FieldType::Blob:
-                v[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                rows.putBlob(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
                 break;
             case FieldType::DateTime:
             case FieldType::Date: {
                 const unsigned char *t = sqlite3_column_text(st, i);
                 const int len = sqlite3_column_bytes(st, i);
-                const QDateTime dt = parseIsoBytes(t, len);
-                if (!dt.isValid())
-                    v[i] = QString::fromUtf8(reinterpret_cast<const char *>(t), len);
+                QDate den;
+                QTime cas;
+                if (!parseIsoBytes(t, len, &den, &cas))
+                    rows.putText(reinterpret_cast<const char *>(t), len);
                 else if (fields[size_t(i)].type == FieldType::Date)
-                    v[i] = dt.date();
+                    rows.putDate(den);
                 else
-                    v[i] = dt;
+                    rows.putDateTime(den, cas);
                 break;
             }
             default: {
                 const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                v[i] = QString::fromUtf8(t, sqlite3_column_bytes(st, i));
+                rows.putText(t, sqlite3_column_bytes(st, i));
             }
             }
         }
@@ -468,9 +467,9 @@ void Dataset::readQuery()
     fields.reserve(size_t(rec.count()));
     for (int i = 0; i < rec.count(); ++i)
         fields.push_back(makeField(rec.fieldName(i), typeFromSql(rec.fieldName(i), rec.field(i).metaType())));
-    Rows rows;
+    RowStore rows;
     const int n = int(fields.size());
-    rows.width = n;
+    rows.setWidth(n);
     while (q.next()) {
         QVector<QVariant> values(n);
         for (int i = 0; i < n; ++i)
@@ -911,7 +910,7 @@ Bookmark Dataset::bookmark() const
 {
     if (m_cur < 0 || m_state == DatasetState::Insert)
         return {};
-    return {m_rows.serials[size_t(m_cur)]};
+    return {m_rows.serials()[size_t(m_cur)]};
 }
 
 bool Dataset::bookmarkValid(const Bookmark &b) const

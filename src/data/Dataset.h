@@ -4,6 +4,7 @@
 // edit dialog follow its notifications.
 
 #include "data/Errors.h"
+#include "data/RowStore.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -175,46 +176,6 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    // The stored rows, one block of cells row after row.
-    struct Rows
-    {
-        int width = 0;
-        QList<QVariant> cells;   // a Qt list moves its values by memory copy when it grows
-        std::vector<quint64> serials;   // ascending: bookmarks are found by binary search
-
-        size_t size() const { return serials.size(); }
-        bool empty() const { return serials.empty(); }
-        const QVariant &at(int row, int f) const { return cells[qsizetype(row) * width + f]; }
-        QVector<QVariant> copy(int row) const
-        {
-            const QVariant *b = cells.constData() + qsizetype(row) * width;
-            return QVector<QVariant>(b, b + width);
-        }
-        void assign(int row, const QVector<QVariant> &v)
-        {
-            std::copy(v.begin(), v.end(), cells.begin() + qsizetype(row) * width);
-        }
-        void push(quint64 serial, const QVector<QVariant> &v)
-        {
-            cells.append(v);
-            serials.push_back(serial);
-        }
-        void erase(int row)
-        {
-            cells.remove(qsizetype(row) * width, width);
-            serials.erase(serials.begin() + row);
-        }
-        int find(quint64 serial) const
-        {
-            const auto it = std::lower_bound(serials.begin(), serials.end(), serial);
-            return it != serials.end() && *it == serial ? int(it - serials.begin()) : -1;
-        }
-        void clear()
-        {
-            QList<QVariant>().swap(cells);
-            std::vector<quint64>().swap(serials);
-        }
-    };
 
     QVariant fromDatabase(const QVariant &v, FieldType t) const;
     QVariant toDatabase(const QVariant &v, FieldType t) const;
@@ -250,7 +211,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_prikazy;   // writing statements kept while open
 
     std::vector<FieldDef> m_fields;
-    Rows m_rows;
+    RowStore m_rows;
     quint64 m_nextSerial = 1;
     int m_cur = -1;
     bool m_eof = true;

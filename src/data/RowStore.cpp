@@ -1,0 +1,307 @@
+#include "data/RowStore.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+namespace kasibo {
+
+namespace {
+
+enum Tag : char {
+    TagNull,
+    TagInt,
+    TagInt64,
+    TagDouble,
+    TagBool,
+    TagText,
+    TagBlob,
+    TagDate,
+    TagDateTime,
+    TagTime,
+};
+
+template<typename T>
+T read(const char *p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// Bytes a cell takes after its tag.
+qsizetype payload(const char *p)
+{
+    switch (Tag(*p)) {
+    case TagNull:
+        return 0;
+    case TagInt:
+    case TagTime:
+        return 4;
+    case TagInt64:
+    case TagDouble:
+    case TagDate:
+        return 8;
+    case TagBool:
+        return 1;
+    case TagDateTime:
+        return 12;
+    case TagText:
+    case TagBlob:
+        return 4 + read<qint32>(p + 1);
+    }
+    return 0;
+}
+
+} // namespace
+
+RowStore &RowStore::operator=(RowStore &&other) noexcept
+{
+    if (this != &other) {
+        std::free(m_data);
+        m_width = std::exchange(other.m_width, 0);
+        m_data = std::exchange(other.m_data, nullptr);
+        m_used = std::exchange(other.m_used, 0);
+        m_capacity = std::exchange(other.m_capacity, 0);
+        m_starts = std::move(other.m_starts);
+        m_serials = std::move(other.m_serials);
+        other.m_starts.clear();
+        other.m_serials.clear();
+    }
+    return *this;
+}
+
+RowStore::~RowStore()
+{
+    std::free(m_data);
+}
+
+char *RowStore::grow(qsizetype bytes)
+{
+    if (m_used + bytes > m_capacity) {
+        const qsizetype cap = std::max(m_capacity * 2, m_used + bytes + 4096);
+        char *p = static_cast<char *>(std::realloc(m_data, size_t(cap)));
+        if (!p)
+            throw std::bad_alloc();
+        m_data = p;
+        m_capacity = cap;
+    }
+    char *out = m_data + m_used;
+    m_used += bytes;
+    return out;
+}
+
+const char *RowStore::cell(int row, int field) const
+{
+    const char *p = m_data + m_starts[size_t(row)];
+    for (int i = 0; i < field; ++i)
+        p += 1 + payload(p);
+    return p;
+}
+
+QVariant RowStore::at(int row, int field) const
+{
+    const char *p = cell(row, field);
+    const char *v = p + 1;
+    switch (Tag(*p)) {
+    case TagNull:
+        return {};
+    case TagInt:
+        return read<qint32>(v);
+    case TagInt64:
+        return read<qint64>(v);
+    case TagDouble:
+        return read<double>(v);
+    case TagBool:
+        return *v != 0;
+    case TagText:
+        return QString::fromUtf8(v + 4, read<qint32>(v));
+    case TagBlob:
+        return QByteArray(v + 4, read<qint32>(v));
+    case TagDate:
+        return QDate::fromJulianDay(read<qint64>(v));
+    case TagDateTime:
+        return QDateTime(QDate::fromJulianDay(read<qint64>(v)), QTime::fromMSecsSinceStartOfDay(read<qint32>(v + 8)),
+                         Qt::UTC);
+    case TagTime:
+        return QTime::fromMSecsSinceStartOfDay(read<qint32>(v));
+    }
+    return {};
+}
+
+QVector<QVariant> RowStore::copy(int row) const
+{
+    QVector<QVariant> out(m_width);
+    for (int i = 0; i < m_width; ++i)
+        out[i] = at(row, i);
+    return out;
+}
+
+int RowStore::find(quint64 serial) const
+{
+    const auto it = std::lower_bound(m_serials.begin(), m_serials.end(), serial);
+    return it != m_serials.end() && *it == serial ? int(it - m_serials.begin()) : -1;
+}
+
+void RowStore::push(quint64 serial, const QVector<QVariant> &values)
+{
+    beginRow(serial);
+    for (const QVariant &v : values)
+        putVariant(v);
+}
+
+void RowStore::assign(int row, const QVector<QVariant> &values)
+{
+    m_starts[size_t(row)] = m_used;
+    for (const QVariant &v : values)
+        putVariant(v);
+}
+
+void RowStore::erase(int row)
+{
+    m_starts.erase(m_starts.begin() + row);
+    m_serials.erase(m_serials.begin() + row);
+}
+
+void RowStore::clear()
+{
+    std::free(m_data);
+    m_data = nullptr;
+    m_used = m_capacity = 0;
+    std::vector<qsizetype>().swap(m_starts);
+    std::vector<quint64>().swap(m_serials);
+}
+
+void RowStore::beginRow(quint64 serial)
+{
+    m_starts.push_back(m_used);
+    m_serials.push_back(serial);
+}
+
+void RowStore::putNull()
+{
+    *grow(1) = char(TagNull);
+}
+
+void RowStore::putInt(int v)
+{
+    char b[5] = {char(TagInt)};
+    std::memcpy(b + 1, &v, 4);
+    std::memcpy(grow(5), b, 5);
+}
+
+void RowStore::putInt64(qint64 v)
+{
+    char b[9] = {char(TagInt64)};
+    std::memcpy(b + 1, &v, 8);
+    std::memcpy(grow(9), b, 9);
+}
+
+void RowStore::putDouble(double v)
+{
+    char b[9] = {char(TagDouble)};
+    std::memcpy(b + 1, &v, 8);
+    std::memcpy(grow(9), b, 9);
+}
+
+void RowStore::putBool(bool v)
+{
+    const char b[2] = {char(TagBool), char(v ? 1 : 0)};
+    std::memcpy(grow(2), b, 2);
+}
+
+void RowStore::putText(const char *utf8, int length)
+{
+    char b[5] = {char(TagText)};
+    const qint32 n = length;
+    std::memcpy(b + 1, &n, 4);
+    char *p = grow(5 + length);
+    std::memcpy(p, b, 5);
+    if (length > 0)
+        std::memcpy(p + 5, utf8, size_t(length));
+}
+
+void RowStore::putBlob(const char *bytes, int length)
+{
+    char b[5] = {char(TagBlob)};
+    const qint32 n = length;
+    std::memcpy(b + 1, &n, 4);
+    char *p = grow(5 + length);
+    std::memcpy(p, b, 5);
+    if (length > 0)
+        std::memcpy(p + 5, bytes, size_t(length));
+}
+
+void RowStore::putDate(const QDate &d)
+{
+    char b[9] = {char(TagDate)};
+    const qint64 jd = d.toJulianDay();
+    std::memcpy(b + 1, &jd, 8);
+    std::memcpy(grow(9), b, 9);
+}
+
+void RowStore::putDateTime(const QDate &d, const QTime &t)
+{
+    char b[13] = {char(TagDateTime)};
+    const qint64 jd = d.toJulianDay();
+    const qint32 ms = t.isValid() ? t.msecsSinceStartOfDay() : 0;
+    std::memcpy(b + 1, &jd, 8);
+    std::memcpy(b + 9, &ms, 4);
+    std::memcpy(grow(13), b, 13);
+}
+
+void RowStore::putVariant(const QVariant &v)
+{
+    if (v.isNull()) {
+        putNull();
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        putInt(v.toInt());
+        break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        putInt64(v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        putDouble(v.toDouble());
+        break;
+    case QMetaType::Bool:
+        putBool(v.toBool());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        putBlob(b.constData(), int(b.size()));
+        break;
+    }
+    case QMetaType::QDate:
+        putDate(v.toDate());
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        putDateTime(dt.date(), dt.time());
+        break;
+    }
+    case QMetaType::QTime: {
+        char b[5] = {char(TagTime)};
+        const qint32 ms = v.toTime().msecsSinceStartOfDay();
+        std::memcpy(b + 1, &ms, 4);
+        std::memcpy(grow(5), b, 5);
+        break;
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        putText(t.constData(), int(t.size()));
+    }
+    }
+}
+
+} // namespace kasibo
