@@ -10,6 +10,7 @@
 #include "edit/Editace_f.h"
 #include "export/ExportPrikazy.h"
 #include "ledger/NovaRadaAkce.h"
+#include "ledger/Pohled.h"
 #include "print/TiskPrikazy.h"
 #include "settings/Nastaveni_f.h"
 #include "ledger/Format.h"
@@ -435,19 +436,9 @@ void THlavni::closeEvent(QCloseEvent *event)
 void THlavni::DataSource1StateChange()
 {
     const DatasetState s = m_ledger.data().state();
-    switch (s) {
-    case DatasetState::Browse:
-        La_Rezim->setText(QStringLiteral("[Prohlížení]"));
-        break;
-    case DatasetState::Edit:
-        La_Rezim->setText(QStringLiteral("[Editace]"));
-        break;
-    case DatasetState::Insert:
-        La_Rezim->setText(QStringLiteral("[Vkládání]"));
-        break;
-    default:
-        break;
-    }
+    const QString rezim = textRezimu(s);
+    if (!rezim.isEmpty())
+        La_Rezim->setText(rezim);
     const bool prohlizeni = s == DatasetState::Browse;
     akce(QStringLiteral("Akce_Novy"))->setEnabled(prohlizeni);
     akce(QStringLiteral("Akce_Edit"))->setEnabled(prohlizeni);
@@ -459,23 +450,18 @@ void THlavni::DataSource1DataChange()
     const Dataset &ds = m_ledger.data();
     const int pozice = ds.recNo();
     const int pocet = ds.recordCount();
-    La_Pocitadlo->setText(QString::number(pozice < 0 ? 0 : pozice) + QStringLiteral(" z ") + QString::number(pocet));
-
-    const bool zpet = pozice > 1;
-    const bool vpred = pozice < pocet && pocet > 0;
-    const bool uprava = pocet > 0 && ds.state() == DatasetState::Browse;
-    const bool neprazdna = ds.isOpen() && pocet > 0;
-    akce(QStringLiteral("Akce_NaZacatek"))->setEnabled(zpet);
-    akce(QStringLiteral("Akce_Vzad"))->setEnabled(zpet);
-    akce(QStringLiteral("Akce_NaKonec"))->setEnabled(vpred);
-    akce(QStringLiteral("Akce_Vpred"))->setEnabled(vpred);
-    akce(QStringLiteral("Akce_Edit"))->setEnabled(uprava);
-    akce(QStringLiteral("Akce_Smazat"))->setEnabled(uprava);
+    La_Pocitadlo->setText(textPocitadla(pozice, pocet));
+    const PovoleniPrikazu p = pravidlaPrikazu(pozice, pocet, ds.state(), ds.isOpen());
+    akce(QStringLiteral("Akce_NaZacatek"))->setEnabled(p.naZacatek);
+    akce(QStringLiteral("Akce_Vzad"))->setEnabled(p.naZacatek);
+    akce(QStringLiteral("Akce_NaKonec"))->setEnabled(p.naKonec);
+    akce(QStringLiteral("Akce_Vpred"))->setEnabled(p.naKonec);
+    akce(QStringLiteral("Akce_Edit"))->setEnabled(p.uprava);
+    akce(QStringLiteral("Akce_Smazat"))->setEnabled(p.uprava);
     for (const char *jmeno : {"Akce_Export", "Akce_Export2", "Akce_Tisk_PokladniKniha", "Akce_Tisk_MesicniObdobi",
                               "Akce_Tisk_RocniObdobi", "Akce_Tisk_Doklad", "Akce_Hledat", "Akce_PrechodNaZaznam",
                               "Akce_NovaRadaDokladu"})
-        akce(QString::fromLatin1(jmeno))->setEnabled(neprazdna);
-    m_tbTisk->setEnabled(true);
+        akce(QString::fromLatin1(jmeno))->setEnabled(p.neprazdna);
 }
 
 void THlavni::ZobrazSoucty()
