@@ -7,6 +7,7 @@
 #include "ledger/Ledger.h"
 
 #include "ReadOnlyDir.h"
+#include "Soubory.h"
 #include "TestPresenter.h"
 
 #include <QAction>
@@ -21,19 +22,6 @@
 using namespace kasibo;
 
 namespace {
-
-QByteArray obsah(const QString &cesta)
-{
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void zapis(const QString &cesta, const QByteArray &data)
-{
-    QFile f(cesta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
 // Runs statements on a database file with a connection of its own.
 void sqlNaSoubor(const QString &soubor, const QStringList &prikazy)
@@ -75,7 +63,7 @@ private slots:
         QVERIFY(Ledger::VytvorDatabazi(soubor));
         const QByteArray sablona = Ledger::sablonaDatabaze();
         QVERIFY(sablona.startsWith("SQLite format 3"));
-        QCOMPARE(obsah(soubor), sablona);
+        QCOMPARE(nactiSoubor(soubor), sablona);
         // Marked as this program's database.
         QCOMPARE(sablona.mid(68, 4), QByteArray("KPSB"));
     }
@@ -130,7 +118,7 @@ private slots:
                              "INSERT INTO data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
                              "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)",
                              "CREATE TABLE Poznamky (t TEXT)"});
-        const QByteArray pred = obsah(soubor);
+        const QByteArray pred = nactiSoubor(soubor);
         {
             TestPresenter tp;
             THlavni w(d.path());
@@ -141,7 +129,7 @@ private slots:
             QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), QStringLiteral("05.03.2009"));
             QCOMPARE(w.model()->index(0, LedgerModel::SlCastka).data().toString(), QStringLiteral("1500"));
         }
-        QCOMPARE(obsah(soubor), pred);
+        QCOMPARE(nactiSoubor(soubor), pred);
     }
 
     void tableCreatedInExistingFile()
@@ -182,7 +170,7 @@ private slots:
         const QString soubor = d.filePath("Kasibo.mdb");
         std::unique_ptr<ReadOnlyDir> ro;
         if (kind == "garbage")
-            zapis(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
+            zapisSoubor(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
         else if (kind == "view")
             sqlNaSoubor(soubor, {"CREATE VIEW Data AS SELECT 1 AS x"});
         else {
@@ -190,7 +178,7 @@ private slots:
             if (!ro->ok())
                 QSKIP("cannot make a folder read-only here");
         }
-        const QByteArray pred = obsah(soubor);
+        const QByteArray pred = nactiSoubor(soubor);
         TestPresenter tp;
         THlavni w(d.path());
         QVERIFY(!w.FormCreate());
@@ -199,7 +187,7 @@ private slots:
         QCOMPARE(tp.messages[0].text, message.contains("%1") ? message.arg(soubor) : message);
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
         QCOMPARE(tp.messages[0].tlacitka, QMessageBox::StandardButtons(QMessageBox::Ok));
-        QCOMPARE(obsah(soubor), pred);   // the user's file stays as it was
+        QCOMPARE(nactiSoubor(soubor), pred);   // the user's file stays as it was
     }
 
     void settingsShapeTheWindow_data()
@@ -224,7 +212,7 @@ private slots:
         const QString slozka = base.filePath("Účetnictví firmy/Pokladna 2024");
         QVERIFY(QDir().mkpath(slozka));
         if (!ini.isEmpty())
-            zapis(slozka + "/Kasibo.ini", ini);
+            zapisSoubor(slozka + "/Kasibo.ini", ini);
         QVERIFY(Ledger::VytvorDatabazi(slozka + "/Kasibo.mdb"));
         sqlNaSoubor(slozka + "/Kasibo.mdb",
                     {"CREATE TABLE Data (Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "

@@ -14,6 +14,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "Soubory.h"
+
 using namespace kasibo;
 
 namespace {
@@ -53,19 +55,6 @@ QByteArray doBufferu(const std::function<void(QIODevice &)> &zapis)
     buf.open(QIODevice::WriteOnly);
     zapis(buf);
     return buf.data();
-}
-
-QByteArray nactiSoubor(const QString &cesta)
-{
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void zapisSoubor(const QString &cesta, const QByteArray &obsah)
-{
-    QFile f(cesta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(obsah);
 }
 
 } // namespace

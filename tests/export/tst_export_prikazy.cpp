@@ -18,22 +18,11 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "Soubory.h"
+
 using namespace kasibo;
 
 namespace {
-
-QByteArray nactiSoubor(const QString &cesta)
-{
-    QFile f(cesta);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void zapisSoubor(const QString &cesta, const QByteArray &obsah)
-{
-    QFile f(cesta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(obsah);
-}
 
 const QByteArray ZacatekXls = QByteArray::fromHex("0908060000001000");
 const QByteArray ZacatekXml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<data>\r\n";

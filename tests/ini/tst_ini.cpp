@@ -5,6 +5,7 @@
 #include "settings/Tini.h"
 
 #include "ReadOnlyDir.h"
+#include "Soubory.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -19,21 +20,6 @@ QByteArray cp1250(const QString &s)
 {
     QStringEncoder enc("windows-1250");
     return enc.encode(s);
-}
-
-void zapisSoubor(const QString &cesta, const QByteArray &obsah)
-{
-    QFile f(cesta);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(obsah);
-}
-
-QByteArray obsahSouboru(const QString &cesta)
-{
-    QFile f(cesta);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
 }
 
 } // namespace
@@ -93,7 +79,7 @@ private slots:
         ini.NazevSubjektu = QStringLiteral("Účetní s.r.o.");
         ini.VychoziDatum = -1;
         ulozNastaveni(cesta, ini);
-        QCOMPARE(obsahSouboru(cesta),
+        QCOMPARE(nactiSoubor(cesta),
                  cp1250("[Nastaveni]\r\nNazevSubjektu=Účetní s.r.o.\r\nJmenoPokladnika=\r\nVychoziDatum=-1\r\n"
                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
         QCOMPARE(nactiNastaveni(cesta), ini);
@@ -109,7 +95,7 @@ private slots:
         ini.Email = QStringLiteral("novy@example.cz");
         ini.Mesto = QStringLiteral("Brno");
         ulozNastaveni(cesta, ini);
-        const QByteArray obsah = obsahSouboru(cesta);
+        const QByteArray obsah = nactiSoubor(cesta);
         QVERIFY(obsah.startsWith(cp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nEmail=novy@example.cz\r\n"
                                          "Nezname=ponechat\r\nNazevSubjektu=\r\n")));
         QVERIFY(obsah.endsWith("Mesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\n\r\n[Posledni]\r\nY=2\r\n"));
@@ -145,7 +131,7 @@ private slots:
             }
         }
         QVERIFY(raised);
-        QCOMPARE(obsahSouboru(cesta), QByteArray("[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n"));
+        QCOMPARE(nactiSoubor(cesta), QByteArray("[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n"));
     }
 };
 
