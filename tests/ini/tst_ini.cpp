@@ -1,5 +1,6 @@
 // The settings file: reading like the profile functions, writing in place, failures.
 
+#include "data/Cp1250.h"
 #include "data/Errors.h"
 #include "settings/IniSoubor.h"
 #include "settings/Tini.h"
@@ -8,21 +9,10 @@
 #include "Soubory.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace kasibo;
-
-namespace {
-
-QByteArray cp1250(const QString &s)
-{
-    QStringEncoder enc("windows-1250");
-    return enc.encode(s);
-}
-
-} // namespace
 
 class TestIni : public QObject
 {
@@ -64,7 +54,7 @@ private slots:
         QFETCH(QString, format);
         QTemporaryDir d;
         const QString cesta = d.filePath("Kasibo.ini");
-        zapisSoubor(cesta, cp1250(text));
+        zapisSoubor(cesta, doCp1250(text));
         const TINI ini = nactiNastaveni(cesta);
         QCOMPARE(ini.NazevSubjektu, nazev);
         QCOMPARE(ini.VychoziDatum, vychoziDatum);
@@ -80,7 +70,7 @@ private slots:
         ini.VychoziDatum = -1;
         ulozNastaveni(cesta, ini);
         QCOMPARE(nactiSoubor(cesta),
-                 cp1250("[Nastaveni]\r\nNazevSubjektu=Účetní s.r.o.\r\nJmenoPokladnika=\r\nVychoziDatum=-1\r\n"
+                 doCp1250("[Nastaveni]\r\nNazevSubjektu=Účetní s.r.o.\r\nJmenoPokladnika=\r\nVychoziDatum=-1\r\n"
                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
         QCOMPARE(nactiNastaveni(cesta), ini);
     }
@@ -89,14 +79,14 @@ private slots:
     {
         QTemporaryDir d;
         const QString cesta = d.filePath("Kasibo.ini");
-        zapisSoubor(cesta, cp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nemail=stary@example.cz\r\n"
+        zapisSoubor(cesta, doCp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nemail=stary@example.cz\r\n"
                                   "Nezname=ponechat\r\n\r\n[Posledni]\r\nY=2\r\n"));
         TINI ini;
         ini.Email = QStringLiteral("novy@example.cz");
         ini.Mesto = QStringLiteral("Brno");
         ulozNastaveni(cesta, ini);
         const QByteArray obsah = nactiSoubor(cesta);
-        QVERIFY(obsah.startsWith(cp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nEmail=novy@example.cz\r\n"
+        QVERIFY(obsah.startsWith(doCp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nEmail=novy@example.cz\r\n"
                                          "Nezname=ponechat\r\nNazevSubjektu=\r\n")));
         QVERIFY(obsah.endsWith("Mesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\n\r\n[Posledni]\r\nY=2\r\n"));
         QCOMPARE(nactiNastaveni(cesta), ini);
