@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
@@ -96,6 +97,25 @@ const PopisAkce seznamAkci[] = {
      &THlavni::Akce_OProgramuExecute},
 };
 
+// The program's mark: a "K" on a slate-blue rounded square, drawn at any size.
+QPixmap logoProgramu(int velikost)
+{
+    QPixmap pix(velikost, velikost);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(120, 145, 177));
+    p.drawRoundedRect(QRectF(0, 0, velikost, velikost), velikost / 6.0, velikost / 6.0);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(velikost * 2 / 3);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, velikost, velikost), Qt::AlignCenter, QStringLiteral("K"));
+    return pix;
+}
+
 QIcon ikona(const char *tema, QStyle::StandardPixmap nahradni)
 {
     if (!tema)
@@ -110,6 +130,10 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 {
     setObjectName(QStringLiteral("Hlavni"));
     setWindowTitle(QStringLiteral("Pokladní kniha"));
+    QIcon znak;
+    for (int v : {16, 32, 48, 64})
+        znak.addPixmap(logoProgramu(v));
+    setWindowIcon(znak);
     QString cesta = cestaProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : cestaProgramu;
     CestaProgramu = QDir(cesta).absolutePath() + QLatin1Char('/');
 
@@ -672,7 +696,7 @@ void THlavni::Akce_ObnovaSetrideniExecute()
 
 void THlavni::Akce_OProgramuExecute()
 {
-    kasibo::Akce_OProgramuExecute(QPixmap(), [this] { return m_tisk->VerzeTiskovehoModulu(); });
+    kasibo::Akce_OProgramuExecute(logoProgramu(48), [this] { return m_tisk->VerzeTiskovehoModulu(); });
 }
 
 } // namespace kasibo

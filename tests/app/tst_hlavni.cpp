@@ -337,6 +337,11 @@ private slots:
             m->grab().save(kam + "/menu-" + QString::fromLatin1(jmeno) + ".png");
             m->hide();
         }
+        tp.nextDialog = [&](QDialog *d) {
+            d->grab().save(kam + "/oprogramu.png");
+            return int(QDialog::Accepted);
+        };
+        o.run("Akce_OProgramu");
     }
 
     void gridModelIsConsistent()
