@@ -712,6 +712,7 @@ void Dataset::edit()
     if (m_cur < 0)
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
     m_buffer = m_rows.copy(m_cur);
+    m_puvodni = m_buffer;   // shares the values until the buffer changes
     m_modified = false;
     m_state = DatasetState::Edit;
     notifyState();
@@ -736,21 +737,31 @@ QVariant Dataset::writeInsert()
     return fromDatabase(z.posledniId, m_fields[size_t(m_keyIndex)].type);
 }
 
-void Dataset::writeUpdate(int row)
+void Dataset::writeUpdate()
 {
-    QStringList sets;
+    // The statement depends only on which fields changed: its text is kept per set of fields.
+    quint64 zmenena = 0;
     QVariantList vals;
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (int(i) == m_keyIndex || m_buffer[int(i)] == m_rows.at(row, int(i)))
+    for (size_t i = 0; i < m_fields.size() && i < 64; ++i) {
+        if (int(i) == m_keyIndex)
             continue;
-        sets << m_fields[i].name + QStringLiteral("=?");
+        if (m_buffer[int(i)] == m_puvodni[int(i)])
+            continue;
+        zmenena |= quint64(1) << i;
         vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
     }
-    if (sets.isEmpty())
+    if (zmenena == 0)
         return;
-    vals << m_rows.at(row, m_keyIndex);
-    const Zapsano z = zapis(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField),
-                            vals);
+    QString &sql = m_textyZmen[zmenena];
+    if (sql.isEmpty()) {
+        QStringList sets;
+        for (size_t i = 0; i < m_fields.size() && i < 64; ++i)
+            if (zmenena & (quint64(1) << i))
+                sets << m_fields[i].name + QStringLiteral("=?");
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField);
+    }
+    vals << m_puvodni[m_keyIndex];
+    const Zapsano z = zapis(sql, vals);
     if (z.zmeneno != 1)
         fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
 }
@@ -800,6 +811,7 @@ Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals)
 
 void Dataset::uvolniPrikazy()
 {
+    m_textyZmen.clear();
     for (sqlite3_stmt *st : std::as_const(m_prikazy))
         sqlite3_finalize(st);
     m_prikazy.clear();
@@ -826,7 +838,7 @@ bool Dataset::post()
         m_rows.push(m_nextSerial++, m_buffer);
         m_cur = int(m_rows.size()) - 1;
     } else {
-        writeUpdate(m_cur);
+        writeUpdate();
         m_rows.assign(m_cur, m_buffer);
     }
     m_buffer.clear();

@@ -198,7 +198,7 @@ private:
     Zapsano zapis(const QString &sql, const QVariantList &vals);
     void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
-    void writeUpdate(int row);
+    void writeUpdate();
     [[noreturn]] void fail(const QString &message) const;
 
     QSqlDatabase m_db;
@@ -209,6 +209,7 @@ private:
     QString m_keyField;
     int m_keyIndex = -1;
     QHash<QString, sqlite3_stmt *> m_prikazy;   // writing statements kept while open
+    QHash<quint64, QString> m_textyZmen;        // UPDATE texts by the set of changed fields
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;
@@ -219,6 +220,7 @@ private:
     DatasetState m_state = DatasetState::Inactive;
 
     QVector<QVariant> m_buffer;   // the record being edited or inserted
+    QVector<QVariant> m_puvodni;  // the edited record as stored, for what changed
     bool m_modified = false;
     int m_insertAt = -1;          // row the insert returns to when cancelled
 
