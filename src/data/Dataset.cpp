@@ -752,7 +752,8 @@ void Dataset::writeUpdate()
     }
     if (zmenena == 0)
         return;
-    QString &sql = m_textyZmen[zmenena];
+    PrikazZmeny &prikaz = m_zmeny[zmenena];
+    QString &sql = prikaz.sql;
     if (sql.isEmpty()) {
         QStringList sets;
         for (size_t i = 0; i < m_fields.size() && i < 64; ++i)
@@ -761,23 +762,25 @@ void Dataset::writeUpdate()
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField);
     }
     vals << m_puvodni[m_keyIndex];
-    const Zapsano z = zapis(sql, vals);
+    const Zapsano z = zapis(sql, vals, &prikaz.st);
     if (z.zmeneno != 1)
         fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
 }
 
 // One writing statement. Through the SQLite library the prepared statements are kept for the
 // dataset's opening, so saving many records (renumbering) prepares each shape once.
-Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals)
+Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals, sqlite3_stmt **misto)
 {
     Zapsano z;
     if (sqlite3 *h = sqliteHandle(m_db)) {
-        sqlite3_stmt *&st = m_prikazy[sql];
+        sqlite3_stmt *&st = misto ? *misto : m_prikazy[sql];
         if (!st) {
             const QByteArray u = sql.toUtf8();
             if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
                 const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
-                m_prikazy.remove(sql);
+                st = nullptr;
+                if (!misto)
+                    m_prikazy.remove(sql);
                 fail(chyba);
             }
         }
@@ -811,7 +814,9 @@ Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals)
 
 void Dataset::uvolniPrikazy()
 {
-    m_textyZmen.clear();
+    for (const PrikazZmeny &p : std::as_const(m_zmeny))
+        sqlite3_finalize(p.st);
+    m_zmeny.clear();
     for (sqlite3_stmt *st : std::as_const(m_prikazy))
         sqlite3_finalize(st);
     m_prikazy.clear();

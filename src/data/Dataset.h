@@ -195,7 +195,8 @@ private:
         int zmeneno = 0;
         QVariant posledniId;
     };
-    Zapsano zapis(const QString &sql, const QVariantList &vals);
+    // The statement is kept in `misto` when given, else by its text.
+    Zapsano zapis(const QString &sql, const QVariantList &vals, sqlite3_stmt **misto = nullptr);
     void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
     void writeUpdate();
@@ -209,7 +210,12 @@ private:
     QString m_keyField;
     int m_keyIndex = -1;
     QHash<QString, sqlite3_stmt *> m_prikazy;   // writing statements kept while open
-    QHash<quint64, QString> m_textyZmen;        // UPDATE texts by the set of changed fields
+    struct PrikazZmeny
+    {
+        QString sql;
+        sqlite3_stmt *st = nullptr;
+    };
+    QHash<quint64, PrikazZmeny> m_zmeny;        // UPDATE statements by the set of changed fields
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;
