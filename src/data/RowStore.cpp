@@ -181,76 +181,70 @@ void RowStore::beginRow(quint64 serial)
     m_serials.push_back(serial);
 }
 
+char *RowStore::putTag(char tag, qsizetype payload)
+{
+    char *p = grow(1 + payload);
+    *p = tag;
+    return p + 1;
+}
+
+void RowStore::putBytes(char tag, const char *bytes, int length)
+{
+    char *p = putTag(tag, 4 + length);
+    const qint32 n = length;
+    std::memcpy(p, &n, 4);
+    if (length > 0)
+        std::memcpy(p + 4, bytes, size_t(length));
+}
+
 void RowStore::putNull()
 {
-    *grow(1) = char(TagNull);
+    putTag(TagNull, 0);
 }
 
 void RowStore::putInt(int v)
 {
-    char b[5] = {char(TagInt)};
-    std::memcpy(b + 1, &v, 4);
-    std::memcpy(grow(5), b, 5);
+    std::memcpy(putTag(TagInt, 4), &v, 4);
 }
 
 void RowStore::putInt64(qint64 v)
 {
-    char b[9] = {char(TagInt64)};
-    std::memcpy(b + 1, &v, 8);
-    std::memcpy(grow(9), b, 9);
+    std::memcpy(putTag(TagInt64, 8), &v, 8);
 }
 
 void RowStore::putDouble(double v)
 {
-    char b[9] = {char(TagDouble)};
-    std::memcpy(b + 1, &v, 8);
-    std::memcpy(grow(9), b, 9);
+    std::memcpy(putTag(TagDouble, 8), &v, 8);
 }
 
 void RowStore::putBool(bool v)
 {
-    const char b[2] = {char(TagBool), char(v ? 1 : 0)};
-    std::memcpy(grow(2), b, 2);
+    *putTag(TagBool, 1) = char(v ? 1 : 0);
 }
 
 void RowStore::putText(const char *utf8, int length)
 {
-    char b[5] = {char(TagText)};
-    const qint32 n = length;
-    std::memcpy(b + 1, &n, 4);
-    char *p = grow(5 + length);
-    std::memcpy(p, b, 5);
-    if (length > 0)
-        std::memcpy(p + 5, utf8, size_t(length));
+    putBytes(TagText, utf8, length);
 }
 
 void RowStore::putBlob(const char *bytes, int length)
 {
-    char b[5] = {char(TagBlob)};
-    const qint32 n = length;
-    std::memcpy(b + 1, &n, 4);
-    char *p = grow(5 + length);
-    std::memcpy(p, b, 5);
-    if (length > 0)
-        std::memcpy(p + 5, bytes, size_t(length));
+    putBytes(TagBlob, bytes, length);
 }
 
 void RowStore::putDate(const QDate &d)
 {
-    char b[9] = {char(TagDate)};
     const qint64 jd = d.toJulianDay();
-    std::memcpy(b + 1, &jd, 8);
-    std::memcpy(grow(9), b, 9);
+    std::memcpy(putTag(TagDate, 8), &jd, 8);
 }
 
 void RowStore::putDateTime(const QDate &d, const QTime &t)
 {
-    char b[13] = {char(TagDateTime)};
     const qint64 jd = d.toJulianDay();
     const qint32 ms = t.isValid() ? t.msecsSinceStartOfDay() : 0;
-    std::memcpy(b + 1, &jd, 8);
-    std::memcpy(b + 9, &ms, 4);
-    std::memcpy(grow(13), b, 13);
+    char *p = putTag(TagDateTime, 12);
+    std::memcpy(p, &jd, 8);
+    std::memcpy(p + 8, &ms, 4);
 }
 
 void RowStore::putVariant(const QVariant &v)
@@ -291,10 +285,8 @@ void RowStore::putVariant(const QVariant &v)
         break;
     }
     case QMetaType::QTime: {
-        char b[5] = {char(TagTime)};
         const qint32 ms = v.toTime().msecsSinceStartOfDay();
-        std::memcpy(b + 1, &ms, 4);
-        std::memcpy(grow(5), b, 5);
+        std::memcpy(putTag(TagTime, 4), &ms, 4);
         break;
     }
     default: {

@@ -55,6 +55,8 @@ public:
 private:
     const char *cell(int row, int field) const;
     char *grow(qsizetype bytes);   // room for `bytes` more, counted as used
+    char *putTag(char tag, qsizetype payload);   // writes the tag, returns where its value goes
+    void putBytes(char tag, const char *bytes, int length);
 
     int m_width = 0;
     char *m_data = nullptr;        // cells, row after row
