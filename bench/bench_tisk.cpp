@@ -55,7 +55,7 @@ void TiskKnihy(benchmark::State &state)
     qint64 rozvrh = 0, kresleni = 0;
     for (auto _ : state) {
         kasibo::Dataset &ds = ledger.sestavy();
-        kasibo::pripravSestavu(ds, kasibo::DotazCeleKnihy());
+        kasibo::pripravSestavu(ds, kasibo::DotazCeleKnihy(ledger.dialekt()));
         ds.open();
         poNacteni = bench::peakKiB();
         kasibo::TabulkaDatasetu tabulka(ds);

@@ -14,6 +14,8 @@
 #include "print/TiskPrikazy.h"
 #include "settings/Nastaveni_f.h"
 #include "ledger/Format.h"
+#include "ledger/SpojeniServeru.h"
+#include "dialogy/ZadaniHesla.h"
 
 #include <QAction>
 #include <QApplication>
@@ -380,6 +382,19 @@ bool THlavni::FormCreate()
     Ini = nactiNastaveni(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
     nastavTitulek();
 
+    Server = nactiServer(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
+    if (Server.pouzit()) {
+        // The book on a server: no file beside the program is touched.
+        const ZpravaStartu chyba = pripojKnihuNaServer(m_ledger, Server, [this](QString &heslo, const QString &duvod) {
+            return ZadejHeslo(Server, heslo, duvod);
+        });
+        if (!chyba.isEmpty()) {
+            ZpravaVarovani(chyba.nadpis, chyba.text);
+            return false;
+        }
+        return otevriKnihuPoStartu();
+    }
+
     const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
     if (!QFileInfo::exists(soubor)) {
         Ledger::VytvorDatabazi(soubor);
@@ -404,7 +419,11 @@ bool THlavni::FormCreate()
                                       "nezdařil. Aplikace bude ukončena. Kontaktujte autora programu."));
         return false;
     }
+    return otevriKnihuPoStartu();
+}
 
+bool THlavni::otevriKnihuPoStartu()
+{
     const bool otevreno = spustPrikaz([this] { m_ledger.otevriKnihu(); });
     if (!otevreno)
         return true;

@@ -2,6 +2,7 @@
 // The main window: owner of the ledger, the grid, the status panel and every command.
 
 #include "ledger/Ledger.h"
+#include "settings/Server.h"
 #include "settings/Tini.h"
 
 #include <QHash>
@@ -40,6 +41,7 @@ public:
     Dataset &ADODataSet1() { return m_ledger.data(); }
     QString CestaProgramu;
     TINI Ini;
+    NastaveniServeru Server;   // where the ledger lives, read at start-up
     QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
     QAction *akce(const QString &jmeno) const;
     QTableView *DBGrid1() const { return m_grid; }
@@ -85,6 +87,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    bool otevriKnihuPoStartu();
     void vytvorAkce();
     void vytvorMenu();
     void vytvorNastrojovouListu();

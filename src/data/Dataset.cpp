@@ -217,6 +217,13 @@ Dataset::~Dataset()
     uvolniPrikazy();
 }
 
+void Dataset::setDatabase(QSqlDatabase db)
+{
+    close();
+    uvolniPrikazy();
+    m_db = std::move(db);
+}
+
 void Dataset::fail(const QString &message) const
 {
     throw DatabaseError(message);
@@ -231,6 +238,7 @@ void Dataset::setCommandText(const QString &sql, const QVariantList &parameters)
 void Dataset::declareField(const QString &name, FieldType type, int size)
 {
     m_declared.insert(name.toLower(), {type, size});
+    m_declaredNames.insert(name.toLower(), name);
 }
 
 void Dataset::setUpdateTable(const QString &table, const QString &keyField)
@@ -290,6 +298,8 @@ QVariant Dataset::fromDatabase(const QVariant &v, FieldType t) const
             const QDateTime dt = parseIsoDateTime(v.toString());
             return dt.isValid() ? QVariant(dt) : v;
         }
+        if (v.typeId() == QMetaType::QDate)   // a server's date column
+            return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
         return v;
     }
     case FieldType::Date: {
@@ -360,7 +370,8 @@ void Dataset::open()
 FieldDef Dataset::makeField(const QString &name, FieldType guessed) const
 {
     FieldDef f;
-    f.name = name;
+    // A server folds unquoted names to lower case; a declared field keeps its own spelling.
+    f.name = m_declaredNames.value(name.toLower(), name);
     const auto it = m_declared.constFind(name.toLower());
     f.type = it != m_declared.constEnd() ? it->first : guessed;
     f.size = it != m_declared.constEnd() ? it->second : 0;
@@ -730,9 +741,12 @@ QVariant Dataset::writeInsert()
         marks << QStringLiteral("?");
         vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
     }
-    const QString sql = cols.isEmpty()
+    QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_updateTable, cols.join(u','), marks.join(u','));
+    // Other drivers do not all know the last inserted key: the statement returns it.
+    if (!sqliteHandle(m_db))
+        sql += QStringLiteral(" RETURNING ") + m_keyField;
     const Zapsano z = zapis(sql, vals);
     return fromDatabase(z.posledniId, m_fields[size_t(m_keyIndex)].type);
 }
@@ -808,7 +822,10 @@ Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals, sq
     if (!q.exec())
         fail(sqlErrorText(q.lastError()));
     z.zmeneno = q.numRowsAffected();
-    z.posledniId = q.lastInsertId();
+    if (q.isSelect() && q.next())
+        z.posledniId = q.value(0);
+    else
+        z.posledniId = q.lastInsertId();
     return z;
 }
 

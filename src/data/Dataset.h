@@ -76,7 +76,11 @@ public:
     QString commandText() const { return m_sql; }
     // Declared types of columns (SQLite reports none for computed ones).
     void declareField(const QString &name, FieldType type, int size = 0);
-    void clearDeclaredFields() { m_declared.clear(); }
+    void clearDeclaredFields()
+    {
+        m_declared.clear();
+        m_declaredNames.clear();
+    }
     // Write-back: post and remove change this table, rows found by the key column.
     void setUpdateTable(const QString &table, const QString &keyField);
 
@@ -85,6 +89,8 @@ public:
     bool isOpen() const { return m_state != DatasetState::Inactive; }
     DatasetState state() const { return m_state; }
     QSqlDatabase database() const { return m_db; }
+    // Another connection (the ledger moved to another engine); closes the dataset first.
+    void setDatabase(QSqlDatabase db);
 
     // --- fields ----------------------------------------------------------------------
     int fieldCount() const { return int(m_fields.size()); }
@@ -206,6 +212,7 @@ private:
     QString m_sql;
     QVariantList m_params;
     QHash<QString, std::pair<FieldType, int>> m_declared;
+    QHash<QString, QString> m_declaredNames;   // the spelling a declared field is known by
     QString m_updateTable;
     QString m_keyField;
     int m_keyIndex = -1;

@@ -77,13 +77,12 @@ QString upravPriponu(const QString &jmeno, const QString &pripona)
 
 // ---- the cash-book view ---------------------------------------------------------------------
 
-QString DotazPokladniKnihy()
+QString DotazPokladniKnihy(const SqlDialekt &d)
 {
     // Inside the expressions Pohyb is the table's column (Data.Pohyb), not the alias.
-    return QStringLiteral(
-        "SELECT Id, Datum, "
-        "CAST(strftime('%m', Datum) AS INTEGER) AS Mesic, "
-        "CAST(strftime('%Y', Datum) AS INTEGER) AS Rok, "
+    const QString datum = QStringLiteral("Datum");
+    return QStringLiteral("SELECT Id, Datum, ") + d.mesic(datum) + QStringLiteral(" AS Mesic, ") + d.rok(datum) +
+           QStringLiteral(" AS Rok, "
         "CisloDokladu, Popis, Data.Pohyb AS KodPohybu, "
         "CASE Data.Pohyb WHEN 1 THEN 'Příjem' WHEN 0 THEN 'Výdaj' END AS Pohyb, "
         "CASE WHEN Data.Pohyb = 1 THEN Castka END AS Prijem, "
@@ -105,7 +104,7 @@ void pripravPokladniKnihu(Dataset &ds)
     ds.declareField(QStringLiteral("Pohyb"), FieldType::String, 6);
     ds.declareField(QStringLiteral("Prijem"), FieldType::Integer);
     ds.declareField(QStringLiteral("Vydaj"), FieldType::Integer);
-    ds.setCommandText(DotazPokladniKnihy());
+    ds.setCommandText(DotazPokladniKnihy(SqlDialekt::pro(ds.database())));
 }
 
 // ---- the walk -------------------------------------------------------------------------------

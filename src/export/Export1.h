@@ -10,6 +10,7 @@
 // exactly as it was.
 
 #include "data/Dataset.h"
+#include "ledger/SqlDialekt.h"
 
 #include <QChar>
 #include <QIODevice>
@@ -49,7 +50,7 @@ QString upravPriponu(const QString &jmeno, const QString &pripona);
 // One row per ledger record in date order: Id, Datum, Mesic, Rok, CisloDokladu, Popis,
 // KodPohybu, Pohyb ("Příjem" / "Výdaj"), Prijem (the amount of an income, else null), Vydaj
 // (the amount of an expense, else null).
-QString DotazPokladniKnihy();
+QString DotazPokladniKnihy(const SqlDialekt &d);
 // Closes the dataset and sets the view's query and the types of its columns.
 void pripravPokladniKnihu(Dataset &ds);
 

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "ledger/Format.h"
+#include "ledger/SpojeniServeru.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -106,6 +107,12 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
 void Ledger::pripoj(const QString &cesta)
 {
     odpoj();
+    if (m_db.driverName() != QLatin1String("QSQLITE")) {
+        const QString jmeno = m_spojeni;
+        nastavSpojeni(QSqlDatabase());
+        QSqlDatabase::removeDatabase(jmeno);
+        nastavSpojeni(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno));
+    }
     m_db.setDatabaseName(cesta);
     if (!m_db.open())
         throw DatabaseError(textChyby(m_db.lastError()));
@@ -118,7 +125,41 @@ void Ledger::pripoj(const QString &cesta)
         m_db.close();
         throw DatabaseError(chyba);
     }
-    q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
+    for (const QString &prikaz : dialekt().nastaveniSpojeni())
+        q.exec(prikaz);
+}
+
+void Ledger::nastavSpojeni(QSqlDatabase db)
+{
+    m_db = std::move(db);
+    m_data->setDatabase(m_db);
+    m_funkce->setDatabase(m_db);
+    m_sestavy->setDatabase(m_db);
+}
+
+void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
+{
+    odpoj();
+    // The same connection name on the other driver: the datasets follow it.
+    const QString jmeno = m_spojeni;
+    nastavSpojeni(QSqlDatabase());
+    QSqlDatabase::removeDatabase(jmeno);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), jmeno);
+    if (!db.isValid())
+        throw DatabaseError(QStringLiteral("Ovladač databázového serveru PostgreSQL (QPSQL) není nainstalován."));
+    nastavSpojeni(db);
+    m_db.setHostName(server.Adresa.trimmed());
+    m_db.setPort(server.Port);
+    m_db.setDatabaseName(server.Databaze);
+    m_db.setUserName(server.Uzivatel);
+    m_db.setPassword(heslo);
+    m_db.setConnectOptions(volbySpojeni());
+    if (!m_db.open())
+        throw DatabaseError(textChyby(m_db.lastError()));
+    QSqlQuery q(m_db);
+    for (const QString &prikaz : dialekt().nastaveniSpojeni())
+        if (!q.exec(prikaz))
+            throw DatabaseError(textChyby(q.lastError()));
 }
 
 bool Ledger::pripojeno() const
@@ -146,18 +187,34 @@ bool Ledger::ExistujeTabulka(const QString &jmeno)
 
 bool Ledger::VytvorTabulku()
 {
-    static const char *const prikazy[] = {
-        "CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
-        "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
-        "Castka INT NOT NULL )",
-        "CREATE INDEX Data_Datum ON Data (Datum)",
-        "CREATE INDEX Data_Cislo ON Data (substr(CisloDokladu, -4))",
-    };
     if (!m_db.transaction())
         return false;
     QSqlQuery q(m_db);
-    for (const char *sql : prikazy) {
-        if (!q.exec(QString::fromLatin1(sql))) {
+    for (const QString &sql : dialekt().vytvoreniTabulky() + dialekt().oznamovaniZmen()) {
+        if (!q.exec(sql)) {
+            q = QSqlQuery();
+            m_db.rollback();
+            return false;
+        }
+    }
+    return m_db.commit();
+}
+
+bool Ledger::pripravOznamovani()
+{
+    const QStringList prikazy = dialekt().oznamovaniZmen();
+    if (prikazy.isEmpty())
+        return true;
+    {
+        QSqlQuery q(m_db);
+        if (q.exec(dialekt().existujeOznamovani()) && q.next())
+            return true;
+    }
+    if (!m_db.transaction())
+        return false;
+    QSqlQuery q(m_db);
+    for (const QString &sql : prikazy) {
+        if (!q.exec(sql)) {
             q = QSqlQuery();
             m_db.rollback();
             return false;
@@ -206,8 +263,7 @@ QVariant Ledger::jednaHodnota(const QString &sql, const QVariantList &parametry)
 
 QString Ledger::NoveCisloDokladu()
 {
-    const QVariant v = jednaHodnota(QStringLiteral(
-        "SELECT substr(CisloDokladu, -4) AS NoveCislo FROM Data ORDER BY substr(CisloDokladu, -4) DESC LIMIT 1"));
+    const QVariant v = jednaHodnota(dialekt().nejvyssiCislo());
     qint64 nejvetsi = 0;
     if (!v.isNull()) {
         const QString text = v.toString();
@@ -233,8 +289,7 @@ bool Ledger::PocetSCislem(const QString &cislice)
 {
     if (cislice.size() != 4)
         return true;
-    const QVariant v = jednaHodnota(
-        QStringLiteral("SELECT Count(Id) AS Celkem FROM Data WHERE substr(CisloDokladu, -4) = ?"), {cislice});
+    const QVariant v = jednaHodnota(dialekt().pocetSCislem(), {cislice});
     return v.toLongLong() > 0;
 }
 

@@ -3,6 +3,8 @@
 // on the ledger dataset's events (default date, next voucher number, checks before saving).
 
 #include "data/Dataset.h"
+#include "ledger/SqlDialekt.h"
+#include "settings/Server.h"
 #include "settings/Tini.h"
 
 #include <QDate>
@@ -31,10 +33,20 @@ public:
     // Opens the connection to an existing file; throws DatabaseError when it is not a
     // database this program can use. The file is never changed by a failed attempt.
     void pripoj(const QString &cesta);
+    // Opens the connection to the ledger on a PostgreSQL server instead of the file; throws
+    // DatabaseError with the server's message when it cannot be reached or refuses. An empty
+    // password leaves it to the server's password file or PGPASSWORD.
+    void pripojServer(const NastaveniServeru &server, const QString &heslo = {});
     bool pripojeno() const;
+    // The engine behind the connection and its SQL.
+    const SqlDialekt &dialekt() const { return SqlDialekt::pro(m_db); }
+    bool naServeru() const { return dialekt().jeServer(); }
     void odpoj();
     bool ExistujeTabulka(const QString &jmeno);
     bool VytvorTabulku();
+    // On the server: makes sure that every change of Data is announced to the other desks
+    // (the trigger may be missing on a table created by other means). False when it failed.
+    bool pripravOznamovani();
 
     // --- datasets --------------------------------------------------------------------
     Dataset &data() { return *m_data; }          // the ledger, in ledger order
@@ -71,6 +83,7 @@ public:
 private:
     void oznam(const QString &text);
     void declareLedgerFields(Dataset &ds);
+    void nastavSpojeni(QSqlDatabase db);
 
     QString m_spojeni;
     QSqlDatabase m_db;

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "ledger/Ledger.h"
+#include "ledger/SqlDialekt.h"
 #include "print/CisloSlovy.h"
 
 #include <QDate>
@@ -15,11 +16,12 @@ namespace kasibo {
 
 namespace {
 
-QString sloupce(bool sMesicem)
+QString sloupce(const SqlDialekt &d, bool sMesicem)
 {
+    const QString datum = QStringLiteral("Datum");
     return QStringLiteral("SELECT Id, Datum, ") +
-           (sMesicem ? QStringLiteral("CAST(strftime('%m', Datum) AS INTEGER) AS Mesic, ") : QString()) +
-           QStringLiteral("CAST(strftime('%Y', Datum) AS INTEGER) AS Rok, CisloDokladu, Popis, Pohyb, "
+           (sMesicem ? d.mesic(datum) + QStringLiteral(" AS Mesic, ") : QString()) + d.rok(datum) +
+           QStringLiteral(" AS Rok, CisloDokladu, Popis, Pohyb, "
                           "CASE WHEN Pohyb = 1 THEN Castka END AS Prijem, "
                           "CASE WHEN Pohyb = 0 THEN Castka END AS Vydaj FROM Data");
 }
@@ -31,9 +33,9 @@ QString den(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-DotazSestavy obdobi(const QDate &od, const QDate &do_, bool sMesicem)
+DotazSestavy obdobi(const SqlDialekt &d, const QDate &od, const QDate &do_, bool sMesicem)
 {
-    return DotazSestavy{sloupce(sMesicem) + QStringLiteral(" WHERE (Datum >= ?) AND (Datum < ?) ORDER BY Datum, Id"),
+    return DotazSestavy{sloupce(d, sMesicem) + QStringLiteral(" WHERE (Datum >= ?) AND (Datum < ?) ORDER BY Datum, Id"),
                         {den(od), den(do_)},
                         sMesicem};
 }
@@ -62,20 +64,20 @@ const QString Mena = QStringLiteral("Kč");
 
 } // namespace
 
-DotazSestavy DotazCeleKnihy()
+DotazSestavy DotazCeleKnihy(const SqlDialekt &d)
 {
-    return DotazSestavy{sloupce(true) + QStringLiteral(" ORDER BY Datum, Id"), {}, true};
+    return DotazSestavy{sloupce(d, true) + QStringLiteral(" ORDER BY Datum, Id"), {}, true};
 }
 
-DotazSestavy DotazMesice(int mesic, int rok)
+DotazSestavy DotazMesice(const SqlDialekt &d, int mesic, int rok)
 {
     const QDate od(rok, mesic, 1);
-    return obdobi(od, od.addMonths(1), true);
+    return obdobi(d, od, od.addMonths(1), true);
 }
 
-DotazSestavy DotazRoku(int rok)
+DotazSestavy DotazRoku(const SqlDialekt &d, int rok)
 {
-    return obdobi(QDate(rok, 1, 1), QDate(rok + 1, 1, 1), false);
+    return obdobi(d, QDate(rok, 1, 1), QDate(rok + 1, 1, 1), false);
 }
 
 void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz)

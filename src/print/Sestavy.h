@@ -11,6 +11,7 @@ namespace kasibo {
 
 class Dataset;
 class Ledger;
+class SqlDialekt;
 
 // Report templates, relative to the program folder.
 inline constexpr const char *SablonaPokladniKnihy = "Ses/PokladniKniha.fr3";
@@ -31,9 +32,10 @@ struct DotazSestavy
     QVariantList parametry;
     bool sMesicem = true;
 };
-DotazSestavy DotazCeleKnihy();
-DotazSestavy DotazMesice(int mesic, int rok);
-DotazSestavy DotazRoku(int rok);
+// `d` is the SQL of the ledger's engine (Ledger::dialekt()).
+DotazSestavy DotazCeleKnihy(const SqlDialekt &d);
+DotazSestavy DotazMesice(const SqlDialekt &d, int mesic, int rok);
+DotazSestavy DotazRoku(const SqlDialekt &d, int rok);
 // Closes the dataset, declares the columns' types and sets the query (not opened).
 void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz);
 

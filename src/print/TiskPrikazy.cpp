@@ -63,7 +63,7 @@ void TiskPrikazy::tiskniSestavu(const DotazSestavy &dotaz, const QString &sablon
 
 void TiskPrikazy::Akce_Tisk_PokladniKnihaExecute()
 {
-    tiskniSestavu(DotazCeleKnihy(), sablona(SablonaPokladniKnihy), QStringLiteral("Pokladní kniha"),
+    tiskniSestavu(DotazCeleKnihy(m_ledger.dialekt()), sablona(SablonaPokladniKnihy), QStringLiteral("Pokladní kniha"),
                   ParametryCeleKnihy(m_ledger.nastaveni()), true);
 }
 
@@ -76,7 +76,7 @@ void TiskPrikazy::Akce_Tisk_MesicniObdobiExecute()
         return;
     const qint64 prijem = PrijemPredDatem(m_ledger, mesic, rok);
     const qint64 vydaj = VydajPredDatem(m_ledger, mesic, rok);
-    tiskniSestavu(DotazMesice(mesic, rok), sablona(SablonaMesice), TitulekMesice(mesic, rok),
+    tiskniSestavu(DotazMesice(m_ledger.dialekt(), mesic, rok), sablona(SablonaMesice), TitulekMesice(mesic, rok),
                   ParametryMesice(m_ledger.nastaveni(), mesic, rok, prijem, vydaj), false);
 }
 
@@ -87,7 +87,7 @@ void TiskPrikazy::Akce_Tisk_RocniObdobiExecute()
         return;
     const qint64 prijem = PrijemPredDatem(m_ledger, 1, rok);
     const qint64 vydaj = VydajPredDatem(m_ledger, 1, rok);
-    tiskniSestavu(DotazRoku(rok), sablona(SablonaRoku), TitulekRoku(rok),
+    tiskniSestavu(DotazRoku(m_ledger.dialekt(), rok), sablona(SablonaRoku), TitulekRoku(rok),
                   ParametryRoku(m_ledger.nastaveni(), rok, prijem, vydaj), false);
 }
 

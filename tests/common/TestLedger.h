@@ -1,5 +1,6 @@
 #pragma once
-// TestLedger: a real ledger on a fresh database file in a temporary folder.
+// TestLedger: a real ledger on a fresh database file in a temporary folder, or on a fresh
+// table of the test server when the program tests the server (TestStroj.h).
 //
 //     TestLedger t;                                   // empty table Data, ledger open
 //     t.vloz(QDate(2024, 3, 10), "PPD0001", "Vklad", 1, 1500);   // straight into the file
@@ -8,6 +9,8 @@
 // Messages of the record rules are collected in `zpravy` (no box is shown).
 
 #include "ledger/Ledger.h"
+
+#include "TestStroj.h"
 
 #include <QDate>
 #include <QSqlError>
@@ -27,11 +30,7 @@ struct TestLedger
     explicit TestLedger(bool otevrit = true)
     {
         soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
-        if (!kasibo::Ledger::VytvorDatabazi(soubor))
-            qFatal("cannot write the database template");
-        ledger.pripoj(soubor);
-        if (!ledger.VytvorTabulku())
-            qFatal("cannot create table Data");
+        pripojTestovaciKnihu(ledger, slozka.path());
         ledger.setNastaveni(&ini);
         ledger.zprava = [this](const QString &t) { zpravy << t; };
         if (otevrit)

@@ -7,6 +7,8 @@
 #include "data/Dataset.h"
 #include "ledger/Ledger.h"
 
+#include "TestStroj.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDir>
@@ -28,12 +30,7 @@ struct ExportLedger
 
     ExportLedger()
     {
-        const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
-        if (!kasibo::Ledger::VytvorDatabazi(soubor))
-            qFatal("cannot write the database template");
-        ledger.pripoj(soubor);
-        if (!ledger.VytvorTabulku())
-            qFatal("cannot create table Data");
+        pripojTestovaciKnihu(ledger, slozka.path());
         ledger.setNastaveni(&ini);
         ledger.zprava = [](const QString &) {};
     }

@@ -245,7 +245,8 @@ private slots:
         QCOMPARE(bunka(1, 5)[1].toDouble(), 70000.0);
         QCOMPARE(bunka(1, 3)[1].toString(), QStringLiteral("Příjem hotovosti – šňůra €"));
         QCOMPARE(bunka(1, 1)[1].toString(), QStringLiteral("15.01.2024"));
-        QCOMPARE(bunka(2, 1)[1].toString(), QStringLiteral("29.02.2024 8:30:00"));
+        // A server's date column holds whole days; the file keeps a time it was given.
+        QCOMPARE(bunka(2, 1)[1].toString(), testujeServer() ? QStringLiteral("29.02.2024") : QStringLiteral("29.02.2024 8:30:00"));
         QCOMPARE(bunka(2, 3)[1].toString(), QStringLiteral("a?b"));
         QCOMPARE(bunka(3, 3)[1].toString(), QString());
         QCOMPARE(bunka(3, 4)[1].toDouble(), 0.0);
@@ -450,7 +451,8 @@ private slots:
         ulozSoubor(soubor, [&](QIODevice &d) { ExportDoCSV(t.kniha(), true, false, u'|', d); });
         const QByteArray b = nactiSoubor(soubor);
 
-        QVERIFY(b.contains("2|11.03.2024 14:05:09|VPD0002||0|1500\r\n"));   // null Popis: "||"
+        QVERIFY(b.contains(testujeServer() ? QByteArray("2|11.03.2024|VPD0002||0|1500\r\n")    // null Popis: "||"
+                                           : QByteArray("2|11.03.2024 14:05:09|VPD0002||0|1500\r\n")));
         QVERIFY(b.contains("|\x80 ? \xF8|"));                              // €, → as '?', ř
         QVERIFY(b.contains("|x\r\ny|"));                                    // nothing escaped
 
@@ -542,7 +544,8 @@ private slots:
         QVERIFY2(chyba.startsWith(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: ").arg(soubor)), qPrintable(chyba));
         QVERIFY(chyba.endsWith(QStringLiteral("Na disku není dost místa.")));
         QCOMPARE(nactiSoubor(soubor), QByteArray("stary obsah"));
-        QCOMPARE(QDir(t.slozka.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);   // no temporary file left
+        // No temporary file left: the old file and, without a server, the database.
+        QCOMPARE(QDir(t.slozka.path()).entryList(QDir::Files | QDir::Hidden).size(), testujeServer() ? 1 : 2);
         QCOMPARE(ds.recNo(), 1234);
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(obnoveni, 1);   // the walk stayed invisible: one refresh at its end

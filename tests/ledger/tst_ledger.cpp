@@ -190,7 +190,9 @@ private slots:
             ds.post();
         } catch (const DatabaseError &e) {
             raised = true;
-            QVERIFY2(e.message().contains("UNIQUE"), qPrintable(e.message()));
+            // The database's own words: each engine names the broken rule its way.
+            QVERIFY2(e.message().contains("UNIQUE") || e.message().contains("unique constraint"),
+                     qPrintable(e.message()));
         }
         QVERIFY(raised);
         QCOMPARE(ds.state(), DatasetState::Insert);

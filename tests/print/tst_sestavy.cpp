@@ -124,20 +124,23 @@ private slots:
         vlozText(t, QStringLiteral("2024-04-01"), QStringLiteral("PPD0006"), 1, 9);
         vlozText(t, QStringLiteral("2023-12-31"), QStringLiteral("PPD0007"), 1, 4);
 
-        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(3, 2024)), (QStringList{"PPD0005", "PPD0003", "VPD0004"}));
+        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 3, 2024)), (QStringList{"PPD0005", "PPD0003", "VPD0004"}));
         QCOMPARE(PrijemPredDatem(t.ledger, 3, 2024), 1004);
         QCOMPARE(VydajPredDatem(t.ledger, 3, 2024), 300);
-        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(2, 2024)), (QStringList{"VPD0002", "PPD0001"}));
-        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(12, 2023)), QStringList{"PPD0007"});
-        QCOMPARE(cislaSestavy(t.ledger, DotazRoku(2024)),
-                 (QStringList{"VPD0002", "PPD0001", "PPD0005", "PPD0003", "VPD0004", "PPD0006"}));
+        // A server's date column keeps whole days: the two records of 29 February then stand
+        // in the order of their Id.
+        const QStringList unor = testujeServer() ? QStringList{"PPD0001", "VPD0002"} : QStringList{"VPD0002", "PPD0001"};
+        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 2, 2024)), unor);
+        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 12, 2023)), QStringList{"PPD0007"});
+        QCOMPARE(cislaSestavy(t.ledger, DotazRoku(t.ledger.dialekt(), 2024)),
+                 unor + QStringList({"PPD0005", "PPD0003", "VPD0004", "PPD0006"}));
         QCOMPARE(PrijemPredDatem(t.ledger, 1, 2024), 4);
         QCOMPARE(VydajPredDatem(t.ledger, 1, 2024), 0);
-        QCOMPARE(cislaSestavy(t.ledger, DotazCeleKnihy()).size(), 7);
+        QCOMPARE(cislaSestavy(t.ledger, DotazCeleKnihy(t.ledger.dialekt())).size(), 7);
         // Nothing before the period: both zero.
         QCOMPARE(PrijemPredDatem(t.ledger, 1, 2020), 0);
         QCOMPARE(VydajPredDatem(t.ledger, 1, 2020), 0);
-        QVERIFY(cislaSestavy(t.ledger, DotazMesice(5, 2024)).isEmpty());
+        QVERIFY(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 5, 2024)).isEmpty());
     }
 
     // Opening totals beyond the 32-bit range.
@@ -156,7 +159,7 @@ private slots:
         t.vloz(QDate(2024, 3, 5), QStringLiteral("VPD0001"), QStringLiteral("Papír"), 0, 350);
         t.vloz(QDate(2024, 3, 6), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 1250);
         Dataset &ds = t.ledger.sestavy();
-        pripravSestavu(ds, DotazMesice(3, 2024));
+        pripravSestavu(ds, DotazMesice(t.ledger.dialekt(), 3, 2024));
         ds.open();
         QStringList nazvy;
         for (const FieldDef &f : ds.fields())
@@ -171,7 +174,7 @@ private slots:
         QCOMPARE(ds.value(QStringLiteral("Prijem")).toInt(), 1250);
         QVERIFY(ds.isNull(QStringLiteral("Vydaj")));
         ds.close();
-        pripravSestavu(ds, DotazRoku(2024));
+        pripravSestavu(ds, DotazRoku(t.ledger.dialekt(), 2024));
         ds.open();
         QCOMPARE(ds.fieldIndex(QStringLiteral("Mesic")), -1);
         QCOMPARE(ds.fieldCount(), 8);
@@ -190,14 +193,16 @@ private slots:
     {
         QFETCH(int, kolik);
         TestLedger t;
+        if (testujeServer())
+            QSKIP("the file's query plan");
         QString sql;
         QVariantList parametry;
         if (kolik == 1) {
-            sql = DotazMesice(3, 2024).sql;
-            parametry = DotazMesice(3, 2024).parametry;
+            sql = DotazMesice(t.ledger.dialekt(), 3, 2024).sql;
+            parametry = DotazMesice(t.ledger.dialekt(), 3, 2024).parametry;
         } else if (kolik == 2) {
-            sql = DotazRoku(2024).sql;
-            parametry = DotazRoku(2024).parametry;
+            sql = DotazRoku(t.ledger.dialekt(), 2024).sql;
+            parametry = DotazRoku(t.ledger.dialekt(), 2024).parametry;
         } else {
             sql = QStringLiteral("SELECT SUM(Castka) AS CelkemPrijem FROM Data WHERE (Datum < ?) AND (Pohyb = ?)");
             parametry = {QStringLiteral("2024-03-01"), 1};

@@ -8,6 +8,7 @@
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
+#include "TestStroj.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,12 +42,7 @@ public:
     explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {})
     {
         ini.FormatDatumu = formatDatumu;
-        const QString cesta = QDir(dir.path()).filePath(QString::fromLatin1(SouborDatabaze));
-        if (!Ledger::VytvorDatabazi(cesta))
-            qFatal("database file not written");
-        ledger.pripoj(cesta);
-        if (!ledger.VytvorTabulku())
-            qFatal("table not created");
+        pripojTestovaciKnihu(ledger, dir.path());
         ledger.setNastaveni(&ini);
         ledger.zprava = [this](const QString &t) { zpravy << t; };
         ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
@@ -227,9 +223,18 @@ private slots:
         QFETCH(QString, odmitnute);
         Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1},
                  {"2009-03-20", "VPD0008", 0}});
-        k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
-                             "BEGIN SELECT RAISE(ABORT, 'zápis odmítnut'); END")
-                  .arg(odmitnute));
+        if (testujeServer()) {
+            k.sql(QStringLiteral("CREATE OR REPLACE FUNCTION odmitni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF NEW.CisloDokladu = '%1' THEN RAISE EXCEPTION 'zápis odmítnut'; END IF; "
+                                 "RETURN NEW; END $$")
+                      .arg(odmitnute));
+            k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data FOR EACH ROW "
+                                 "EXECUTE FUNCTION odmitni()"));
+        } else {
+            k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
+                                 "BEGIN SELECT RAISE(ABORT, 'zápis odmítnut'); END")
+                      .arg(odmitnute));
+        }
         k.prejdiNa(3);
         const QDate posledni(2001, 2, 3);
         k.ledger.PosledniDatum = posledni;
@@ -253,7 +258,7 @@ private slots:
         QCOMPARE(k.prepocty, 0);
 
         // The connection is usable afterwards: no transaction left open.
-        k.sql(QStringLiteral("DROP TRIGGER odmitni"));
+        k.sql(testujeServer() ? QStringLiteral("DROP TRIGGER odmitni ON Data") : QStringLiteral("DROP TRIGGER odmitni"));
         tp.answers << QMessageBox::Yes;
         Akce_NovaRadaDokladuExecute(k.ledger);
         QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}, {4, "VPD0004"}}));

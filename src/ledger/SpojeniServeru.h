@@ -1,0 +1,58 @@
+#pragma once
+// Reaching the PostgreSQL server before the ledger is opened on it: whether it answers,
+// whether it wants a password, and what it said when it refused, told in Czech.
+
+#include "settings/Server.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace kasibo {
+
+struct VysledekSpojeni
+{
+    bool ok = false;
+    // The server asks for a password and none was known (neither given, nor in ~/.pgpass,
+    // nor in PGPASSWORD): ask the user and try again.
+    bool chybiHeslo = false;
+    // A password was given and the server refused it.
+    bool spatneHeslo = false;
+    QString duvod;          // Czech reason, empty on success
+    QString textServeru;    // the server's (or the client library's) own words
+};
+
+// Tries one connection and closes it again. Never throws; never waits longer than
+// CekaniNaServer seconds for a server that does not answer.
+VysledekSpojeni zkusSpojeni(const NastaveniServeru &server, const QString &heslo = {});
+
+inline constexpr int CekaniNaServer = 5;
+
+// The Czech reason for a refused connection, from the client library's message.
+QString duvodOdmitnuti(const QString &textServeru);
+
+// The options of a server connection that are not host, port, database, user and password.
+QString volbySpojeni();
+
+class Ledger;
+
+// Asks the user for the server's password: `duvod` says why (a refused password); true with
+// `heslo` filled, false when the user gave up.
+using DotazNaHeslo = std::function<bool(QString &heslo, const QString &duvod)>;
+
+// The start-up on a server: reaches the server (asking for a password while the server wants
+// one and the user gives it), connects the ledger, creates the table Data when it is missing
+// and makes sure that the other desks hear of every change. Touches no file. Returns an empty
+// message on success, else the one after which the program ends.
+struct ZpravaStartu
+{
+    QString nadpis;   // empty: the application title
+    QString text;
+    bool isEmpty() const { return text.isEmpty(); }
+};
+ZpravaStartu pripojKnihuNaServer(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo);
+
+// The message that ends the program when the server cannot be reached or refuses.
+QString zpravaNedostupnehoServeru(const NastaveniServeru &server, const VysledekSpojeni &v);
+
+} // namespace kasibo

@@ -1,0 +1,69 @@
+#pragma once
+// Everything in which the two database engines differ, in one place: the embedded SQLite file
+// beside the program, and a PostgreSQL server shared by several desks. The rest of the
+// program writes SQL that both understand and takes the differing pieces from here.
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+namespace kasibo {
+
+enum class Stroj { SQLite, PostgreSQL };
+
+class SqlDialekt
+{
+public:
+    explicit constexpr SqlDialekt(Stroj stroj) : m_stroj(stroj) {}
+
+    // The dialect of the connection's driver (QPSQL is the server, anything else the file).
+    static const SqlDialekt &pro(const QSqlDatabase &db);
+    static const SqlDialekt &pro(Stroj stroj);
+
+    Stroj stroj() const { return m_stroj; }
+    bool jeServer() const { return m_stroj == Stroj::PostgreSQL; }
+
+    // --- the schema --------------------------------------------------------------------
+    // Statements that create the table Data and its two indexes, run in one transaction.
+    QStringList vytvoreniTabulky() const;
+    // Statements that make every change of Data known to the other desks (the server only;
+    // empty for the file). Safe to run again on every connection.
+    QStringList oznamovaniZmen() const;
+    // One row when the trigger of oznamovaniZmen() is in place.
+    QString existujeOznamovani() const;
+
+    // Statements run once on every new connection.
+    QStringList nastaveniSpojeni() const;
+
+    // --- pieces of statements ----------------------------------------------------------
+    // The last four characters of a text column: the running number of a voucher.
+    QString posledniCtyri(const QString &sloupec) const;
+    // Month (1..12) and year of a date column as integers.
+    QString mesic(const QString &sloupec) const;
+    QString rok(const QString &sloupec) const;
+
+    // The greatest running number in the table (one value; no row on an empty table).
+    QString nejvyssiCislo() const;
+    // How many records end with the four bound digits.
+    QString pocetSCislem() const;
+
+    // --- several desks ------------------------------------------------------------------
+    // Run first inside a saving transaction that takes a new voucher number: serialises the
+    // numbering of all desks until the transaction ends. Empty when the transaction itself
+    // already excludes other writers (the file).
+    QString zamekCislovani() const;
+    // Run first inside a transaction that rewrites the whole table (renumbering): other desks
+    // may still read, their saves wait. Empty for the file, whose writing transaction is
+    // exclusive anyway.
+    QStringList zamekTabulky() const;
+    // How long a save waits for another desk's lock before it gives up, in seconds.
+    static constexpr int CekaniNaZamek = 5;
+
+    // The notification channel that the trigger of oznamovaniZmen() signals.
+    static QString kanalZmen() { return QStringLiteral("kasibo_data"); }
+
+private:
+    Stroj m_stroj;
+};
+
+} // namespace kasibo
