@@ -2,18 +2,19 @@
 
 #include "app/LedgerModel.h"
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/OProgramu.h"
 #include "edit/Editace_f.h"
-#include "export/ExportPrikazy.h"
-#include "ledger/NovaRadaAkce.h"
+#include "prikazy/ExportPrikazy.h"
+#include "prikazy/NovaRadaAkce.h"
 #include "ledger/Pohled.h"
-#include "print/TiskPrikazy.h"
-#include "settings/Nastaveni_f.h"
+#include "prikazy/TiskPrikazy.h"
+#include "dialogy/Nastaveni_f.h"
 #include "ledger/Format.h"
+#include "ledger/Pomocne.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "edit/SkupinaVoleb.h"
-#include "edit/TextNaCislo.h"
+#include "ledger/TextNaCislo.h"
 #include "edit/VazbaDat.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"

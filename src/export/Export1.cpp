@@ -2,7 +2,7 @@
 
 #include "data/Cp1250.h"
 #include "export/NativeXLSExport.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,16 +1,16 @@
-#include "print/TiskPrikazy.h"
+#include "prikazy/TiskPrikazy.h"
 
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"
 #include "dialogy/Presenter.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
 #include "print/CisloSlovy.h"
 #include "print/Sestavy.h"
-#include "print/UdajeNaDoklad_f.h"
+#include "dialogy/UdajeNaDoklad_f.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,10 @@
-#include "settings/Nastaveni_f.h"
+#include "dialogy/Nastaveni_f.h"
 
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
+#include "ledger/Pomocne.h"
 
 #include "ui_Nastaveni_f.h"
 
@@ -17,11 +18,6 @@
 #include <QScreen>
 
 namespace kasibo {
-
-QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
-{
-    return nazevSubjektu.isEmpty() ? Aplikace::titulek() : Aplikace::titulek() + QStringLiteral(" - ") + nazevSubjektu;
-}
 
 bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
                            const std::function<void(const QString &)> &pouzijFormatDatumu)
