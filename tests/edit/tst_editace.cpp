@@ -3,7 +3,7 @@
 #include "TestPresenter.h"
 
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Prikaz.h"
 #include "edit/Editace_f.h"

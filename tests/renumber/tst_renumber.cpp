@@ -1,10 +1,10 @@
 // A new voucher series and the ledger re-read in date order, on real database files.
 
 #include "data/Dataset.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
-#include "ledger/NovaRadaAkce.h"
+#include "prikazy/NovaRadaAkce.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
