@@ -70,7 +70,6 @@ public:
 
 private:
     void oznam(const QString &text);
-    void declareLedgerFields(Dataset &ds);
 
     QString m_spojeni;
     QSqlDatabase m_db;
