@@ -3,9 +3,11 @@
 #include "data/Clock.h"
 #include "ledger/Format.h"
 #include "ledger/SpojeniServeru.h"
+#include "ledger/Schema.h"
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -40,8 +42,8 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     m_funkce = std::make_unique<Dataset>(m_db);
     m_sestavy = std::make_unique<Dataset>(m_db);
 
-    m_data->setUpdateTable(QStringLiteral("Data"), QStringLiteral("Id"));
-    declareLedgerFields(*m_data);
+    m_data->setUpdateTable(Pole::Tabulka, Pole::Id);
+    deklarujPoleKnihy(*m_data);
     m_data->afterInsert = [this](Dataset &ds) { ADODataSet1AfterInsert(ds); };
     m_data->beforePost = [this](Dataset &ds) { ADODataSet1BeforePost(ds); };
     PosledniDatum = Clock::today();
@@ -55,16 +57,6 @@ Ledger::~Ledger()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_spojeni);
-}
-
-void Ledger::declareLedgerFields(Dataset &ds)
-{
-    ds.declareField(QStringLiteral("Id"), FieldType::AutoInc);
-    ds.declareField(QStringLiteral("Datum"), FieldType::DateTime);
-    ds.declareField(QStringLiteral("CisloDokladu"), FieldType::String, 7);
-    ds.declareField(QStringLiteral("Popis"), FieldType::String, 100);
-    ds.declareField(QStringLiteral("Pohyb"), FieldType::Integer);
-    ds.declareField(QStringLiteral("Castka"), FieldType::Integer);
 }
 
 const TINI &Ledger::nastaveni() const
@@ -232,7 +224,7 @@ void Ledger::otevriKnihu()
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
     if (!format.isEmpty())
-        m_data->setDisplayFormat(QStringLiteral("Datum"), format);
+        m_data->setDisplayFormat(Pole::Datum, format);
 }
 
 void Ledger::zavri()
@@ -277,17 +269,17 @@ QString Ledger::NoveCisloDokladu()
             throw Abort();
         }
     }
-    if (nejvetsi >= 9999) {
+    if (nejvetsi >= NejvyssiCisloDokladu) {
         oznam(QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.\r\n"
                              "Vytvořte novou číselnou řadu dokladů (menu Nástroje)."));
         throw Abort();
     }
-    return ZarovnejNulami(QString::number(nejvetsi + 1), 4, 2);
+    return cisliceDokladu(nejvetsi + 1);
 }
 
 bool Ledger::PocetSCislem(const QString &cislice)
 {
-    if (cislice.size() != 4)
+    if (cislice.size() != DelkaCislic)
         return true;
     const QVariant v = jednaHodnota(dialekt().pocetSCislem(), {cislice});
     return v.toLongLong() > 0;
@@ -306,42 +298,102 @@ qint64 Ledger::SoucetVydaju()
 void Ledger::ADODataSet1AfterInsert(Dataset &ds)
 {
     const QString cislo = NoveCisloDokladu();
-    const QString datum = QStringLiteral("Datum");
-    switch (nastaveni().VychoziDatum) {
-    case 0:
-        ds.setValue(datum, Clock::today());
+    switch (VychoziDatum(nastaveni().VychoziDatum)) {
+    case VychoziDatum::Dnes:
+        ds.setValue(Pole::Datum, Clock::today());
         break;
-    case 1:
-        ds.setValue(datum, PosledniDatum);
+    case VychoziDatum::PosledniUlozene:
+        ds.setValue(Pole::Datum, PosledniDatum);
         break;
-    default:
+    default:   // any other number in the settings file: the record begins without a date
         break;
     }
-    ds.setValue(QStringLiteral("CisloDokladu"), QStringLiteral(" PD") + cislo);
+    ds.setValue(Pole::CisloDokladu, QString(PredponaNovehoDokladu) + cislo);
 }
 
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
-    if (ds.isNull(QStringLiteral("Datum"))) {
+    if (ds.isNull(Pole::Datum)) {
         oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
         throw Abort();
     }
-    if (ds.isNull(QStringLiteral("Pohyb"))) {
+    if (ds.isNull(Pole::Pohyb)) {
         oznam(QStringLiteral("Musí být zvoledný pohyb!"));
         throw Abort();
     }
-    if (ds.isNull(QStringLiteral("Castka"))) {
+    if (ds.isNull(Pole::Castka)) {
         oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
         throw Abort();
     }
-    const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
-    const QString cislo = ds.asString(QStringLiteral("CisloDokladu"));
-    if (pohyb == 0 || pohyb == 1) {
-        const QChar pismeno = pohyb == 0 ? u'V' : u'P';
-        if (cislo.isEmpty() || cislo.front() != pismeno)
-            ds.setValue(QStringLiteral("CisloDokladu"), pismeno + cislo.mid(1, 6));
+    const int pohyb = ds.asInteger(Pole::Pohyb);
+    const QString cislo = ds.asString(Pole::CisloDokladu);
+    if (pohyb == int(Pohyb::Vydaj) || pohyb == int(Pohyb::Prijem)) {
+        // Only the first letter: a temporary number of the renumbering keeps its "XX".
+        if (cislo.isEmpty() || cislo.front() != pismenoDokladu(Pohyb(pohyb)))
+            ds.setValue(Pole::CisloDokladu, sPismenemDruhu(cislo, Pohyb(pohyb)));
     }
-    PosledniDatum = ds.asDateTime(QStringLiteral("Datum")).date();
+    PosledniDatum = ds.asDateTime(Pole::Datum).date();
+}
+
+// --- several desks on one server -----------------------------------------------------
+
+bool Ledger::poslouchejZmeny()
+{
+    if (!naServeru() || !m_db.driver())
+        return false;
+    QSqlDriver *ovladac = m_db.driver();
+    if (ovladac->subscribedToNotifications().contains(SqlDialekt::kanalZmen()))
+        return true;
+    if (!m_casovacObnovy.property("pripraven").toBool()) {
+        // A burst of changes (a renumbering at another desk) is read once.
+        m_casovacObnovy.setSingleShot(true);
+        m_casovacObnovy.setInterval(150);
+        m_casovacObnovy.setProperty("pripraven", true);
+        connect(&m_casovacObnovy, &QTimer::timeout, this, &Ledger::obnovPoZmeneJinde);
+        connect(m_data.get(), &Dataset::stateChanged, this, [this] {
+            if (m_cekaObnova && m_data->state() == DatasetState::Browse)
+                m_casovacObnovy.start();
+        });
+    }
+    connect(ovladac, &QSqlDriver::notification, this,
+            [this](const QString &kanal, QSqlDriver::NotificationSource zdroj, const QVariant &) {
+                if (kanal != SqlDialekt::kanalZmen() || zdroj == QSqlDriver::SelfSource)
+                    return;
+                m_cekaObnova = true;
+                if (!m_casovacObnovy.isActive())
+                    m_casovacObnovy.start();
+            },
+            Qt::UniqueConnection);
+    return ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
+}
+
+void Ledger::obnovPoZmeneJinde()
+{
+    Dataset &ds = *m_data;
+    if (!ds.isOpen())
+        return;
+    if (ds.state() != DatasetState::Browse) {
+        m_cekaObnova = true;   // read when the record is saved or cancelled
+        return;
+    }
+    m_cekaObnova = false;
+    const int poleId = ds.fieldIndex(Pole::Id);
+    const QVariant id = ds.currentRow() >= 0 && poleId >= 0 ? ds.value(poleId) : QVariant();
+    try {
+        otevriKnihu();
+        if (!id.isNull()) {
+            const int pole = ds.fieldIndex(Pole::Id);
+            for (int radek = 0; radek < ds.recordCount(); ++radek)
+                if (ds.rowValue(radek, pole) == id) {
+                    ds.setRecNo(radek + 1);
+                    break;
+                }
+        }
+    } catch (const KasiboError &) {
+        // The server is gone for the moment; the next change or the user's next step tells.
+        return;
+    }
+    emit zmenaJinde();
 }
 
 } // namespace kasibo

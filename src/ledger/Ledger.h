@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -48,6 +49,15 @@ public:
     // (the trigger may be missing on a table created by other means). False when it failed.
     bool pripravOznamovani();
 
+    // --- several desks on one server ---------------------------------------------------
+    // Listens for the other desks' changes of Data (the server only; false on the file or when
+    // the server refused). After each, soon and once for a burst of them, the ledger is read
+    // again, keeping the current record, and zmenaJinde() follows. A record being edited or
+    // inserted is left alone: the reading waits until the ledger is back in browse state.
+    bool poslouchejZmeny();
+    // Reads the ledger again now (if it is in browse state), keeping the current record.
+    void obnovPoZmeneJinde();
+
     // --- datasets --------------------------------------------------------------------
     Dataset &data() { return *m_data; }          // the ledger, in ledger order
     Dataset &funkce() { return *m_funkce; }      // scratch dataset for single values
@@ -80,9 +90,12 @@ public:
     void ADODataSet1AfterInsert(Dataset &ds);
     void ADODataSet1BeforePost(Dataset &ds);
 
+signals:
+    // The ledger was read again after another desk changed the table: the totals are due.
+    void zmenaJinde();
+
 private:
     void oznam(const QString &text);
-    void declareLedgerFields(Dataset &ds);
     void nastavSpojeni(QSqlDatabase db);
 
     QString m_spojeni;
@@ -91,6 +104,8 @@ private:
     std::unique_ptr<Dataset> m_funkce;
     std::unique_ptr<Dataset> m_sestavy;
     const TINI *m_ini = nullptr;
+    QTimer m_casovacObnovy;
+    bool m_cekaObnova = false;
 };
 
 } // namespace kasibo

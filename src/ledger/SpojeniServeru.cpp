@@ -1,7 +1,5 @@
 #include "ledger/SpojeniServeru.h"
 
-#include "data/Errors.h"
-#include "ledger/Ledger.h"
 
 #include <libpq-fe.h>
 
@@ -97,39 +95,6 @@ QString zpravaNedostupnehoServeru(const NastaveniServeru &server, const Vysledek
     if (!v.textServeru.isEmpty())
         text += QStringLiteral("\r\n(%1)").arg(v.textServeru);
     return text + QStringLiteral("\r\nAplikace bude ukončena.");
-}
-
-ZpravaStartu pripojKnihuNaServer(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo)
-{
-    QString heslo;
-    VysledekSpojeni v = zkusSpojeni(server, heslo);
-    while (!v.ok && (v.chybiHeslo || v.spatneHeslo)) {
-        const QString duvod = v.spatneHeslo ? QStringLiteral("Server zadané heslo nepřijal.") : QString();
-        if (!dotazNaHeslo || !dotazNaHeslo(heslo, duvod))
-            return {QString(), QStringLiteral("Bez hesla se k databázovému serveru „%1“ nelze připojit.\r\n"
-                                              "Aplikace bude ukončena.")
-                                   .arg(server.popis())};
-        v = zkusSpojeni(server, heslo);
-    }
-    if (!v.ok)
-        return {QString(), zpravaNedostupnehoServeru(server, v)};
-
-    try {
-        ledger.pripojServer(server, heslo);
-    } catch (const KasiboError &e) {
-        VysledekSpojeni chyba;
-        chyba.textServeru = e.message();
-        chyba.duvod = duvodOdmitnuti(e.message());
-        return {QString(), zpravaNedostupnehoServeru(server, chyba)};
-    }
-    if (!ledger.ExistujeTabulka(QStringLiteral("Data")) && !ledger.VytvorTabulku())
-        return {QStringLiteral("Upozornění"),
-                QStringLiteral("Databáze neobsahuje tabulku \"Data\" a pokus o založení této tabulky se nezdařil. "
-                               "Aplikace bude ukončena. Kontaktujte autora programu.")};
-    // A user who may not create the trigger still works with the book; the desk then learns of
-    // the others' changes only when it reads the ledger again.
-    ledger.pripravOznamovani();
-    return {};
 }
 
 } // namespace kasibo

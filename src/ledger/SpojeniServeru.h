@@ -40,18 +40,6 @@ class Ledger;
 // `heslo` filled, false when the user gave up.
 using DotazNaHeslo = std::function<bool(QString &heslo, const QString &duvod)>;
 
-// The start-up on a server: reaches the server (asking for a password while the server wants
-// one and the user gives it), connects the ledger, creates the table Data when it is missing
-// and makes sure that the other desks hear of every change. Touches no file. Returns an empty
-// message on success, else the one after which the program ends.
-struct ZpravaStartu
-{
-    QString nadpis;   // empty: the application title
-    QString text;
-    bool isEmpty() const { return text.isEmpty(); }
-};
-ZpravaStartu pripojKnihuNaServer(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo);
-
 // The message that ends the program when the server cannot be reached or refuses.
 QString zpravaNedostupnehoServeru(const NastaveniServeru &server, const VysledekSpojeni &v);
 

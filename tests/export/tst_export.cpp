@@ -6,7 +6,7 @@
 
 #include "export/Export1.h"
 #include "export/NativeXLSExport.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 
 #include <QLocale>
 #include <QSaveFile>

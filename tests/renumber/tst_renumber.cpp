@@ -1,12 +1,13 @@
 // A new voucher series and the ledger re-read in date order, on real database files.
 
 #include "data/Dataset.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
-#include "ledger/NovaRadaAkce.h"
+#include "prikazy/NovaRadaAkce.h"
 #include "settings/Tini.h"
 
+#include "TestLedger.h"
 #include "TestPresenter.h"
 #include "TestStroj.h"
 
@@ -34,17 +35,13 @@ struct Zaznam
 
 using Cisla = QMap<int, QString>;   // Id -> CisloDokladu
 
-// A program folder with a fresh database; records are inserted in the given order, so that
-// their Ids are 1, 2, 3, ...
-class Kniha
+// The shared ledger; records are inserted in the given order, so that their Ids are 1, 2, 3, ...
+class Kniha : public TestLedger
 {
 public:
-    explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {})
+    explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {}) : TestLedger(false)
     {
         ini.FormatDatumu = formatDatumu;
-        pripojTestovaciKnihu(ledger, dir.path());
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [this](const QString &t) { zpravy << t; };
         ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
         vloz(zaznamy);
         ledger.otevriKnihu();
@@ -64,13 +61,6 @@ public:
                 qFatal("%s", qPrintable(q.lastError().text()));
         }
         db.commit();
-    }
-
-    void sql(const QString &prikaz)
-    {
-        QSqlQuery q(ledger.databaze());
-        if (!q.exec(prikaz))
-            qFatal("%s", qPrintable(q.lastError().text()));
     }
 
     Cisla cislaVSouboru() const
@@ -115,10 +105,6 @@ public:
         qFatal("no record %d", id);
     }
 
-    QTemporaryDir dir;
-    TINI ini;
-    Ledger ledger;
-    QStringList zpravy;
     int prepocty = 0;
 };
 
@@ -224,14 +210,14 @@ private slots:
         Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1},
                  {"2009-03-20", "VPD0008", 0}});
         if (testujeServer()) {
-            k.sql(QStringLiteral("CREATE OR REPLACE FUNCTION odmitni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            k.proved(QStringLiteral("CREATE OR REPLACE FUNCTION odmitni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
                                  "IF NEW.CisloDokladu = '%1' THEN RAISE EXCEPTION 'zápis odmítnut'; END IF; "
                                  "RETURN NEW; END $$")
                       .arg(odmitnute));
-            k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data FOR EACH ROW "
+            k.proved(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data FOR EACH ROW "
                                  "EXECUTE FUNCTION odmitni()"));
         } else {
-            k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
+            k.proved(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
                                  "BEGIN SELECT RAISE(ABORT, 'zápis odmítnut'); END")
                       .arg(odmitnute));
         }
@@ -258,7 +244,7 @@ private slots:
         QCOMPARE(k.prepocty, 0);
 
         // The connection is usable afterwards: no transaction left open.
-        k.sql(testujeServer() ? QStringLiteral("DROP TRIGGER odmitni ON Data") : QStringLiteral("DROP TRIGGER odmitni"));
+        k.proved(testujeServer() ? QStringLiteral("DROP TRIGGER odmitni ON Data") : QStringLiteral("DROP TRIGGER odmitni"));
         tp.answers << QMessageBox::Yes;
         Akce_NovaRadaDokladuExecute(k.ledger);
         QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}, {4, "VPD0004"}}));

@@ -1,6 +1,6 @@
 #pragma once
 // The settings dialog "Nastavení prostředí": the owner's details, the default date of a new
-// record and the date format. It shows the settings held in memory, and on "Ok" writes the
+// record, the date format and where the ledger lives (the page "Databáze"). It shows the settings held in memory, and on "Ok" writes the
 // settings file first and only then takes the new values into memory and the window caption.
 
 #include "settings/Tini.h"
@@ -12,20 +12,22 @@
 
 class QButtonGroup;
 
+namespace kasibo {
+class StrankaDatabaze;
+}
+
 namespace Ui {
 class TNastaveni;
 }
 
 namespace kasibo {
 
-// The main window's caption: "Pokladní kniha - " and the name, or the title alone.
-QString TitulekHlavnihoOkna(const QString &nazevSubjektu);
-
 // The command "Nastavení prostředí". Shows the dialog over `hlavniOkno` (its owner, whose
 // caption follows a saved NazevSubjektu), filled from `ini`. "Ok" writes `cestaIni` and then
 // updates `ini`. Afterwards, when FormatDatumu changed: a pattern goes at once to
 // `pouzijFormatDatumu` (the grid's date column); the empty pattern (the system's format) only
-// takes effect when the ledger is next opened, which a message says. True when saved.
+// takes effect when the ledger is next opened, which a message says; so does a change of the
+// database, which takes effect at the next start. True when saved.
 bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
                            const std::function<void(const QString &)> &pouzijFormatDatumu);
 
@@ -38,6 +40,9 @@ public:
 
     // The items of the format list; the first stands for the empty pattern.
     static QStringList polozkyFormatu();
+
+    // After "Ok": whether the section [Server] was written with other values.
+    bool zmenaDatabaze() const { return m_zmenaDatabaze; }
 
 private slots:
     void Ed_NazevSubjektuChange();
@@ -54,6 +59,8 @@ private:
     TINI &m_ini;
     QString m_cestaIni;
     QWidget *m_hlavniOkno;
+    StrankaDatabaze *m_databaze = nullptr;
+    bool m_zmenaDatabaze = false;
 };
 
 } // namespace kasibo

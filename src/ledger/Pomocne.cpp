@@ -1,7 +1,7 @@
-// The GUI-free helpers of Dialogy.h.
-#include "dialogy/Dialogy.h"
+#include "ledger/Pomocne.h"
 
 #include "data/Clock.h"
+#include "ledger/Aplikace.h"
 
 namespace kasibo {
 
@@ -13,6 +13,11 @@ QString OpakujZnak(QChar Znak, int Pocet)
 quint16 AktualniRok()
 {
     return quint16(Clock::today().year());
+}
+
+QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
+{
+    return nazevSubjektu.isEmpty() ? Aplikace::titulek() : Aplikace::titulek() + QStringLiteral(" - ") + nazevSubjektu;
 }
 
 } // namespace kasibo

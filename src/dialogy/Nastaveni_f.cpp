@@ -1,9 +1,11 @@
-#include "settings/Nastaveni_f.h"
+#include "dialogy/Nastaveni_f.h"
 
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
+#include "dialogy/StrankaDatabaze.h"
+#include "ledger/Pomocne.h"
 
 #include "ui_Nastaveni_f.h"
 
@@ -18,21 +20,20 @@
 
 namespace kasibo {
 
-QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
-{
-    return nazevSubjektu.isEmpty() ? Aplikace::titulek() : Aplikace::titulek() + QStringLiteral(" - ") + nazevSubjektu;
-}
-
 bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
                            const std::function<void(const QString &)> &pouzijFormatDatumu)
 {
     bool ulozeno = false;
     spustPrikaz([&] {
         const QString puvodniFormat = ini.FormatDatumu;
+        bool zmenaDatabaze = false;
         {
             TNastaveni dialog(ini, cestaIni, hlavniOkno);
             ulozeno = spustDialog(dialog) == QDialog::Accepted;
+            zmenaDatabaze = ulozeno && dialog.zmenaDatabaze();
         }
+        if (zmenaDatabaze)
+            Zprava(QStringLiteral("Změna databáze se projeví po restartu programu."));
         if (ini.FormatDatumu == puvodniFormat)
             return;
         if (!ini.FormatDatumu.isEmpty()) {
@@ -78,6 +79,12 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     connect(ui->CBox_FormatDatumu, &QComboBox::activated, this, &TNastaveni::CBox_FormatDatumuSelect);
     connect(ui->Tl_Ok, &QPushButton::clicked, this, &TNastaveni::Tl_OkClick);
     connect(ui->Tl_Storno, &QPushButton::clicked, this, &TNastaveni::Tl_StornoClick);
+
+    // The third page shows the file's section [Server]: what the program will use at its next
+    // start, which may differ from what this run uses.
+    m_databaze = new StrankaDatabaze(nactiServer(cestaIni), ui->PageControl1);
+    ui->PageControl1->addTab(m_databaze, QStringLiteral("Databáze"));
+    connect(m_databaze, &StrankaDatabaze::zmena, this, &TNastaveni::Ed_NazevSubjektuChange);
 
     FormCreate();
 }
@@ -176,6 +183,10 @@ void TNastaveni::Tl_OkClick()
         nove.Email = ui->Ed_Email->text();
 
         ulozNastaveni(m_cestaIni, nove);
+        if (m_databaze->zmeneno()) {
+            ulozServer(m_cestaIni, m_databaze->nastaveni());
+            m_zmenaDatabaze = true;
+        }
 
         m_ini = nove;
         if (m_hlavniOkno)

@@ -1,0 +1,109 @@
+#include "ledger/Start.h"
+
+#include "data/Errors.h"
+#include "ledger/Ledger.h"
+#include "ledger/Schema.h"
+
+#include <QFileInfo>
+
+namespace kasibo {
+
+VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
+{
+    VysledekStartu v;
+    if (!QFileInfo::exists(souborDatabaze)) {
+        Ledger::VytvorDatabazi(souborDatabaze);
+        // Whether the file is there now, not what the call said: that is what connecting needs.
+        if (!QFileInfo::exists(souborDatabaze)) {
+            v.stav = Start::NelzeZalozitDatabazi;
+            return v;
+        }
+        v.zalozenaDatabaze = true;
+    }
+
+    try {
+        ledger.pripoj(souborDatabaze);
+    } catch (const KasiboError &) {
+        v.stav = Start::NelzePripojit;
+        return v;
+    }
+
+    if (!ledger.ExistujeTabulka(Pole::Tabulka)) {
+        if (!ledger.VytvorTabulku()) {
+            v.stav = Start::NelzeZalozitTabulku;
+            return v;
+        }
+        v.zalozenaTabulka = true;
+    }
+
+    try {
+        ledger.otevriKnihu();
+    } catch (const KasiboError &e) {
+        v.stav = Start::NelzeOtevrit;
+        v.chyba = e.message();
+    }
+    return v;
+}
+
+namespace {
+
+void otevriKnihu(Ledger &ledger, VysledekStartu &v)
+{
+    try {
+        ledger.otevriKnihu();
+    } catch (const KasiboError &e) {
+        v.stav = Start::NelzeOtevrit;
+        v.chyba = e.message();
+    }
+}
+
+} // namespace
+
+VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo)
+{
+    VysledekStartu v;
+    QString heslo;
+    VysledekSpojeni spojeni = zkusSpojeni(server, heslo);
+    while (!spojeni.ok && (spojeni.chybiHeslo || spojeni.spatneHeslo)) {
+        const QString duvod = spojeni.spatneHeslo ? QStringLiteral("Server zadané heslo nepřijal.") : QString();
+        if (!dotazNaHeslo || !dotazNaHeslo(heslo, duvod)) {
+            v.stav = Start::ServerNedostupny;
+            v.chyba = QStringLiteral("Bez hesla se k databázovému serveru „%1“ nelze připojit.\r\nAplikace bude ukončena.")
+                          .arg(server.popis());
+            return v;
+        }
+        spojeni = zkusSpojeni(server, heslo);
+    }
+    if (!spojeni.ok) {
+        v.stav = Start::ServerNedostupny;
+        v.chyba = zpravaNedostupnehoServeru(server, spojeni);
+        return v;
+    }
+
+    try {
+        ledger.pripojServer(server, heslo);
+    } catch (const KasiboError &e) {
+        VysledekSpojeni chyba;
+        chyba.textServeru = e.message();
+        chyba.duvod = duvodOdmitnuti(e.message());
+        v.stav = Start::ServerNedostupny;
+        v.chyba = zpravaNedostupnehoServeru(server, chyba);
+        return v;
+    }
+
+    if (!ledger.ExistujeTabulka(Pole::Tabulka)) {
+        if (!ledger.VytvorTabulku()) {
+            v.stav = Start::NelzeZalozitTabulku;
+            return v;
+        }
+        v.zalozenaTabulka = true;
+    }
+    // A user who may not create the trigger still works with the book; the desk then learns of
+    // the others' changes only when it reads the ledger again.
+    ledger.pripravOznamovani();
+    ledger.poslouchejZmeny();
+    otevriKnihu(ledger, v);
+    return v;
+}
+
+} // namespace kasibo

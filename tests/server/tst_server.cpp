@@ -1,0 +1,249 @@
+// The ledger on a PostgreSQL server: start-up, the schema, several desks at once, a server that
+// goes away. Every test runs against a real server of its own (TestServer.h).
+
+#include "app/Hlavni_f.h"
+#include "data/Clock.h"
+#include "data/Cp1250.h"
+#include "dialogy/StrankaDatabaze.h"
+#include "ledger/Ledger.h"
+#include "ledger/SpojeniServeru.h"
+#include "settings/Server.h"
+
+#include "Soubory.h"
+#include "TestPresenter.h"
+#include "TestServer.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSet>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kasibo;
+
+namespace {
+
+// One desk: a ledger connected to the server, its messages collected.
+struct Pracoviste
+{
+    TINI ini;
+    Ledger ledger;
+    QStringList zpravy;
+
+    explicit Pracoviste(const NastaveniServeru &server)
+    {
+        ledger.setNastaveni(&ini);
+        ledger.zprava = [this](const QString &t) { zpravy << t; };
+        ledger.pripojServer(server);
+        if (!ledger.ExistujeTabulka(QStringLiteral("Data")) && !ledger.VytvorTabulku())
+            qFatal("table Data not created");
+        ledger.pripravOznamovani();
+        ledger.otevriKnihu();
+    }
+
+    // A new record through the record rules, as the edit dialog saves it.
+    bool novy(int pohyb, int castka, const QString &popis = QStringLiteral("Pokladna"))
+    {
+        Dataset &ds = ledger.data();
+        ds.append();
+        ds.setValue(QStringLiteral("Popis"), popis);
+        ds.setValue(QStringLiteral("Pohyb"), pohyb);
+        ds.setValue(QStringLiteral("Castka"), castka);
+        return ds.post();
+    }
+
+    QVariant sql(const QString &dotaz)
+    {
+        QSqlQuery q(ledger.databaze());
+        if (!q.exec(dotaz) || !q.next())
+            return {};
+        return q.value(0);
+    }
+};
+
+void zapisIni(const QString &slozka, const NastaveniServeru &n)
+{
+    zapisSoubor(QDir(slozka).filePath(QStringLiteral("Kasibo.ini")),
+                doCp1250(QStringLiteral("[Server]\r\nAdresa=%1\r\nPort=%2\r\nDatabaze=%3\r\nUzivatel=%4\r\n")
+                             .arg(n.Adresa)
+                             .arg(n.Port)
+                             .arg(n.Databaze, n.Uzivatel)));
+}
+
+} // namespace
+
+class TestServerKniha : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        Clock::setToday(QDate(2024, 5, 20));
+        TestServer::sdileny();
+    }
+
+    // The table as the server holds it: the types the issue of several desks asks for.
+    void schema()
+    {
+        Pracoviste p(TestServer::sdileny().novaDatabaze());
+        QSqlQuery q(p.ledger.databaze());
+        QVERIFY(q.exec(QStringLiteral("SELECT column_name, data_type, coalesce(character_maximum_length, 0), is_identity "
+                                      "FROM information_schema.columns WHERE table_name = 'data' ORDER BY ordinal_position")));
+        QStringList sloupce;
+        while (q.next())
+            sloupce << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                         q.value(2).toString(), q.value(3).toString());
+        QCOMPARE(sloupce, (QStringList{"id integer 0 YES", "datum date 0 NO", "cislodokladu character varying 7 NO",
+                                       "popis character varying 100 NO", "pohyb smallint 0 NO", "castka integer 0 NO"}));
+        QVERIFY(q.exec(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE tablename = 'data' ORDER BY indexname")));
+        QString indexy;
+        while (q.next())
+            indexy += q.value(0).toString() + u'\n';
+        QVERIFY2(indexy.contains(QStringLiteral("right((cislodokladu)::text, 4)")), qPrintable(indexy));
+        QVERIFY2(indexy.contains(QStringLiteral("(datum)")), qPrintable(indexy));
+        QVERIFY2(indexy.contains(QStringLiteral("UNIQUE")), qPrintable(indexy));
+        // Field names keep their spelling although the server folds them.
+        QCOMPARE(p.ledger.data().field(2).name, QStringLiteral("CisloDokladu"));
+    }
+
+    // Start-up on the server touches no file; an unreachable server ends the program with a
+    // message that names it.
+    void startup_data()
+    {
+        QTest::addColumn<bool>("dostupny");
+        QTest::newRow("server answers") << true;
+        QTest::newRow("nobody listens") << false;
+    }
+    void startup()
+    {
+        QFETCH(bool, dostupny);
+        QTemporaryDir slozka;
+        QTemporaryDir prazdna;
+        NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        if (!dostupny)
+            n.Adresa = prazdna.path();   // a socket folder without a server
+        zapisIni(slozka.path(), n);
+
+        TestPresenter tp;
+        THlavni w(slozka.path());
+        QCOMPARE(w.FormCreate(), dostupny);
+        QCOMPARE(QDir(slozka.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kasibo.ini"});
+        if (dostupny) {
+            QVERIFY(tp.messages.isEmpty());
+            QVERIFY(w.ledger().naServeru());
+            QVERIFY(w.ledger().ExistujeTabulka(QStringLiteral("Data")));
+        } else {
+            QCOMPARE(tp.messages.size(), 1);
+            const QString text = tp.messages[0].text;
+            QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
+            QVERIFY2(text.startsWith(QStringLiteral("Nepodařilo se připojit k databázovému serveru „%1“.").arg(n.popis())),
+                     qPrintable(text));
+            QVERIFY2(text.contains(QStringLiteral("nepřijímá spojení")), qPrintable(text));
+            QVERIFY(text.endsWith(QStringLiteral("Aplikace bude ukončena.")));
+        }
+    }
+
+    // "Vyzkoušet spojení" on the page "Databáze": success, and the server's refusal in Czech.
+    void vyzkousetSpojeni_data()
+    {
+        QTest::addColumn<QString>("databaze");
+        QTest::addColumn<QString>("ocekavano");
+        QTest::newRow("success") << "" << "se podařilo navázat";
+        QTest::newRow("no such database") << "neni_takova" << "Zadaná databáze na serveru neexistuje.";
+    }
+    void vyzkousetSpojeni()
+    {
+        QFETCH(QString, databaze);
+        QFETCH(QString, ocekavano);
+        NastaveniServeru n = TestServer::sdileny().nastaveni(QStringLiteral("postgres"));
+        if (!databaze.isEmpty())
+            n.Databaze = databaze;
+        NastaveniServeru soubor = n;
+        soubor.Adresa.clear();
+        StrankaDatabaze s(soubor);
+        QVERIFY(s.findChild<QRadioButton *>(QStringLiteral("RG_Databaze_0"))->isChecked());
+        QVERIFY(!s.findChild<QLineEdit *>(QStringLiteral("Ed_Adresa"))->isEnabled());
+        QVERIFY(!s.zmeneno());
+        s.findChild<QRadioButton *>(QStringLiteral("RG_Databaze_1"))->click();
+        QTest::keyClicks(s.findChild<QLineEdit *>(QStringLiteral("Ed_Adresa")), n.Adresa);
+        QVERIFY(s.zmeneno());
+        QCOMPARE(s.nastaveni(), n);
+
+        TestPresenter tp;
+        s.findChild<QPushButton *>(QStringLiteral("Tl_VyzkousetSpojeni"))->click();
+        QCOMPARE(tp.messages.size(), 1);
+        QVERIFY2(tp.messages[0].text.contains(ocekavano), qPrintable(tp.messages[0].text));
+        QCOMPARE(tp.messages[0].ikona, databaze.isEmpty() ? QMessageBox::Information : QMessageBox::Warning);
+    }
+
+    // Another desk's record appears within a second; the current record stays current, and a
+    // record being edited is left alone until it is saved.
+    void zmenaJinehoPracoviste()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste a(n);
+        Pracoviste b(n);
+        QVERIFY(a.ledger.poslouchejZmeny());
+        QVERIFY(a.novy(1, 100));
+        QVERIFY(a.novy(0, 30));
+        a.ledger.data().first();
+        QSignalSpy zmeny(&a.ledger, &Ledger::zmenaJinde);
+
+        b.ledger.otevriKnihu();
+        QVERIFY(b.novy(1, 500));
+        QVERIFY(zmeny.wait(1000));
+        QCOMPARE(a.ledger.data().recordCount(), 3);
+        QCOMPARE(a.ledger.data().recNo(), 1);
+        QCOMPARE(zmeny.size(), 1);   // its own saves did not count
+
+        // A edits its first record while B saves another: A's buffer stays as typed.
+        Dataset &ds = a.ledger.data();
+        ds.edit();
+        ds.setValue(QStringLiteral("Castka"), 111);
+        QVERIFY(b.novy(0, 7));
+        QTest::qWait(600);
+        QCOMPARE(zmeny.size(), 1);
+        QCOMPARE(ds.state(), DatasetState::Edit);
+        QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 111);
+        QVERIFY(ds.post());
+        QVERIFY(zmeny.wait(1000));
+        QCOMPARE(ds.recordCount(), 4);
+        QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 111);
+    }
+
+    // The server stops while a desk saves: a message, nothing committed is lost, and the desk
+    // goes on once the server is back.
+    void serverZmiziPriUkladani()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        auto p = std::make_unique<Pracoviste>(n);
+        QVERIFY(p->novy(1, 100));
+        TestServer::sdileny().stop();
+        bool chyba = false;
+        try {
+            p->novy(0, 50);
+        } catch (const DatabaseError &e) {
+            chyba = true;
+            QVERIFY2(!e.message().isEmpty(), "no message");
+        } catch (const Abort &) {
+            chyba = true;
+        }
+        TestServer::sdileny().start();
+        QVERIFY(chyba || !p->zpravy.isEmpty());
+        p.reset();
+        Pracoviste znovu(n);
+        QCOMPARE(znovu.ledger.data().recordCount(), 1);
+        QVERIFY(znovu.novy(0, 50));
+        QCOMPARE(znovu.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 2);
+    }
+};
+
+QTEST_MAIN(TestServerKniha)
+#include "tst_server.moc"
