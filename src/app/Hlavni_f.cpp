@@ -11,6 +11,7 @@
 #include "export/ExportPrikazy.h"
 #include "ledger/NovaRadaAkce.h"
 #include "ledger/Pohled.h"
+#include "ledger/ZamekKnihy.h"
 #include "print/TiskPrikazy.h"
 #include "settings/Nastaveni_f.h"
 #include "ledger/Format.h"
@@ -139,6 +140,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 
     m_ledger.setNastaveni(&Ini);
     m_ledger.zprava = [](const QString &text) { Zprava(text); };
+    m_ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
 
     vytvorAkce();
     vytvorMenu();
@@ -167,6 +169,9 @@ THlavni::~THlavni()
     ds.afterPost = nullptr;
     ds.afterDelete = nullptr;
     disconnect(&ds, nullptr, this, nullptr);
+    // The lock goes only after the ledger is closed.
+    m_ledger.odpoj();
+    m_zamek.reset();
 }
 
 QAction *THlavni::akce(const QString &jmeno) const
@@ -381,6 +386,8 @@ bool THlavni::FormCreate()
     nastavTitulek();
 
     const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
+    if (!zamkniKnihu(soubor))
+        return false;
     if (!QFileInfo::exists(soubor)) {
         Ledger::VytvorDatabazi(soubor);
         if (!QFileInfo::exists(soubor)) {
@@ -414,6 +421,37 @@ bool THlavni::FormCreate()
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
     return true;
+}
+
+bool THlavni::zamkniKnihu(const QString &soubor)
+{
+    m_zamek = std::make_unique<ZamekKnihy>(soubor);
+    if (m_zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno) {
+        connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
+        return true;
+    }
+    // Nothing has been read or written yet, and nothing will be.
+    const DrzitelZamku drzitel = m_zamek->drzitel();
+    const QString text = TextObsazeneKnihy(soubor, drzitel);
+    if (drzitel.tentoPocitac) {
+        if (ZpravaDotaz(QString(), text + QStringLiteral("\r\n\r\nChcete přepnout do okna, ve kterém je kniha otevřená?"),
+                        2) == OdpovedAno &&
+            !m_zamek->zadejZobrazeni())
+            ZpravaVarovani(QString(), QStringLiteral("Okno s otevřenou knihou se nepodařilo zobrazit."));
+    } else {
+        ZpravaVarovani(QString(), text);
+    }
+    m_zamek.reset();
+    return false;
+}
+
+void THlavni::ukazSe()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void THlavni::nastavSloupce()

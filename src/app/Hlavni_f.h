@@ -22,6 +22,7 @@ namespace kasibo {
 class ExportPrikazy;
 class LedgerModel;
 class TiskPrikazy;
+class ZamekKnihy;
 class RowIndicator;
 
 class THlavni : public QMainWindow
@@ -85,6 +86,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Takes the ledger's lock; false after telling the user that another copy holds it.
+    bool zamkniKnihu(const QString &soubor);
+    // Brings the window to the front at the request of a second copy.
+    void ukazSe();
     void vytvorAkce();
     void vytvorMenu();
     void vytvorNastrojovouListu();
@@ -110,6 +115,7 @@ private:
     bool m_synchronizace = false;
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
+    std::unique_ptr<ZamekKnihy> m_zamek;
 };
 
 } // namespace kasibo

@@ -5,6 +5,8 @@
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -93,20 +95,29 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
     const QByteArray sablona = sablonaDatabaze();
     if (sablona.isEmpty())
         return false;
-    QFile f(cesta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The template is written whole under a name of its own and then given the ledger's name
+    // only if no file holds that name yet: a ledger that another copy created meanwhile is
+    // never replaced, and no copy ever opens half a template.
+    QTemporaryFile f(cesta + QStringLiteral(".novy-XXXXXX"));
+    if (!f.open())
         return false;
-    const bool ok = f.write(sablona) == sablona.size() && f.flush();
+    if (f.write(sablona) != sablona.size() || !f.flush())
+        return false;
     f.close();
-    if (!ok)
-        f.remove();   // never leave half a database behind
-    return ok;
+    if (f.rename(cesta)) {
+        f.setAutoRemove(false);
+        return true;
+    }
+    return QFileInfo::exists(cesta);
 }
 
 void Ledger::pripoj(const QString &cesta)
 {
     odpoj();
     m_db.setDatabaseName(cesta);
+    // A database that another connection is writing is waited for a few seconds before a
+    // statement gives up.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs));
     if (!m_db.open())
         throw DatabaseError(textChyby(m_db.lastError()));
     // The driver opens any file lazily: only a first statement tells a database from
@@ -160,10 +171,13 @@ bool Ledger::VytvorTabulku()
         if (!q.exec(QString::fromLatin1(sql))) {
             q = QSqlQuery();
             m_db.rollback();
-            return false;
+            // Another connection may have created it in the meantime.
+            return ExistujeTabulka(QStringLiteral("Data"));
         }
     }
-    return m_db.commit();
+    if (m_db.commit())
+        return true;
+    return ExistujeTabulka(QStringLiteral("Data"));
 }
 
 // --- datasets --------------------------------------------------------------------
@@ -265,6 +279,32 @@ void Ledger::ADODataSet1AfterInsert(Dataset &ds)
     ds.setValue(QStringLiteral("CisloDokladu"), QStringLiteral(" PD") + cislo);
 }
 
+void Ledger::zkratPopis(Dataset &ds)
+{
+    // A description stored by other means may be longer than the column; it stays whole while
+    // only other fields change. A new or changed one is cut only after the user agreed.
+    const int pole = ds.fieldIndex(QStringLiteral("Popis"));
+    if (pole < 0)
+        return;
+    const QString popis = ds.value(pole).toString();
+    const int nejvic = ds.field(pole).size > 0 ? ds.field(pole).size : NejdelsiPopis;
+    if (popis.size() <= nejvic)
+        return;
+    if (ds.state() == DatasetState::Edit && ds.currentRow() >= 0 &&
+        ds.rowValue(ds.currentRow(), pole).toString() == popis)
+        return;
+    const QString otazka =
+        QStringLiteral("Popis položky má %1 znaků, uložit lze nejvýše %2. Zbytek od znaku %3 se ztratí:\r\n\r\n\"%4\"\r\n\r\n"
+                       "Chcete popis zkrátit na %2 znaků a záznam uložit?")
+            .arg(popis.size())
+            .arg(nejvic)
+            .arg(nejvic + 1)
+            .arg(popis.mid(nejvic, 200));
+    if (dotaz && !dotaz(otazka))
+        throw Abort();
+    ds.setValue(pole, popis.left(nejvic));
+}
+
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
     if (ds.isNull(QStringLiteral("Datum"))) {
@@ -279,6 +319,7 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
         oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
         throw Abort();
     }
+    zkratPopis(ds);
     const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
     const QString cislo = ds.asString(QStringLiteral("CisloDokladu"));
     if (pohyb == 0 || pohyb == 1) {

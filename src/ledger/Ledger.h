@@ -15,6 +15,10 @@
 namespace kasibo {
 
 inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
+// The longest description the column takes.
+inline constexpr int NejdelsiPopis = 100;
+// How long a statement waits for a database that another connection is writing.
+inline constexpr int CekaniNaDatabaziMs = 5000;
 
 class Ledger : public QObject
 {
@@ -26,7 +30,8 @@ public:
     // --- the database file ---------------------------------------------------------
     // The empty database carried in the resources, byte for byte.
     static QByteArray sablonaDatabaze();
-    // Writes the template to a new file at `cesta`; false when it could not be written.
+    // Writes the template to a new file at `cesta`, never over an existing file; true when the
+    // file exists afterwards (written here or by another copy meanwhile).
     static bool VytvorDatabazi(const QString &cesta);
     // Opens the connection to an existing file; throws DatabaseError when it is not a
     // database this program can use. The file is never changed by a failed attempt.
@@ -54,6 +59,8 @@ public:
 
     // Shows a refusal to the user (an information box in the program).
     std::function<void(const QString &)> zprava;
+    // Asks the user a yes/no question; true for Yes. Unset: the answer is Yes.
+    std::function<bool(const QString &)> dotaz;
 
     // --- rules and queries -----------------------------------------------------------
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
@@ -70,6 +77,7 @@ public:
 
 private:
     void oznam(const QString &text);
+    void zkratPopis(Dataset &ds);
     void declareLedgerFields(Dataset &ds);
 
     QString m_spojeni;
