@@ -20,7 +20,18 @@ namespace kasibo {
 
 QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
 {
-    return nazevSubjektu.isEmpty() ? Aplikace::titulek() : Aplikace::titulek() + QStringLiteral(" - ") + nazevSubjektu;
+    if (nazevSubjektu.isEmpty())
+        return Aplikace::titulek();
+    // A caption far longer than any title bar can show makes some window systems give up on
+    // the window altogether; the name is shortened with an ellipsis.
+    QString nazev = nazevSubjektu;
+    if (nazev.size() > NejdelsiNazevVTitulku) {
+        int delka = NejdelsiNazevVTitulku - 1;
+        if (nazev.at(delka - 1).isHighSurrogate())
+            --delka;
+        nazev = nazev.left(delka) + QChar(0x2026);
+    }
+    return Aplikace::titulek() + QStringLiteral(" - ") + nazev;
 }
 
 bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
@@ -174,6 +185,8 @@ void TNastaveni::Tl_OkClick()
         nove.DIC = ui->Ed_DIC->text();
         nove.Tel = ui->Ed_Tel->text();
         nove.Email = ui->Ed_Email->text();
+        // A line break pasted into a field would start a new line of the file.
+        nove = bezZalomeni(nove);
 
         ulozNastaveni(m_cestaIni, nove);
 

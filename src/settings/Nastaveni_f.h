@@ -18,6 +18,8 @@ class TNastaveni;
 
 namespace kasibo {
 
+// The longest owner's name shown in the caption (longer ones end with an ellipsis).
+inline constexpr int NejdelsiNazevVTitulku = 120;
 // The main window's caption: "Pokladní kniha - " and the name, or the title alone.
 QString TitulekHlavnihoOkna(const QString &nazevSubjektu);
 
