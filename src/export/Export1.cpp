@@ -1,12 +1,13 @@
 #include "export/Export1.h"
 
+#include "export/CelySoubor.h"
+
 #include "data/Cp1250.h"
 #include "export/NativeXLSExport.h"
 #include "export/TextPole.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <string>
@@ -386,7 +387,7 @@ void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar odde
 namespace {
 
 // Why a file cannot be created, in the user's words where the reason is plain.
-QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
+QString procNelzeVytvorit(const QString &soubor, const CelySoubor &f)
 {
     const QFileInfo info(soubor);
     const QFileInfo slozka(info.absolutePath());
@@ -396,7 +397,7 @@ QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
         return QStringLiteral("do složky „%1“ nelze zapisovat.").arg(QDir::toNativeSeparators(slozka.absoluteFilePath()));
     if (info.exists() && !info.isWritable())
         return QStringLiteral("soubor je určen jen pro čtení.");
-    return f.errorString();
+    return f.chyba();
 }
 
 } // namespace
@@ -404,17 +405,17 @@ QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
 void ulozSoubor(const QString &soubor, const std::function<void(QIODevice &)> &zapis)
 {
     const QString jmeno = QDir::toNativeSeparators(soubor);
-    QSaveFile f(soubor);
-    if (!f.open(QIODevice::WriteOnly))
+    CelySoubor f(soubor);
+    if (!f.otevri())
         throw FileError(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, procNelzeVytvorit(soubor, f)));
     try {
-        zapis(f);
+        zapis(f.zarizeni());
     } catch (const FileError &e) {
-        f.cancelWriting();
+        f.zrus();
         throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
     }
-    if (!f.commit())
-        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.errorString()));
+    if (!f.potvrd())
+        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.chyba()));
 }
 
 } // namespace kasibo

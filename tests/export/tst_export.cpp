@@ -4,6 +4,7 @@
 
 #include "ExportFixture.h"
 
+#include "export/CelySoubor.h"
 #include "export/Export1.h"
 #include "export/NativeXLSExport.h"
 #include "export/TextPole.h"
@@ -546,6 +547,32 @@ private slots:
         QCOMPARE(ds.recNo(), 1234);
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(obnoveni, 1);   // the walk stayed invisible: one refresh at its end
+    }
+
+    // The temporary file says what it is, and one left behind by a killed export goes away the
+    // next time the same file is written; nothing else in the folder is touched.
+    void pozustatekPrerusenehoZapisu()
+    {
+        QTemporaryDir slozka;
+        const QString soubor = slozka.filePath(QStringLiteral("vypis.csv"));
+        const QString pozustatek = soubor + QStringLiteral(".kasibo-Ab12Cd.tmp");
+        const QStringList cizi = {soubor + QStringLiteral(".bak"), slozka.filePath(QStringLiteral("jiny.csv.kasibo-Ab12Cd.tmp")),
+                                  soubor + QStringLiteral(".kasibo-Ab12Cd.tmp.txt")};
+        for (const QString &f : QStringList(cizi) << pozustatek)
+            zapisSoubor(f, "x");
+
+        QStringList behemZapisu;
+        ulozSoubor(soubor, [&](QIODevice &cil) {
+            behemZapisu = CelySoubor::pozustatky(soubor);
+            cil.write("novy obsah");
+        });
+        QCOMPARE(behemZapisu.size(), 1);
+        QVERIFY(behemZapisu[0] != pozustatek);
+        QCOMPARE(nactiSoubor(soubor), QByteArray("novy obsah"));
+        QVERIFY(!QFile::exists(pozustatek));
+        QVERIFY(CelySoubor::pozustatky(soubor).isEmpty());
+        for (const QString &f : cizi)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
     }
 
     void chybaSouboru_data()
