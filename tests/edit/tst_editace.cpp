@@ -265,7 +265,9 @@ void TestEditace::dlouhyPopisZvenku()
     {
         TestPresenter tp;
         auto d = otevrit(k, false);
-        napsat(d.get(), "DB_Popis", QStringLiteral("!"));
+        prvek<QLineEdit>(d.get(), "DB_Popis")->setFocus();
+        QTest::keyClick(prvek<QLineEdit>(d.get(), "DB_Popis"), Qt::Key_End);
+        QTest::keyClick(prvek<QLineEdit>(d.get(), "DB_Popis"), '!');
         QCOMPARE(text(d.get(), "DB_Popis"), dlouhy + u'!');
         klik(d.get(), "Tl_Ok");   // the question answers No: nothing is cut, nothing saved
         QCOMPARE(tp.messages.size(), 1);

@@ -561,13 +561,18 @@ private slots:
         for (const QString &f : QStringList(cizi) << pozustatek)
             zapisSoubor(f, "x");
 
-        QStringList behemZapisu;
+        // Whatever the folder holds while the file is written, beside what was there, carries
+        // the recognisable name (on some systems the temporary file has no name until the end).
+        QStringList navic;
         ulozSoubor(soubor, [&](QIODevice &cil) {
-            behemZapisu = CelySoubor::pozustatky(soubor);
+            const QStringList ted = QDir(slozka.path()).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &f : ted)
+                if (!cizi.contains(slozka.filePath(f)) && slozka.filePath(f) != pozustatek)
+                    navic << f;
             cil.write("novy obsah");
         });
-        QCOMPARE(behemZapisu.size(), 1);
-        QVERIFY(behemZapisu[0] != pozustatek);
+        for (const QString &f : navic)
+            QVERIFY2(f.startsWith(QStringLiteral("vypis.csv.kasibo-")) && f.endsWith(QStringLiteral(".tmp")), qPrintable(f));
         QCOMPARE(nactiSoubor(soubor), QByteArray("novy obsah"));
         QVERIFY(!QFile::exists(pozustatek));
         QVERIFY(CelySoubor::pozustatky(soubor).isEmpty());

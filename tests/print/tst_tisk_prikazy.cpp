@@ -57,7 +57,7 @@ struct Program
     // A module that cannot be loaded is named on the message's second line.
     QString sCestou(const QString &text) const
     {
-        return text == QLatin1String("Nelze načíst DLL!") ? text + QStringLiteral("\r\n") + QDir::toNativeSeparators(modul())
+        return text == QStringLiteral("Nelze načíst DLL!") ? text + QStringLiteral("\r\n") + QDir::toNativeSeparators(modul())
                                                           : text;
     }
 
