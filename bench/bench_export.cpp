@@ -5,7 +5,7 @@
 #include "BenchCommon.h"
 
 #include "export/Export1.h"
-#include "export/ExportPrikazy.h"
+#include "prikazy/ExportPrikazy.h"
 
 #include <QFileInfo>
 

@@ -2,19 +2,22 @@
 
 #include "app/LedgerModel.h"
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/OProgramu.h"
 #include "edit/Editace_f.h"
-#include "export/ExportPrikazy.h"
-#include "ledger/NovaRadaAkce.h"
+#include "prikazy/ExportPrikazy.h"
+#include "prikazy/NovaRadaAkce.h"
 #include "ledger/Pohled.h"
 #include "ledger/ZamekKnihy.h"
-#include "print/TiskPrikazy.h"
-#include "settings/Nastaveni_f.h"
+#include "prikazy/TiskPrikazy.h"
+#include "dialogy/Nastaveni_f.h"
 #include "ledger/Format.h"
+#include "ledger/Pomocne.h"
+#include "ledger/Schema.h"
+#include "ledger/Start.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,6 +44,7 @@ namespace {
 
 struct PopisAkce
 {
+    Akce id;
     const char *jmeno;
     const char *titulek;
     const char *napoveda;     // nullptr: none
@@ -52,70 +56,56 @@ struct PopisAkce
 
 constexpr QKeyCombination bez{};
 
+// The command and its action's object name, which tools and tests find the action by.
+#define AKCE(jmeno) Akce::jmeno, "Akce_" #jmeno
+
 const PopisAkce seznamAkci[] = {
-    {"Akce_Hledat", "Hledat", "Hledat", Qt::CTRL | Qt::Key_F, "edit-find", QStyle::SP_FileDialogContentsView,
+    {AKCE(Hledat), "Hledat", "Hledat", Qt::CTRL | Qt::Key_F, "edit-find", QStyle::SP_FileDialogContentsView,
      &THlavni::Akce_HledatExecute},
-    {"Akce_PrechodNaZaznam", "Přechod na záznam", "Přechod na záznam", Qt::CTRL | Qt::Key_G, "go-jump",
+    {AKCE(PrechodNaZaznam), "Přechod na záznam", "Přechod na záznam", Qt::CTRL | Qt::Key_G, "go-jump",
      QStyle::SP_FileDialogListView, &THlavni::Akce_PrechodNaZaznamExecute},
-    {"Akce_NaZacatek", "První záznam", "Přechod na první záznam", bez, "go-first", QStyle::SP_MediaSkipBackward,
+    {AKCE(NaZacatek), "První záznam", "Přechod na první záznam", bez, "go-first", QStyle::SP_MediaSkipBackward,
      &THlavni::Akce_NaZacatekExecute},
-    {"Akce_Vzad", "Předchozí záznam", "Přechod na předchozí záznam", bez, "go-previous",
+    {AKCE(Vzad), "Předchozí záznam", "Přechod na předchozí záznam", bez, "go-previous",
      QStyle::SP_MediaSeekBackward, &THlavni::Akce_VzadExecute},
-    {"Akce_Vpred", "Následující záznam", "Přechod na následující záznam", bez, "go-next",
+    {AKCE(Vpred), "Následující záznam", "Přechod na následující záznam", bez, "go-next",
      QStyle::SP_MediaSeekForward, &THlavni::Akce_VpredExecute},
-    {"Akce_NaKonec", "Poslední záznam", "Přechod na poslední záznam", bez, "go-last", QStyle::SP_MediaSkipForward,
+    {AKCE(NaKonec), "Poslední záznam", "Přechod na poslední záznam", bez, "go-last", QStyle::SP_MediaSkipForward,
      &THlavni::Akce_NaKonecExecute},
-    {"Akce_Novy", "Nový záznam", "Nový záznam", QKeyCombination(Qt::Key_Insert), "document-new",
+    {AKCE(Novy), "Nový záznam", "Nový záznam", QKeyCombination(Qt::Key_Insert), "document-new",
      QStyle::SP_FileIcon, &THlavni::Akce_NovyExecute},
-    {"Akce_Edit", "Oprava záznamu", "Oprava záznamu", Qt::SHIFT | Qt::Key_Insert, "document-edit",
+    {AKCE(Edit), "Oprava záznamu", "Oprava záznamu", Qt::SHIFT | Qt::Key_Insert, "document-edit",
      QStyle::SP_FileDialogDetailedView, &THlavni::Akce_EditExecute},
-    {"Akce_Smazat", "Smazat záznam", "Smazat záznam", Qt::SHIFT | Qt::Key_Delete, "edit-delete",
+    {AKCE(Smazat), "Smazat záznam", "Smazat záznam", Qt::SHIFT | Qt::Key_Delete, "edit-delete",
      QStyle::SP_TrashIcon, &THlavni::Akce_SmazatExecute},
-    {"Akce_Tisk_PokladniKniha", "Tisk pokladní knihy", "Náhled a tisk pokladní knihy", Qt::CTRL | Qt::Key_P,
+    {AKCE(Tisk_PokladniKniha), "Tisk pokladní knihy", "Náhled a tisk pokladní knihy", Qt::CTRL | Qt::Key_P,
      "document-print-preview", QStyle::SP_FileDialogContentsView, &THlavni::Akce_Tisk_PokladniKnihaExecute},
-    {"Akce_Tisk_MesicniObdobi", "Náhled a tisk knihy za měsíční období", "Náhled a tisk knihy za měsíční období",
+    {AKCE(Tisk_MesicniObdobi), "Náhled a tisk knihy za měsíční období", "Náhled a tisk knihy za měsíční období",
      Qt::CTRL | Qt::SHIFT | Qt::Key_P, "document-print-preview", QStyle::SP_FileDialogContentsView,
      &THlavni::Akce_Tisk_MesicniObdobiExecute},
-    {"Akce_Tisk_RocniObdobi", "Náhled a tisk knihy za roční období", "Náhled a tisk knihy za roční období", bez,
+    {AKCE(Tisk_RocniObdobi), "Náhled a tisk knihy za roční období", "Náhled a tisk knihy za roční období", bez,
      "document-print-preview", QStyle::SP_FileDialogContentsView, &THlavni::Akce_Tisk_RocniObdobiExecute},
-    {"Akce_Tisk_Doklad", "Tisk dokladu", "Náhled a tisk dokladu", Qt::CTRL | Qt::ALT | Qt::Key_P, "document-print",
+    {AKCE(Tisk_Doklad), "Tisk dokladu", "Náhled a tisk dokladu", Qt::CTRL | Qt::ALT | Qt::Key_P, "document-print",
      QStyle::SP_FileDialogInfoView, &THlavni::Akce_Tisk_DokladExecute},
-    {"Akce_Export", "Export databázové tabulky", "Export databázové tabulky", bez, "document-export",
+    {AKCE(Export), "Export databázové tabulky", "Export databázové tabulky", bez, "document-export",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_ExportExecute},
-    {"Akce_Export2", "Export pokladní knihy", "Export pokladní knihy", bez, "document-export",
+    {AKCE(Export2), "Export pokladní knihy", "Export pokladní knihy", bez, "document-export",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_Export2Execute},
-    {"Akce_Nastaveni", "Nastavení prostředí", "Nastavení prostředí", bez, "preferences-system",
+    {AKCE(Nastaveni), "Nastavení prostředí", "Nastavení prostředí", bez, "preferences-system",
      QStyle::SP_ComputerIcon, &THlavni::Akce_NastaveniExecute},
-    {"Akce_NovaRadaDokladu", "Vytvoření nové číselné řady dokladů", nullptr, bez, nullptr, QStyle::SP_CustomBase,
+    {AKCE(NovaRadaDokladu), "Vytvoření nové číselné řady dokladů", nullptr, bez, nullptr, QStyle::SP_CustomBase,
      &THlavni::Akce_NovaRadaDokladuExecute},
-    {"Akce_ObnovaSetrideni", "Obnova setřídění", nullptr, bez, "view-sort-ascending", QStyle::SP_BrowserReload,
+    {AKCE(ObnovaSetrideni), "Obnova setřídění", nullptr, bez, "view-sort-ascending", QStyle::SP_BrowserReload,
      &THlavni::Akce_ObnovaSetrideniExecute},
-    {"Akce_Napoveda", "Nápověda", "Nápověda k programu", QKeyCombination(Qt::Key_F1), "help-contents",
+    {AKCE(Napoveda), "Nápověda", "Nápověda k programu", QKeyCombination(Qt::Key_F1), "help-contents",
      QStyle::SP_MessageBoxQuestion, &THlavni::Akce_NapovedaExecute},
-    {"Akce_KonecProgramu", "Konec", "Ukončení programu", Qt::CTRL | Qt::Key_Q, "application-exit",
+    {AKCE(KonecProgramu), "Konec", "Ukončení programu", Qt::CTRL | Qt::Key_Q, "application-exit",
      QStyle::SP_DialogCloseButton, &THlavni::Akce_KonecProgramuExecute},
-    {"Akce_OProgramu", "O programu", "O programu", bez, nullptr, QStyle::SP_CustomBase,
+    {AKCE(OProgramu), "O programu", "O programu", bez, nullptr, QStyle::SP_CustomBase,
      &THlavni::Akce_OProgramuExecute},
 };
-
-// The program's mark: a "K" on a slate-blue rounded square, drawn at any size.
-QPixmap logoProgramu(int velikost)
-{
-    QPixmap pix(velikost, velikost);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(120, 145, 177));
-    p.drawRoundedRect(QRectF(0, 0, velikost, velikost), velikost / 6.0, velikost / 6.0);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(velikost * 2 / 3);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, velikost, velikost), Qt::AlignCenter, QStringLiteral("K"));
-    return pix;
-}
+#undef AKCE
+static_assert(std::size(seznamAkci) == size_t(Akce::Pocet), "every command has its action");
 
 QIcon ikona(const char *tema, QStyle::StandardPixmap nahradni)
 {
@@ -131,10 +121,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 {
     setObjectName(QStringLiteral("Hlavni"));
     setWindowTitle(QStringLiteral("Pokladní kniha"));
-    QIcon znak;
-    for (int v : {16, 32, 48, 64})
-        znak.addPixmap(logoProgramu(v));
-    setWindowIcon(znak);
+    setWindowIcon(ikonaProgramu());
     QString cesta = cestaProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : cestaProgramu;
     CestaProgramu = QDir(cesta).absolutePath() + QLatin1Char('/');
 
@@ -174,11 +161,6 @@ THlavni::~THlavni()
     m_zamek.reset();
 }
 
-QAction *THlavni::akce(const QString &jmeno) const
-{
-    return m_akce.value(jmeno);
-}
-
 void THlavni::vytvorAkce()
 {
     for (const PopisAkce &p : seznamAkci) {
@@ -195,17 +177,14 @@ void THlavni::vytvorAkce()
         const auto obsluha = p.obsluha;
         connect(a, &QAction::triggered, this, [this, obsluha] { spustPrikaz([&] { (this->*obsluha)(); }); });
         addAction(a);
-        m_akce.insert(a->objectName(), a);
+        m_akce[size_t(p.id)] = a;
     }
+    Q_ASSERT(std::find(m_akce.begin(), m_akce.end(), nullptr) == m_akce.end());
 }
 
 void THlavni::vytvorMenu()
 {
-    auto pridej = [this](QMenu *menu, const char *akceJmeno, const char *jmenoPolozky) {
-        QAction *a = akce(QString::fromLatin1(akceJmeno));
-        menu->addAction(a);
-        Q_UNUSED(jmenoPolozky);
-    };
+    auto pridej = [this](QMenu *menu, Akce a) { menu->addAction(akce(a)); };
     auto oddelovac = [](QMenu *menu, const char *jmeno) { menu->addSeparator()->setObjectName(QString::fromLatin1(jmeno)); };
 
     QMenuBar *mb = menuBar();
@@ -213,59 +192,59 @@ void THlavni::vytvorMenu()
 
     QMenu *soubor = mb->addMenu(QStringLiteral("&Soubor"));
     soubor->setObjectName(QStringLiteral("HMenu_Soubor"));
-    pridej(soubor, "Akce_Export", "HMenu_Export");
-    pridej(soubor, "Akce_Export2", "HMenu_Export2");
+    pridej(soubor, Akce::Export);
+    pridej(soubor, Akce::Export2);
     oddelovac(soubor, "N1");
     QMenu *tisk = soubor->addMenu(QStringLiteral("Náhled a &tisk"));
     tisk->setObjectName(QStringLiteral("HMenu_Tisk"));
     tisk->setIcon(ikona("document-print", QStyle::SP_FileDialogContentsView));
-    pridej(tisk, "Akce_Tisk_PokladniKniha", "HMenu_Tisk_PokladniKniha");
+    pridej(tisk, Akce::Tisk_PokladniKniha);
     oddelovac(tisk, "N6");
-    pridej(tisk, "Akce_Tisk_MesicniObdobi", "HMenu_Tisk_MesicniObdobi");
-    pridej(tisk, "Akce_Tisk_RocniObdobi", "HMenu_Tisk_RocniObdobi");
+    pridej(tisk, Akce::Tisk_MesicniObdobi);
+    pridej(tisk, Akce::Tisk_RocniObdobi);
     oddelovac(tisk, "N7");
-    pridej(tisk, "Akce_Tisk_Doklad", "iskdokladu1");
+    pridej(tisk, Akce::Tisk_Doklad);
     oddelovac(soubor, "N2");
-    pridej(soubor, "Akce_KonecProgramu", "HMenu_KonecProgramu");
+    pridej(soubor, Akce::KonecProgramu);
 
     QMenu *upravy = mb->addMenu(QStringLiteral("Ú&pravy"));
     upravy->setObjectName(QStringLiteral("HMenu_Upravy"));
-    pridej(upravy, "Akce_Hledat", "HMenu_Hledat");
+    pridej(upravy, Akce::Hledat);
     oddelovac(upravy, "N3");
-    pridej(upravy, "Akce_PrechodNaZaznam", "HMenu_PrechodNaZaznam");
+    pridej(upravy, Akce::PrechodNaZaznam);
 
-    QMenu *data = mb->addMenu(QStringLiteral("&Data"));
-    data->setObjectName(QStringLiteral("HMenu_Data"));
-    pridej(data, "Akce_Novy", "HMenu_NovyZaznam");
-    pridej(data, "Akce_Edit", "HMenu_EditZaznamu");
-    pridej(data, "Akce_Smazat", "HMenu_Smazat");
-    oddelovac(data, "N4");
-    pridej(data, "Akce_NaZacatek", "HMenu_NaZacatek");
-    pridej(data, "Akce_Vzad", "HMenu_Vzad");
-    pridej(data, "Akce_Vpred", "HMenu_Vpred");
-    pridej(data, "Akce_NaKonec", "HMenu_NaKonec");
+    QMenu *dataMenu = mb->addMenu(QStringLiteral("&Data"));
+    dataMenu->setObjectName(QStringLiteral("HMenu_Data"));
+    pridej(dataMenu, Akce::Novy);
+    pridej(dataMenu, Akce::Edit);
+    pridej(dataMenu, Akce::Smazat);
+    oddelovac(dataMenu, "N4");
+    pridej(dataMenu, Akce::NaZacatek);
+    pridej(dataMenu, Akce::Vzad);
+    pridej(dataMenu, Akce::Vpred);
+    pridej(dataMenu, Akce::NaKonec);
 
     QMenu *nastroje = mb->addMenu(QStringLiteral("&Nástroje"));
     nastroje->setObjectName(QStringLiteral("HMenu_Nastroje"));
-    pridej(nastroje, "Akce_Nastaveni", "HMenu_Nastaveni");
+    pridej(nastroje, Akce::Nastaveni);
     oddelovac(nastroje, "N10");
-    pridej(nastroje, "Akce_NovaRadaDokladu", "HMenu_NovaRadaDokladu");
-    pridej(nastroje, "Akce_ObnovaSetrideni", "HMenu_ObnovaSetrideni");
+    pridej(nastroje, Akce::NovaRadaDokladu);
+    pridej(nastroje, Akce::ObnovaSetrideni);
 
     QMenu *help = mb->addMenu(QStringLiteral("Nápo&věda"));
     help->setObjectName(QStringLiteral("HMenu_Help"));
-    pridej(help, "Akce_Napoveda", "HMenu_Napoveda");
+    pridej(help, Akce::Napoveda);
     oddelovac(help, "N5");
-    pridej(help, "Akce_OProgramu", "HMenu_OProgramu");
+    pridej(help, Akce::OProgramu);
 
     m_pmenuTisk = new QMenu(this);
     m_pmenuTisk->setObjectName(QStringLiteral("PMenuTisk"));
-    pridej(m_pmenuTisk, "Akce_Tisk_PokladniKniha", "PMenuTisk_Tisk_PokladniKniha");
+    pridej(m_pmenuTisk, Akce::Tisk_PokladniKniha);
     oddelovac(m_pmenuTisk, "N8");
-    pridej(m_pmenuTisk, "Akce_Tisk_MesicniObdobi", "PMenuTisk_Tisk_MesicniObdobi");
-    pridej(m_pmenuTisk, "Akce_Tisk_RocniObdobi", "PMenuTisk_Tisk_RocniObdobi");
+    pridej(m_pmenuTisk, Akce::Tisk_MesicniObdobi);
+    pridej(m_pmenuTisk, Akce::Tisk_RocniObdobi);
     oddelovac(m_pmenuTisk, "N9");
-    pridej(m_pmenuTisk, "Akce_Tisk_Doklad", "PMenuTisk_Tisk_Doklad");
+    pridej(m_pmenuTisk, Akce::Tisk_Doklad);
 }
 
 void THlavni::vytvorNastrojovouListu()
@@ -278,14 +257,14 @@ void THlavni::vytvorNastrojovouListu()
     tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tb->setContextMenuPolicy(Qt::PreventContextMenu);
 
-    auto tlacitko = [this, tb](const char *akceJmeno, const char *jmeno) {
-        tb->addAction(akce(QString::fromLatin1(akceJmeno)));
-        if (QWidget *w = tb->widgetForAction(akce(QString::fromLatin1(akceJmeno))))
+    auto tlacitko = [this, tb](Akce a, const char *jmeno) {
+        tb->addAction(akce(a));
+        if (QWidget *w = tb->widgetForAction(akce(a)))
             w->setObjectName(QString::fromLatin1(jmeno));
     };
     auto oddelovac = [tb](const char *jmeno) { tb->addSeparator()->setObjectName(QString::fromLatin1(jmeno)); };
 
-    tlacitko("Akce_KonecProgramu", "TL_KonecProgramu");
+    tlacitko(Akce::KonecProgramu, "TL_KonecProgramu");
     oddelovac("TB_Separator1");
     m_tbTisk = new QToolButton(tb);
     m_tbTisk->setObjectName(QStringLiteral("TB_Tisk"));
@@ -295,21 +274,21 @@ void THlavni::vytvorNastrojovouListu()
     connect(m_tbTisk, &QToolButton::clicked, this, [this] { spustPrikaz([this] { TB_TiskClick(); }); });
     tb->addWidget(m_tbTisk);
     oddelovac("TB_Separator2");
-    tlacitko("Akce_Hledat", "TB_Hledat");
-    tlacitko("Akce_PrechodNaZaznam", "TB_PrechodNaZaznam");
+    tlacitko(Akce::Hledat, "TB_Hledat");
+    tlacitko(Akce::PrechodNaZaznam, "TB_PrechodNaZaznam");
     oddelovac("TB_Separator3");
-    tlacitko("Akce_Novy", "TB_Novy");
-    tlacitko("Akce_Edit", "TB_Edit");
-    tlacitko("Akce_Smazat", "TB_Smazat");
+    tlacitko(Akce::Novy, "TB_Novy");
+    tlacitko(Akce::Edit, "TB_Edit");
+    tlacitko(Akce::Smazat, "TB_Smazat");
     oddelovac("TB_Separator4");
-    tlacitko("Akce_NaZacatek", "TB_NaZacatek");
-    tlacitko("Akce_Vzad", "TB_Vzad");
-    tlacitko("Akce_Vpred", "TB_Vpred");
-    tlacitko("Akce_NaKonec", "TB_NaKonec");
+    tlacitko(Akce::NaZacatek, "TB_NaZacatek");
+    tlacitko(Akce::Vzad, "TB_Vzad");
+    tlacitko(Akce::Vpred, "TB_Vpred");
+    tlacitko(Akce::NaKonec, "TB_NaKonec");
     oddelovac("TB_Separator5");
-    tlacitko("Akce_Nastaveni", "TB_Nastaveni");
+    tlacitko(Akce::Nastaveni, "TB_Nastaveni");
     oddelovac("TB_Separator6");
-    tlacitko("Akce_Napoveda", "TB_Napoveda");
+    tlacitko(Akce::Napoveda, "TB_Napoveda");
 }
 
 void THlavni::vytvorMrizku()
@@ -388,33 +367,27 @@ bool THlavni::FormCreate()
     const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
     if (!zamkniKnihu(soubor))
         return false;
-    if (!QFileInfo::exists(soubor)) {
-        Ledger::VytvorDatabazi(soubor);
-        if (!QFileInfo::exists(soubor)) {
-            ZpravaVarovani(QString(), QStringLiteral("Nebyl nalezen soubor databáze \"") + soubor +
-                                          QStringLiteral("\" a pokus o jeho nové založení selhal.\r\nAplikace bude ukončena."));
-            return false;
-        }
-    }
-
-    try {
-        m_ledger.pripoj(soubor);
-    } catch (const KasiboError &) {
+    const VysledekStartu start = otevriPriStartu(m_ledger, soubor);
+    switch (start.stav) {
+    case Start::NelzeZalozitDatabazi:
+        ZpravaVarovani(QString(), QStringLiteral("Nebyl nalezen soubor databáze \"") + soubor +
+                                      QStringLiteral("\" a pokus o jeho nové založení selhal.\r\nAplikace bude ukončena."));
+        return false;
+    case Start::NelzePripojit:
         ZpravaVarovani(QString(), QStringLiteral("Selhalo připojení k databázi. Aplikace bude ukončena."));
         return false;
-    }
-    QCoreApplication::processEvents();
-
-    if (!m_ledger.ExistujeTabulka(QStringLiteral("Data")) && !m_ledger.VytvorTabulku()) {
+    case Start::NelzeZalozitTabulku:
         ZpravaVarovani(QStringLiteral("Upozornění"),
                        QStringLiteral("Databáze neobsahuje tabulku \"Data\" a pokus o založení této tabulky se "
                                       "nezdařil. Aplikace bude ukončena. Kontaktujte autora programu."));
         return false;
-    }
-
-    const bool otevreno = spustPrikaz([this] { m_ledger.otevriKnihu(); });
-    if (!otevreno)
+    case Start::NelzeOtevrit:
+        // The program still starts: the user sees why the ledger is empty and may close it.
+        ZpravaChyba(start.chyba);
         return true;
+    case Start::Otevreno:
+        break;
+    }
 
     nastavSloupce();
     m_grid->setEnabled(true);
@@ -456,8 +429,8 @@ void THlavni::ukazSe()
 
 void THlavni::nastavSloupce()
 {
-    // The widths are those of the original small font; a larger font widens a column
-    // just enough to show its title.
+    // The widths are set for a small font (8 points); a larger font widens a column just enough
+    // to show its title.
     // The description gives back what the others took, so that all five columns still fit
     // the window's width.
     QHeaderView *h = m_grid->horizontalHeader();
@@ -484,7 +457,7 @@ void THlavni::nastavFormatDatumu()
 {
     Dataset &ds = m_ledger.data();
     if (ds.isOpen())
-        ds.setDisplayFormat(QStringLiteral("Datum"), Ini.FormatDatumu);
+        ds.setDisplayFormat(Pole::Datum, Ini.FormatDatumu);
 }
 
 void THlavni::closeEvent(QCloseEvent *event)
@@ -502,9 +475,9 @@ void THlavni::DataSource1StateChange()
     if (!rezim.isEmpty())
         La_Rezim->setText(rezim);
     const bool prohlizeni = s == DatasetState::Browse;
-    akce(QStringLiteral("Akce_Novy"))->setEnabled(prohlizeni);
-    akce(QStringLiteral("Akce_Edit"))->setEnabled(prohlizeni);
-    akce(QStringLiteral("Akce_Smazat"))->setEnabled(prohlizeni);
+    akce(Akce::Novy)->setEnabled(prohlizeni);
+    akce(Akce::Edit)->setEnabled(prohlizeni);
+    akce(Akce::Smazat)->setEnabled(prohlizeni);
 }
 
 void THlavni::DataSource1DataChange()
@@ -514,16 +487,16 @@ void THlavni::DataSource1DataChange()
     const int pocet = ds.recordCount();
     La_Pocitadlo->setText(textPocitadla(pozice, pocet));
     const PovoleniPrikazu p = pravidlaPrikazu(pozice, pocet, ds.state(), ds.isOpen());
-    akce(QStringLiteral("Akce_NaZacatek"))->setEnabled(p.naZacatek);
-    akce(QStringLiteral("Akce_Vzad"))->setEnabled(p.naZacatek);
-    akce(QStringLiteral("Akce_NaKonec"))->setEnabled(p.naKonec);
-    akce(QStringLiteral("Akce_Vpred"))->setEnabled(p.naKonec);
-    akce(QStringLiteral("Akce_Edit"))->setEnabled(p.uprava);
-    akce(QStringLiteral("Akce_Smazat"))->setEnabled(p.uprava);
-    for (const char *jmeno : {"Akce_Export", "Akce_Export2", "Akce_Tisk_PokladniKniha", "Akce_Tisk_MesicniObdobi",
-                              "Akce_Tisk_RocniObdobi", "Akce_Tisk_Doklad", "Akce_Hledat", "Akce_PrechodNaZaznam",
-                              "Akce_NovaRadaDokladu"})
-        akce(QString::fromLatin1(jmeno))->setEnabled(p.neprazdna);
+    akce(Akce::NaZacatek)->setEnabled(p.naZacatek);
+    akce(Akce::Vzad)->setEnabled(p.naZacatek);
+    akce(Akce::NaKonec)->setEnabled(p.naKonec);
+    akce(Akce::Vpred)->setEnabled(p.naKonec);
+    akce(Akce::Edit)->setEnabled(p.uprava);
+    akce(Akce::Smazat)->setEnabled(p.uprava);
+    for (const Akce a : {Akce::Export, Akce::Export2, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
+                         Akce::Tisk_RocniObdobi, Akce::Tisk_Doklad, Akce::Hledat, Akce::PrechodNaZaznam,
+                         Akce::NovaRadaDokladu})
+        akce(a)->setEnabled(p.neprazdna);
 }
 
 void THlavni::ZobrazSoucty()
@@ -608,8 +581,7 @@ void THlavni::Akce_EditExecute()
 
 void THlavni::otevriEditaci(const QString &titulek, bool novy)
 {
-    TEditace dlg(this, m_ledger, akce(QStringLiteral("Akce_Novy")), akce(QStringLiteral("Akce_Vzad")),
-                 akce(QStringLiteral("Akce_Vpred")));
+    TEditace dlg(this, m_ledger, akce(Akce::Novy), akce(Akce::Vzad), akce(Akce::Vpred));
     dlg.setWindowTitle(titulek);
     if (novy)
         dlg.VyberPohybNovehoZaznamu();
@@ -638,7 +610,7 @@ void THlavni::Akce_SmazatExecute()
         return;
     }
     const QString otazka = QStringLiteral("Opravdu chcete odstranit záznam \"") +
-                           ds.asString(QStringLiteral("CisloDokladu")) + QStringLiteral("\" ?");
+                           ds.asString(Pole::CisloDokladu) + QStringLiteral("\" ?");
     if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno)
         ds.remove();
 }
@@ -667,13 +639,13 @@ void THlavni::Akce_KonecProgramuExecute()
 
 void THlavni::DBGrid1DblClick()
 {
-    akce(QStringLiteral("Akce_Edit"))->trigger();
+    akce(Akce::Edit)->trigger();
 }
 
 void THlavni::TB_TiskClick()
 {
     // Left: the window's edge + the button's place in the tool bar + 5; top: just under the
-    // button (what the fixed 80 pixels below the window's edge meant with the original chrome).
+    // button, wherever the menu bar and the tool bar put it on this desktop.
     const int x = frameGeometry().left() + m_tbTisk->x() + 5;
     const int y = m_tbTisk->mapToGlobal(QPoint(0, m_tbTisk->height())).y();
     m_pmenuTisk->popup(QPoint(x, y));

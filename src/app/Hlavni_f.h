@@ -4,9 +4,9 @@
 #include "ledger/Ledger.h"
 #include "settings/Tini.h"
 
-#include <QHash>
 #include <QMainWindow>
 
+#include <array>
 #include <memory>
 
 class QAction;
@@ -25,6 +25,33 @@ class TiskPrikazy;
 class ZamekKnihy;
 class RowIndicator;
 
+// The window's commands, one action each; menus, the tool bar and the popup only point to them.
+// The action's object name is "Akce_" and the command's name ("Akce_Novy").
+enum class Akce {
+    Hledat,
+    PrechodNaZaznam,
+    NaZacatek,
+    Vzad,
+    Vpred,
+    NaKonec,
+    Novy,
+    Edit,
+    Smazat,
+    Tisk_PokladniKniha,
+    Tisk_MesicniObdobi,
+    Tisk_RocniObdobi,
+    Tisk_Doklad,
+    Export,
+    Export2,
+    Nastaveni,
+    NovaRadaDokladu,
+    ObnovaSetrideni,
+    Napoveda,
+    KonecProgramu,
+    OProgramu,
+    Pocet
+};
+
 class THlavni : public QMainWindow
 {
     Q_OBJECT
@@ -42,7 +69,7 @@ public:
     QString CestaProgramu;
     TINI Ini;
     QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
-    QAction *akce(const QString &jmeno) const;
+    QAction *akce(Akce a) const { return m_akce[size_t(a)]; }
     QTableView *DBGrid1() const { return m_grid; }
     LedgerModel *model() const { return m_model; }
     TiskPrikazy &tisk() { return *m_tisk; }
@@ -101,7 +128,7 @@ private:
     void datasetCurrentChanged(int row);
 
     Ledger m_ledger;
-    QHash<QString, QAction *> m_akce;
+    std::array<QAction *, size_t(Akce::Pocet)> m_akce{};
     QTableView *m_grid = nullptr;
     LedgerModel *m_model = nullptr;
     RowIndicator *m_indikator = nullptr;

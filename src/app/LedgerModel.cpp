@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "ledger/Format.h"
+#include "ledger/Schema.h"
 
 #include <QPainter>
 #include <QPolygon>
@@ -12,18 +13,18 @@ namespace {
 
 struct PopisSloupce
 {
-    const char *pole;
+    QLatin1String pole;
     const char *titulek;
     Qt::Alignment zarovnani;
     int sirka;
 };
 
 const PopisSloupce sloupce[LedgerModel::PocetSloupcu] = {
-    {"Datum", "Datum", Qt::AlignRight | Qt::AlignVCenter, 100},
-    {"CisloDokladu", "Číslo dokladu", Qt::AlignCenter, 70},
-    {"Popis", "Popis", Qt::AlignLeft | Qt::AlignVCenter, 455},
-    {"Pohyb", "Pohyb", Qt::AlignCenter, -1},
-    {"Castka", "Částka v Kč", Qt::AlignRight | Qt::AlignVCenter, 65},
+    {Pole::Datum, "Datum", Qt::AlignRight | Qt::AlignVCenter, 100},
+    {Pole::CisloDokladu, "Číslo dokladu", Qt::AlignCenter, 70},
+    {Pole::Popis, "Popis", Qt::AlignLeft | Qt::AlignVCenter, 455},
+    {Pole::Pohyb, "Pohyb", Qt::AlignCenter, -1},
+    {Pole::Castka, "Částka v Kč", Qt::AlignRight | Qt::AlignVCenter, 65},
 };
 
 } // namespace
@@ -71,7 +72,7 @@ LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(par
 void LedgerModel::najdiPole()
 {
     for (int i = 0; i < PocetSloupcu; ++i)
-        m_pole[i] = m_ds.isOpen() ? m_ds.fieldIndex(QString::fromLatin1(sloupce[i].pole)) : -1;
+        m_pole[i] = m_ds.isOpen() ? m_ds.fieldIndex(sloupce[i].pole) : -1;
 }
 
 int LedgerModel::rowCount(const QModelIndex &parent) const

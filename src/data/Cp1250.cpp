@@ -1,6 +1,6 @@
 #include "data/Cp1250.h"
 
-#include <QStringDecoder>
+#include "tiskmod/Kodovani.h"
 
 #include <array>
 
@@ -8,6 +8,8 @@ namespace kasibo {
 
 namespace {
 
+// The code page's table is the print module's (its interface speaks the same code page); here
+// it is turned into two direct lookups, because the exports encode every cell they write.
 struct Tabulky
 {
     std::array<char16_t, 256> dekodovani{};
@@ -15,15 +17,14 @@ struct Tabulky
 
     Tabulky()
     {
-        QStringDecoder dec("windows-1250");
-        for (int b = 0; b < 256; ++b) {
-            const char c = char(b);
-            const QString s = dec.decode(QByteArrayView(&c, 1));
-            const char16_t u = s.size() == 1 ? s[0].unicode() : u'\uFFFD';
-            dekodovani[size_t(b)] = b < 0x80 ? char16_t(b) : u;
-            if (b < 0x80)
-                kodovani[size_t(b)] = static_cast<unsigned char>(b);
-            else if (u != u'\uFFFD' && u >= 0x80)
+        for (int b = 0; b < 0x80; ++b) {
+            dekodovani[size_t(b)] = char16_t(b);
+            kodovani[size_t(b)] = static_cast<unsigned char>(b);
+        }
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char16_t u = tiskmod::detail::kCp1250Horni[b - 0x80];
+            dekodovani[size_t(b)] = u ? u : u'\uFFFD';
+            if (u)
                 kodovani[size_t(u)] = static_cast<unsigned char>(b);
         }
     }

@@ -14,6 +14,8 @@
 
 namespace kasibo {
 
+// ==== Field types ===================================================================
+
 bool isIntegerType(FieldType t)
 {
     switch (t) {
@@ -45,34 +47,20 @@ bool isDateType(FieldType t)
 
 namespace {
 
-QString sqlErrorText(const QSqlError &e)
-{
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
+// ==== Dates as stored ===============================================================
+// Dates live in the database as ISO text. The same parser reads the bytes SQLite hands over
+// and the text of a Qt query, so both read paths accept exactly the same values.
 
-int digits(const QChar *p, int n, bool *ok)
-{
-    int v = 0;
-    for (int i = 0; i < n; ++i) {
-        const ushort c = p[i].unicode();
-        if (c < '0' || c > '9') {
-            *ok = false;
-            return 0;
-        }
-        v = v * 10 + (c - '0');
-    }
-    return v;
-}
+inline unsigned kodZnaku(unsigned char c) { return c; }
+inline unsigned kodZnaku(char c) { return static_cast<unsigned char>(c); }
+inline unsigned kodZnaku(QChar c) { return c.unicode(); }
 
 template<typename Ch>
-int digitsOf(const Ch *p, int n, bool *ok)
+int cislice(const Ch *p, int n, bool *ok)
 {
     int v = 0;
     for (int i = 0; i < n; ++i) {
-        const unsigned c = unsigned(p[i]);
+        const unsigned c = kodZnaku(p[i]);
         if (c < '0' || c > '9') {
             *ok = false;
             return 0;
@@ -82,22 +70,66 @@ int digitsOf(const Ch *p, int n, bool *ok)
     return v;
 }
 
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates) as stored; false otherwise.
-bool parseIsoBytes(const unsigned char *p, int n, QDate *d, QTime *t)
+// "HH:MM:SS"; false otherwise.
+template<typename Ch>
+bool parseIsoTime(const Ch *p, qsizetype n, QTime *t)
 {
-    if (n < 10 || p[4] != '-' || p[7] != '-')
+    if (n < 8 || kodZnaku(p[2]) != ':' || kodZnaku(p[5]) != ':')
         return false;
     bool ok = true;
-    *d = QDate(digitsOf(p, 4, &ok), digitsOf(p + 5, 2, &ok), digitsOf(p + 8, 2, &ok));
+    *t = QTime(cislice(p, 2, &ok), cislice(p + 3, 2, &ok), cislice(p + 6, 2, &ok));
+    return ok && t->isValid();
+}
+
+// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates); false otherwise.
+template<typename Ch>
+bool parseIso(const Ch *p, qsizetype n, QDate *d, QTime *t)
+{
+    if (n < 10 || kodZnaku(p[4]) != '-' || kodZnaku(p[7]) != '-')
+        return false;
+    bool ok = true;
+    *d = QDate(cislice(p, 4, &ok), cislice(p + 5, 2, &ok), cislice(p + 8, 2, &ok));
     if (!ok || !d->isValid())
         return false;
     *t = QTime(0, 0);
-    if (n >= 19 && (p[10] == ' ' || p[10] == 'T')) {
-        *t = QTime(digitsOf(p + 11, 2, &ok), digitsOf(p + 14, 2, &ok), digitsOf(p + 17, 2, &ok));
-        if (!ok || !t->isValid())
-            return false;
-    }
+    if (n >= 19 && (kodZnaku(p[10]) == ' ' || kodZnaku(p[10]) == 'T'))
+        return parseIsoTime(p + 11, n - 11, t);
     return true;
+}
+
+QByteArray isoText(const QDateTime &dt)
+{
+    if (dt.time() == QTime(0, 0))
+        return dt.date().toString(Qt::ISODate).toUtf8();
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+}
+
+// ==== Values going to the database ==================================================
+
+// What is bound for a value, whichever engine: dates and times as the ISO text they are
+// stored as, a null as NULL, anything else as it is.
+QVariant proDatabazi(const QVariant &v)
+{
+    if (v.isNull())
+        return QVariant(QMetaType(QMetaType::QString));
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return QString::fromUtf8(isoText(QDateTime(v.toDate(), QTime(0, 0))));
+    case QMetaType::QDateTime:
+        return QString::fromUtf8(isoText(v.toDateTime()));
+    case QMetaType::QTime:
+        return v.toTime().toString(Qt::ISODate);
+    default:
+        return v;
+    }
+}
+
+QString sqlErrorText(const QSqlError &e)
+{
+    QString t = e.databaseText();
+    if (t.isEmpty())
+        t = e.text();
+    return t;
 }
 
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
@@ -110,105 +142,380 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(h.constData());
 }
 
-QByteArray isoText(const QVariant &p)
-{
-    if (p.typeId() == QMetaType::QDate)
-        return p.toDate().toString(Qt::ISODate).toUtf8();
-    const QDateTime dt = p.toDateTime();
-    if (dt.time() == QTime(0, 0))
-        return dt.date().toString(Qt::ISODate).toUtf8();
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-}
-
-// Binds one value; dates as the ISO text they are stored as.
+// Binds one value already passed through proDatabazi.
 bool navaz(sqlite3_stmt *st, int index, const QVariant &p)
 {
-    int rc = SQLITE_OK;
-    if (p.isNull()) {
-        rc = sqlite3_bind_null(st, index);
-    } else {
-        switch (p.typeId()) {
-        case QMetaType::Int:
+    if (p.isNull())
+        return sqlite3_bind_null(st, index) == SQLITE_OK;
+    switch (p.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, index, p.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, p.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = p.toByteArray();
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray t = p.toString().toUtf8();
+        return sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+// ==== Reading: the two sources of rows ==============================================
+// A source hands over the columns of a result and then its rows, cell by cell. Reading
+// (Dataset::nacti) is written once over both; only how a cell is fetched differs.
+
+// Straight through the SQLite library: the ledger is read once per opening and this is where
+// the time of opening goes, so nothing here builds a QVariant.
+class SqliteZdroj
+{
+public:
+    SqliteZdroj(sqlite3 *h, const QString &sql, const QVariantList &parametry) : m_h(h)
+    {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK)
+            throw DatabaseError(chyba());
+        for (int i = 0; i < parametry.size(); ++i)
+            if (!navaz(m_st, i + 1, proDatabazi(parametry[i])))
+                throw DatabaseError(chyba());
+    }
+    ~SqliteZdroj() { sqlite3_finalize(m_st); }
+    SqliteZdroj(const SqliteZdroj &) = delete;
+    SqliteZdroj &operator=(const SqliteZdroj &) = delete;
+
+    int pocetSloupcu() const { return sqlite3_column_count(m_st); }
+    QString jmeno(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+    // By the declared column type; a computed column by the value in the first row.
+    FieldType typ(int i) const
+    {
+        if (const char *decl = sqlite3_column_decltype(m_st, i)) {
+            const QByteArray d = QByteArray(decl).toUpper();
+            if (d.contains("INT"))
+                return FieldType::LargeInt;
+            if (d.contains("DATE") || d.contains("TIME"))
+                return FieldType::DateTime;
+            if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.startsWith("NUMERIC"))
+                return FieldType::Float;
+            if (d.contains("BLOB"))
+                return FieldType::Blob;
+            if (d.contains("BOOL"))
+                return FieldType::Boolean;
+            return FieldType::WideString;
+        }
+        switch (m_rc == SQLITE_ROW ? sqlite3_column_type(m_st, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER:
+            return FieldType::LargeInt;
+        case SQLITE_FLOAT:
+            return FieldType::Float;
+        case SQLITE_BLOB:
+            return FieldType::Blob;
+        default:
+            return FieldType::WideString;
+        }
+    }
+
+    bool dalsi()
+    {
+        m_rc = sqlite3_step(m_st);
+        if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE)
+            throw DatabaseError(chyba());
+        return m_rc == SQLITE_ROW;
+    }
+
+    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+    int toInt(int i) const { return sqlite3_column_int(m_st, i); }
+    qint64 toInt64(int i) const { return qint64(sqlite3_column_int64(m_st, i)); }
+    double toDouble(int i) const { return sqlite3_column_double(m_st, i); }
+    bool toBool(int i) const { return sqlite3_column_int(m_st, i) != 0; }
+    QByteArrayView text(int i) const
+    {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+        return QByteArrayView(t, sqlite3_column_bytes(m_st, i));
+    }
+    QByteArrayView blob(int i) const
+    {
+        const char *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));
+        return QByteArrayView(b, sqlite3_column_bytes(m_st, i));
+    }
+    bool datum(int i, QDate *d, QTime *t) const
+    {
+        const QByteArrayView v = text(i);
+        return parseIso(v.data(), v.size(), d, t);
+    }
+    bool cas(int i, QTime *t) const
+    {
+        const QByteArrayView v = text(i);
+        return parseIsoTime(v.data(), v.size(), t);
+    }
+
+private:
+    QString chyba() const { return QString::fromUtf8(sqlite3_errmsg(m_h)); }
+
+    sqlite3 *m_h;
+    sqlite3_stmt *m_st = nullptr;
+    int m_rc = SQLITE_DONE;
+};
+
+// Through Qt's query: any engine Qt has a driver for.
+class QueryZdroj
+{
+public:
+    QueryZdroj(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry) : m_q(db)
+    {
+        m_q.setForwardOnly(true);
+        if (!m_q.prepare(sql))
+            throw DatabaseError(sqlErrorText(m_q.lastError()));
+        for (const QVariant &p : parametry)
+            m_q.addBindValue(proDatabazi(p));
+        if (!m_q.exec())
+            throw DatabaseError(sqlErrorText(m_q.lastError()));
+        m_record = m_q.record();
+    }
+
+    int pocetSloupcu() const { return m_record.count(); }
+    QString jmeno(int i) const { return m_record.fieldName(i); }
+    FieldType typ(int i) const
+    {
+        switch (m_record.field(i).metaType().id()) {
+        case QMetaType::Int:   // SQLite integers are 64-bit whatever the driver reports
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int64(st, index, p.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(st, index, p.toDouble());
-            break;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime: {
-            const QByteArray t = isoText(p);
-            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray b = p.toByteArray();
-            rc = sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray t = p.toString().toUtf8();
-            rc = sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-    return rc == SQLITE_OK;
-}
-
-FieldType typeFromSqlite(const char *decltype_, int columnType)
-{
-    if (decltype_) {
-        const QByteArray d = QByteArray(decltype_).toUpper();
-        if (d.contains("INT"))
             return FieldType::LargeInt;
-        if (d.contains("DATE") || d.contains("TIME"))
-            return FieldType::DateTime;
-        if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.startsWith("NUMERIC"))
+        case QMetaType::Double:
             return FieldType::Float;
-        if (d.contains("BLOB"))
-            return FieldType::Blob;
-        if (d.contains("BOOL"))
+        case QMetaType::Bool:
             return FieldType::Boolean;
-        return FieldType::WideString;
+        case QMetaType::QDate:
+            return FieldType::Date;
+        case QMetaType::QTime:
+            return FieldType::Time;
+        case QMetaType::QDateTime:
+            return FieldType::DateTime;
+        case QMetaType::QByteArray:
+            return FieldType::Blob;
+        default:
+            return FieldType::WideString;
+        }
     }
-    switch (columnType) {
-    case SQLITE_INTEGER:
-        return FieldType::LargeInt;
-    case SQLITE_FLOAT:
-        return FieldType::Float;
-    case SQLITE_BLOB:
-        return FieldType::Blob;
-    default:
-        return FieldType::WideString;
-    }
-}
 
-// "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates); anything else is invalid.
-QDateTime parseIsoDateTime(const QString &s)
-{
-    if (s.size() < 10 || s[4] != u'-' || s[7] != u'-')
-        return {};
-    bool ok = true;
-    const QChar *p = s.constData();
-    const QDate d(digits(p, 4, &ok), digits(p + 5, 2, &ok), digits(p + 8, 2, &ok));
-    if (!ok || !d.isValid())
-        return {};
-    QTime t(0, 0);
-    if (s.size() >= 19 && (s[10] == u' ' || s[10] == u'T')) {
-        t = QTime(digits(p + 11, 2, &ok), digits(p + 14, 2, &ok), digits(p + 17, 2, &ok));
-        if (!ok || !t.isValid())
-            return {};
+    bool dalsi()
+    {
+        if (m_q.next())
+            return true;
+        if (m_q.lastError().isValid())
+            throw DatabaseError(sqlErrorText(m_q.lastError()));
+        return false;
     }
-    return QDateTime(d, t, Qt::UTC);
+
+    bool isNull(int i) const { return m_q.isNull(i); }
+    int toInt(int i) const { return m_q.value(i).toInt(); }
+    qint64 toInt64(int i) const { return m_q.value(i).toLongLong(); }
+    double toDouble(int i) const { return m_q.value(i).toDouble(); }
+    bool toBool(int i) const { return m_q.value(i).toBool(); }
+    QByteArray text(int i) const { return m_q.value(i).toString().toUtf8(); }
+    QByteArray blob(int i) const { return m_q.value(i).toByteArray(); }
+    // A driver may hand over a date as such or as the text it is stored as.
+    bool datum(int i, QDate *d, QTime *t) const
+    {
+        const QVariant v = m_q.value(i);
+        switch (v.typeId()) {
+        case QMetaType::QDateTime:
+            *d = v.toDateTime().date();
+            *t = v.toDateTime().time();
+            return d->isValid();
+        case QMetaType::QDate:
+            *d = v.toDate();
+            *t = QTime(0, 0);
+            return d->isValid();
+        default: {
+            const QString s = v.toString();
+            return parseIso(s.constData(), s.size(), d, t);
+        }
+        }
+    }
+    bool cas(int i, QTime *t) const
+    {
+        const QVariant v = m_q.value(i);
+        if (v.typeId() == QMetaType::QTime) {
+            *t = v.toTime();
+            return t->isValid();
+        }
+        const QString s = v.toString();
+        return parseIsoTime(s.constData(), s.size(), t);
+    }
+
+private:
+    mutable QSqlQuery m_q;
+    QSqlRecord m_record;
+};
+
+// ==== The type conversion ===========================================================
+// The two places where a field's type decides the form of its value: a cell read from the
+// database (ulozBunku) and a value written by the program (Dataset::setValue).
+
+// One cell of the current row of a source into the store, in the form its field type keeps.
+// A date that is not ISO text stays the text it is.
+template<typename Zdroj>
+void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
+{
+    if (z.isNull(i)) {
+        rows.putNull();
+        return;
+    }
+    switch (typ) {
+    case FieldType::AutoInc:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word:
+        rows.putInt(z.toInt(i));
+        return;
+    case FieldType::LargeInt:
+        rows.putInt64(z.toInt64(i));
+        return;
+    case FieldType::Float:
+    case FieldType::BCD:
+    case FieldType::Currency:
+        rows.putDouble(z.toDouble(i));
+        return;
+    case FieldType::Boolean:
+        rows.putBool(z.toBool(i));
+        return;
+    case FieldType::Blob: {
+        const auto b = z.blob(i);
+        rows.putBlob(b.data(), int(b.size()));
+        return;
+    }
+    case FieldType::DateTime:
+    case FieldType::Date: {
+        QDate den;
+        QTime cas;
+        if (z.datum(i, &den, &cas)) {
+            if (typ == FieldType::Date)
+                rows.putDate(den);
+            else
+                rows.putDateTime(den, cas);
+            return;
+        }
+        break;
+    }
+    case FieldType::Time: {
+        QTime cas;
+        if (z.cas(i, &cas)) {
+            rows.putTime(cas);
+            return;
+        }
+        break;
+    }
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+        break;
+    }
+    const auto t = z.text(i);
+    rows.putText(t.data(), int(t.size()));
 }
 
 } // namespace
+
+// ==== Writing: the two kinds of statements ==========================================
+
+// A writing statement, prepared once and kept while the dataset is open: saving many records
+// (renumbering) prepares each shape of statement once.
+class PrikazZapisu
+{
+public:
+    struct Zapsano
+    {
+        int zmeneno = 0;
+        QVariant posledniId;
+    };
+    virtual ~PrikazZapisu() = default;
+    // Binds the values (passed through proDatabazi) and runs; throws DatabaseError.
+    virtual Zapsano spust(const QVariantList &hodnoty) = 0;
+};
+
+namespace {
+
+class SqlitePrikaz final : public PrikazZapisu
+{
+public:
+    SqlitePrikaz(sqlite3 *h, const QString &sql) : m_h(h)
+    {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
+            const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
+            sqlite3_finalize(m_st);
+            throw DatabaseError(chyba);
+        }
+    }
+    ~SqlitePrikaz() override { sqlite3_finalize(m_st); }
+
+    Zapsano spust(const QVariantList &hodnoty) override
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        for (int i = 0; i < hodnoty.size(); ++i)
+            if (!navaz(m_st, i + 1, hodnoty[i]))
+                throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_h)));
+        if (sqlite3_step(m_st) != SQLITE_DONE) {
+            const QString chyba = QString::fromUtf8(sqlite3_errmsg(m_h));
+            sqlite3_reset(m_st);
+            throw DatabaseError(chyba);
+        }
+        Zapsano z;
+        z.zmeneno = sqlite3_changes(m_h);
+        z.posledniId = qint64(sqlite3_last_insert_rowid(m_h));
+        sqlite3_reset(m_st);   // a kept statement holds no lock
+        return z;
+    }
+
+private:
+    sqlite3 *m_h;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+class QueryPrikaz final : public PrikazZapisu
+{
+public:
+    QueryPrikaz(const QSqlDatabase &db, const QString &sql) : m_q(db)
+    {
+        if (!m_q.prepare(sql))
+            throw DatabaseError(sqlErrorText(m_q.lastError()));
+    }
+
+    Zapsano spust(const QVariantList &hodnoty) override
+    {
+        for (int i = 0; i < hodnoty.size(); ++i)
+            m_q.bindValue(i, hodnoty[i]);
+        if (!m_q.exec()) {
+            const QString chyba = sqlErrorText(m_q.lastError());
+            m_q.finish();
+            throw DatabaseError(chyba);
+        }
+        Zapsano z;
+        z.zmeneno = m_q.numRowsAffected();
+        z.posledniId = m_q.lastInsertId();
+        m_q.finish();
+        return z;
+    }
+
+private:
+    QSqlQuery m_q;
+};
+
+} // namespace
+
+// ==== The dataset: query and opening ================================================
 
 Dataset::Dataset(QSqlDatabase db, QObject *parent) : QObject(parent), m_db(std::move(db)) {}
 
@@ -239,106 +546,22 @@ void Dataset::setUpdateTable(const QString &table, const QString &keyField)
     m_keyField = keyField;
 }
 
-FieldType Dataset::typeFromSql(const QString &name, QMetaType mt) const
+sqlite3 *Dataset::primyPristup() const
 {
-    const auto it = m_declared.constFind(name.toLower());
-    if (it != m_declared.constEnd())
-        return it->first;
-    switch (mt.id()) {
-    case QMetaType::Int:     // SQLite integers are 64-bit whatever the driver reports
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return FieldType::LargeInt;
-    case QMetaType::Double:
-        return FieldType::Float;
-    case QMetaType::Bool:
-        return FieldType::Boolean;
-    case QMetaType::QDate:
-        return FieldType::Date;
-    case QMetaType::QTime:
-        return FieldType::Time;
-    case QMetaType::QDateTime:
-        return FieldType::DateTime;
-    case QMetaType::QByteArray:
-        return FieldType::Blob;
-    default:
-        return FieldType::WideString;
-    }
-}
-
-QVariant Dataset::fromDatabase(const QVariant &v, FieldType t) const
-{
-    if (v.isNull())
-        return {};
-    switch (t) {
-    case FieldType::AutoInc:
-    case FieldType::SmallInt:
-    case FieldType::Integer:
-    case FieldType::Word:
-        return v.toInt();
-    case FieldType::LargeInt:
-        return v.toLongLong();
-    case FieldType::Float:
-    case FieldType::BCD:
-    case FieldType::Currency:
-        return v.toDouble();
-    case FieldType::Boolean:
-        return v.toBool();
-    case FieldType::DateTime: {
-        if (v.typeId() == QMetaType::QString) {
-            const QDateTime dt = parseIsoDateTime(v.toString());
-            return dt.isValid() ? QVariant(dt) : v;
-        }
-        return v;
-    }
-    case FieldType::Date: {
-        if (v.typeId() == QMetaType::QString) {
-            const QDateTime dt = parseIsoDateTime(v.toString());
-            return dt.isValid() ? QVariant(dt.date()) : v;
-        }
-        return v;
-    }
-    case FieldType::Time:
-        return v.typeId() == QMetaType::QString ? QVariant(QTime::fromString(v.toString(), Qt::ISODate)) : v;
-    case FieldType::String:
-    case FieldType::WideString:
-    case FieldType::Memo:
-        return v.toString();
-    case FieldType::Blob:
-        return v.toByteArray();
-    }
-    return v;
-}
-
-QVariant Dataset::toDatabase(const QVariant &v, FieldType t) const
-{
-    if (v.isNull())
-        return QVariant(QMetaType(QMetaType::QString)); // a null value, bound as NULL
-    switch (t) {
-    case FieldType::DateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.date().toString(Qt::ISODate);
-        return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-    case FieldType::Date:
-        return v.toDate().toString(Qt::ISODate);
-    case FieldType::Time:
-        return v.toTime().toString(Qt::ISODate);
-    default:
-        return v;
-    }
+    return m_primyPristup ? sqliteHandle(m_db) : nullptr;
 }
 
 void Dataset::open()
 {
     if (isOpen())
         return;
-    if (sqlite3 *h = sqliteHandle(m_db))
-        readSqlite(h);
-    else
-        readQuery();
+    if (sqlite3 *h = primyPristup()) {
+        SqliteZdroj z(h, m_sql, m_params);
+        nacti(z);
+    } else {
+        QueryZdroj z(m_db, m_sql, m_params);
+        nacti(z);
+    }
 
     m_keyIndex = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
     m_cur = m_rows.empty() ? -1 : 0;
@@ -348,7 +571,7 @@ void Dataset::open()
     m_modified = false;
     m_state = DatasetState::Browse;
 
-    if (viewSignalsLive()) {
+    if (startViewChange()) {
         emit beginReset();
         emit endReset();
     }
@@ -367,117 +590,24 @@ FieldDef Dataset::makeField(const QString &name, FieldType guessed) const
     return f;
 }
 
-// Straight through the SQLite library: the ledger is read once per opening and this is
-// where the time of opening goes.
-void Dataset::readSqlite(sqlite3 *h)
+// Fields first (a source may need the first row to guess a computed column's type), then
+// every row. Nothing of the dataset changes until the whole result has been read.
+template<typename Zdroj>
+void Dataset::nacti(Zdroj &z)
 {
-    sqlite3_stmt *st = nullptr;
-    const QByteArray sql = m_sql.toUtf8();
-    if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        fail(QString::fromUtf8(sqlite3_errmsg(h)));
-    struct Finalize
-    {
-        sqlite3_stmt *st;
-        ~Finalize() { sqlite3_finalize(st); }
-    } finalize{st};
-
-    for (int i = 0; i < m_params.size(); ++i)
-        if (!navaz(st, i + 1, m_params[i]))
-            fail(QString::fromUtf8(sqlite3_errmsg(h)));
-
-    const int n = sqlite3_column_count(st);
-    RowStore rows;
-    rows.setWidth(n);
-    int rc = sqlite3_step(st);
+    const int n = z.pocetSloupcu();
+    bool radek = z.dalsi();
     std::vector<FieldDef> fields;
     fields.reserve(size_t(n));
     for (int i = 0; i < n; ++i)
-        fields.push_back(makeField(QString::fromUtf8(sqlite3_column_name(st, i)),
-                                   typeFromSqlite(sqlite3_column_decltype(st, i),
-                                                  rc == SQLITE_ROW ? sqlite3_column_type(st, i) : SQLITE_NULL)));
-    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        rows.beginRow(m_nextSerial++);
-        for (int i = 0; i < n; ++i) {
-            if (sqlite3_column_type(st, i) == SQLITE_NULL) {
-                rows.putNull();
-                continue;
-            }
-            switch (fields[size_t(i)].type) {
-            case FieldType::AutoInc:
-            case FieldType::SmallInt:
-            case FieldType::Integer:
-            case FieldType::Word:
-                rows.putInt(sqlite3_column_int(st, i));
-                break;
-            case FieldType::LargeInt:
-                rows.putInt64(qint64(sqlite3_column_int64(st, i)));
-                break;
-            case FieldType::Float:
-            case FieldType::BCD:
-            case FieldType::Currency:
-                rows.putDouble(sqlite3_column_double(st, i));
-                break;
-            case FieldType::Boolean:
-                rows.putBool(sqlite3_column_int(st, i) != 0);
-                break;
-            case FieldType::Blob:
-                rows.putBlob(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
-                break;
-            case FieldType::DateTime:
-            case FieldType::Date: {
-                const unsigned char *t = sqlite3_column_text(st, i);
-                const int len = sqlite3_column_bytes(st, i);
-                QDate den;
-                QTime cas;
-                if (!parseIsoBytes(t, len, &den, &cas))
-                    rows.putText(reinterpret_cast<const char *>(t), len);
-                else if (fields[size_t(i)].type == FieldType::Date)
-                    rows.putDate(den);
-                else
-                    rows.putDateTime(den, cas);
-                break;
-            }
-            default: {
-                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-                rows.putText(t, sqlite3_column_bytes(st, i));
-            }
-            }
-        }
-    }
-    if (rc != SQLITE_DONE)
-        fail(QString::fromUtf8(sqlite3_errmsg(h)));
-    m_fields = std::move(fields);
-    m_rows = std::move(rows);
-}
-
-// Any other driver: through Qt's query.
-void Dataset::readQuery()
-{
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!q.prepare(m_sql))
-        fail(sqlErrorText(q.lastError()));
-    for (const QVariant &p : std::as_const(m_params))
-        q.addBindValue(p);
-    if (!q.exec())
-        fail(sqlErrorText(q.lastError()));
-
-    const QSqlRecord rec = q.record();
-    std::vector<FieldDef> fields;
-    fields.reserve(size_t(rec.count()));
-    for (int i = 0; i < rec.count(); ++i)
-        fields.push_back(makeField(rec.fieldName(i), typeFromSql(rec.fieldName(i), rec.field(i).metaType())));
+        fields.push_back(makeField(z.jmeno(i), z.typ(i)));
     RowStore rows;
-    const int n = int(fields.size());
     rows.setWidth(n);
-    while (q.next()) {
-        QVector<QVariant> values(n);
+    for (; radek; radek = z.dalsi()) {
+        rows.beginRow(m_nextSerial++);
         for (int i = 0; i < n; ++i)
-            values[i] = fromDatabase(q.value(i), fields[size_t(i)].type);
-        rows.push(m_nextSerial++, values);
+            ulozBunku(rows, fields[size_t(i)].type, z, i);
     }
-    if (q.lastError().isValid())
-        fail(sqlErrorText(q.lastError()));
     m_fields = std::move(fields);
     m_rows = std::move(rows);
 }
@@ -487,7 +617,7 @@ void Dataset::close()
     if (!isOpen())
         return;
     uvolniPrikazy();
-    const bool live = viewSignalsLive();
+    const bool live = startViewChange();
     if (live)
         emit beginReset();
     m_rows.clear();
@@ -501,6 +631,8 @@ void Dataset::close()
     notifyState();
     notifyData();
 }
+
+// ==== Fields =======================================================================
 
 int Dataset::fieldIndex(const QString &name) const
 {
@@ -522,11 +654,13 @@ void Dataset::setDisplayFormat(const QString &fieldName, const QString &pattern)
 {
     const int i = fieldByName(fieldName);
     m_fields[size_t(i)].displayFormat = pattern;
-    if (viewSignalsLive() && !m_rows.empty()) {
+    if (startViewChange() && !m_rows.empty()) {
         emit beginReset();
         emit endReset();
     }
 }
+
+// ==== Cursor =======================================================================
 
 void Dataset::requireOpen() const
 {
@@ -612,6 +746,8 @@ void Dataset::setRecNo(int recNo)
     moveTo(row);
 }
 
+// ==== Values and editing ===========================================================
+
 QVariant Dataset::value(int field) const
 {
     if (field < 0 || field >= int(m_fields.size()))
@@ -632,46 +768,46 @@ QVariant Dataset::viewValue(int row, int field) const
     return m_rows.at(row, field);
 }
 
+// A value written by the program in the form the field's type keeps: a date or a date-time
+// (invalid ones become null), a whole number within its range (outside it a refusal).
+QVariant Dataset::hodnotaPole(const QVariant &v, int field) const
+{
+    if (v.isNull())
+        return {};
+    switch (m_fields[size_t(field)].type) {
+    case FieldType::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        return dt.isValid() ? QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC)) : QVariant();
+    }
+    case FieldType::Date:
+        return v.toDate().isValid() ? QVariant(v.toDate()) : QVariant();
+    case FieldType::AutoInc:
+    case FieldType::SmallInt:
+    case FieldType::Integer:
+    case FieldType::Word: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            fail(QStringLiteral("Hodnota '%1' není platné celé číslo pro pole %2.")
+                     .arg(v.toString(), m_fields[size_t(field)].name));
+        return int(n);
+    }
+    case FieldType::LargeInt:
+        return v.toLongLong();
+    default:
+        return v;
+    }
+}
+
 void Dataset::setValue(int field, const QVariant &v)
 {
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
         fail(QStringLiteral("Datová sada není v režimu úprav ani vkládání."));
     if (field < 0 || field >= int(m_fields.size()))
         fail(QStringLiteral("Neplatné číslo pole %1.").arg(field));
-    QVariant stored;
-    if (!v.isNull()) {
-        const FieldType t = m_fields[size_t(field)].type;
-        switch (t) {
-        case FieldType::DateTime: {
-            const QDateTime dt = v.toDateTime();
-            stored = dt.isValid() ? QVariant(QDateTime(dt.date(), dt.time(), Qt::UTC)) : QVariant();
-            break;
-        }
-        case FieldType::Date:
-            stored = v.toDate().isValid() ? QVariant(v.toDate()) : QVariant();
-            break;
-        case FieldType::AutoInc:
-        case FieldType::SmallInt:
-        case FieldType::Integer:
-        case FieldType::Word: {
-            bool ok = false;
-            const qlonglong n = v.toLongLong(&ok);
-            if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
-                fail(QStringLiteral("Hodnota '%1' není platné celé číslo pro pole %2.")
-                         .arg(v.toString(), m_fields[size_t(field)].name));
-            stored = int(n);
-            break;
-        }
-        case FieldType::LargeInt:
-            stored = v.toLongLong();
-            break;
-        default:
-            stored = v;
-        }
-    }
-    m_buffer[field] = stored;
+    m_buffer[field] = hodnotaPole(v, field);
     m_modified = true;
-    if (viewSignalsLive())
+    if (startViewChange())
         emit rowChanged(viewCurrentRow());
     notifyData();
 }
@@ -682,7 +818,7 @@ void Dataset::append()
     if (!checkBrowseMode())
         throw Abort();
     const int row = int(m_rows.size());
-    const bool live = viewSignalsLive();
+    const bool live = startViewChange();
     if (live)
         emit beginInsertRow(row);
     m_insertAt = m_cur;
@@ -718,6 +854,25 @@ void Dataset::edit()
     notifyState();
 }
 
+// ==== Writing back ==================================================================
+
+PrikazZapisu &Dataset::prikaz(const QString &sql)
+{
+    std::unique_ptr<PrikazZapisu> &p = m_prikazy[sql];
+    if (!p) {
+        try {
+            if (sqlite3 *h = primyPristup())
+                p = std::make_unique<SqlitePrikaz>(h, sql);
+            else
+                p = std::make_unique<QueryPrikaz>(m_db, sql);
+        } catch (...) {
+            m_prikazy.erase(sql);
+            throw;
+        }
+    }
+    return *p;
+}
+
 QVariant Dataset::writeInsert()
 {
     QStringList cols;
@@ -728,97 +883,56 @@ QVariant Dataset::writeInsert()
             continue;
         cols << m_fields[i].name;
         marks << QStringLiteral("?");
-        vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
+        vals << proDatabazi(m_buffer[int(i)]);
     }
     const QString sql = cols.isEmpty()
         ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
         : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_updateTable, cols.join(u','), marks.join(u','));
-    const Zapsano z = zapis(sql, vals);
-    return fromDatabase(z.posledniId, m_fields[size_t(m_keyIndex)].type);
+    return hodnotaPole(prikaz(sql).spust(vals).posledniId, m_keyIndex);
 }
 
+// The statement depends only on which fields changed. Up to 64 fields that set is a bit mask,
+// which finds the kept statement without building or hashing its text (renumbering saves every
+// record); a wider table finds it by its text.
 void Dataset::writeUpdate()
 {
-    // The statement depends only on which fields changed: its text is kept per set of fields.
+    const bool maska = m_fields.size() <= 64;
     quint64 zmenena = 0;
+    QStringList sets;
     QVariantList vals;
-    for (size_t i = 0; i < m_fields.size() && i < 64; ++i) {
-        if (int(i) == m_keyIndex)
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (int(i) == m_keyIndex || m_buffer[int(i)] == m_puvodni[int(i)])
             continue;
-        if (m_buffer[int(i)] == m_puvodni[int(i)])
-            continue;
-        zmenena |= quint64(1) << i;
-        vals << toDatabase(m_buffer[int(i)], m_fields[i].type);
+        if (maska)
+            zmenena |= quint64(1) << i;
+        else
+            sets << m_fields[i].name + QStringLiteral("=?");
+        vals << proDatabazi(m_buffer[int(i)]);
     }
-    if (zmenena == 0)
+    if (vals.isEmpty())
         return;
-    PrikazZmeny &prikaz = m_zmeny[zmenena];
-    QString &sql = prikaz.sql;
-    if (sql.isEmpty()) {
-        QStringList sets;
-        for (size_t i = 0; i < m_fields.size() && i < 64; ++i)
-            if (zmenena & (quint64(1) << i))
-                sets << m_fields[i].name + QStringLiteral("=?");
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField);
-    }
-    vals << m_puvodni[m_keyIndex];
-    const Zapsano z = zapis(sql, vals, &prikaz.st);
-    if (z.zmeneno != 1)
-        fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
-}
+    vals << proDatabazi(m_puvodni[m_keyIndex]);
 
-// One writing statement. Through the SQLite library the prepared statements are kept for the
-// dataset's opening, so saving many records (renumbering) prepares each shape once.
-Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals, sqlite3_stmt **misto)
-{
-    Zapsano z;
-    if (sqlite3 *h = sqliteHandle(m_db)) {
-        sqlite3_stmt *&st = misto ? *misto : m_prikazy[sql];
-        if (!st) {
-            const QByteArray u = sql.toUtf8();
-            if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
-                const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
-                st = nullptr;
-                if (!misto)
-                    m_prikazy.remove(sql);
-                fail(chyba);
-            }
+    PrikazZapisu *p = nullptr;
+    if (maska) {
+        PrikazZapisu *&kept = m_zmeny[zmenena];
+        if (!kept) {
+            for (size_t i = 0; i < m_fields.size(); ++i)
+                if (zmenena & (quint64(1) << i))
+                    sets << m_fields[i].name + QStringLiteral("=?");
+            kept = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField));
         }
-        sqlite3_reset(st);
-        sqlite3_clear_bindings(st);
-        for (int i = 0; i < vals.size(); ++i)
-            if (!navaz(st, i + 1, vals[i]))
-                fail(QString::fromUtf8(sqlite3_errmsg(h)));
-        const int rc = sqlite3_step(st);
-        if (rc != SQLITE_DONE) {
-            const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
-            sqlite3_reset(st);
-            fail(chyba);
-        }
-        z.zmeneno = sqlite3_changes(h);
-        z.posledniId = qint64(sqlite3_last_insert_rowid(h));
-        sqlite3_reset(st);
-        return z;
+        p = kept;
+    } else {
+        p = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField));
     }
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        fail(sqlErrorText(q.lastError()));
-    for (const QVariant &v : vals)
-        q.addBindValue(v);
-    if (!q.exec())
-        fail(sqlErrorText(q.lastError()));
-    z.zmeneno = q.numRowsAffected();
-    z.posledniId = q.lastInsertId();
-    return z;
+    if (p->spust(vals).zmeneno != 1)
+        fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
 }
 
 void Dataset::uvolniPrikazy()
 {
-    for (const PrikazZmeny &p : std::as_const(m_zmeny))
-        sqlite3_finalize(p.st);
     m_zmeny.clear();
-    for (sqlite3_stmt *st : std::as_const(m_prikazy))
-        sqlite3_finalize(st);
     m_prikazy.clear();
 }
 
@@ -844,13 +958,13 @@ bool Dataset::post()
         m_cur = int(m_rows.size()) - 1;
     } else {
         writeUpdate();
-        m_rows.assign(m_cur, m_buffer);
+        m_rows.assign(m_cur, m_buffer);   // the old bytes stay unused until the next opening
     }
     m_buffer.clear();
     m_modified = false;
     m_state = DatasetState::Browse;
     m_bof = m_eof = false;
-    if (viewSignalsLive())
+    if (startViewChange())
         emit rowChanged(m_cur);
     notifyState();
     notifyData();
@@ -864,7 +978,7 @@ void Dataset::cancel()
 {
     if (m_state == DatasetState::Insert) {
         const int row = int(m_rows.size());
-        const bool live = viewSignalsLive();
+        const bool live = startViewChange();
         if (live)
             emit beginRemoveRow(row);
         m_state = DatasetState::Browse;
@@ -875,7 +989,7 @@ void Dataset::cancel()
     } else if (m_state == DatasetState::Edit) {
         m_state = DatasetState::Browse;
         m_buffer.clear();
-        if (viewSignalsLive())
+        if (startViewChange())
             emit rowChanged(m_cur);
     } else {
         return;
@@ -905,10 +1019,11 @@ void Dataset::remove()
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
     if (m_updateTable.isEmpty() || m_keyIndex < 0)
         fail(QStringLiteral("Záznam nelze odstranit z databáze."));
-    zapis(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField), {m_rows.at(m_cur, m_keyIndex)});
+    prikaz(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField))
+        .spust({proDatabazi(m_rows.at(m_cur, m_keyIndex))});
 
     const int row = m_cur;
-    const bool live = viewSignalsLive();
+    const bool live = startViewChange();
     if (live)
         emit beginRemoveRow(row);
     m_rows.erase(row);
@@ -922,6 +1037,8 @@ void Dataset::remove()
     if (afterDelete)
         afterDelete(*this);
 }
+
+// ==== Bookmarks ====================================================================
 
 Bookmark Dataset::bookmark() const
 {
@@ -949,9 +1066,11 @@ void Dataset::gotoBookmark(const Bookmark &b)
     moveTo(row);
 }
 
-// --- notifications -----------------------------------------------------------------
+// ==== Notifications ================================================================
 
-bool Dataset::viewSignalsLive()
+// Not a query: while display updates are off, the first structural change sends the view its
+// one beginReset (endReset follows in enableControls) and the caller sends nothing itself.
+bool Dataset::startViewChange()
 {
     if (m_disableCount == 0)
         return true;

@@ -16,12 +16,15 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <map>
+#include <memory>
 #include <vector>
 
 struct sqlite3;
-struct sqlite3_stmt;
 
 namespace kasibo {
+
+class PrikazZapisu;
 
 enum class FieldType {
     AutoInc,
@@ -52,7 +55,7 @@ struct FieldDef
     QString name;
     FieldType type = FieldType::String;
     int size = 0;             // characters of a text field, 0 otherwise
-    QString displayFormat;    // date display pattern (see text/FormatDatumu.h), empty = system's
+    QString displayFormat;    // date display pattern (see ledger/Format.h), empty = system's
 };
 
 enum class DatasetState { Inactive, Browse, Edit, Insert };
@@ -79,6 +82,11 @@ public:
     void clearDeclaredFields() { m_declared.clear(); }
     // Write-back: post and remove change this table, rows found by the key column.
     void setUpdateTable(const QString &table, const QString &keyField);
+
+    // Reading and writing go straight through the SQLite library when the connection is
+    // SQLite, else through Qt's query as for any other engine. Off, SQLite too goes through
+    // Qt's query: tests use it to run the generic path on a real file. Set while closed.
+    void setDirectAccess(bool on) { m_primyPristup = on; }
 
     void open();   // throws DatabaseError; the dataset stays closed then
     void close();
@@ -131,6 +139,9 @@ public:
     QVariant viewValue(int row, int field) const;
 
     // --- editing ---------------------------------------------------------------------
+    // A saved edit stores the record anew; its old bytes stay in the row store, unused, until
+    // the dataset is next opened. A session edits few records, and reopening (every sort,
+    // renumbering) reclaims them.
     // Insert state with an empty buffer, then after-insert runs; when after-insert throws,
     // the insert is cancelled and the error passes on.
     void append();
@@ -176,27 +187,20 @@ signals:
     void currentRowChanged(int row);
 
 private:
-
-    QVariant fromDatabase(const QVariant &v, FieldType t) const;
-    QVariant toDatabase(const QVariant &v, FieldType t) const;
-    FieldType typeFromSql(const QString &name, QMetaType mt) const;
+    sqlite3 *primyPristup() const;   // the SQLite handle for the fast path, or none
     FieldDef makeField(const QString &name, FieldType guessed) const;
-    void readSqlite(sqlite3 *h);
-    void readQuery();
+    template<typename Zdroj>
+    void nacti(Zdroj &zdroj);
+    QVariant hodnotaPole(const QVariant &v, int field) const;
     void requireOpen() const;
     void moveTo(int row);
     void notifyState();
     void notifyData();
     void notifyCurrent();
-    // Structural change of the view rows: true when the caller emits the fine signals itself.
-    bool viewSignalsLive();
-    struct Zapsano
-    {
-        int zmeneno = 0;
-        QVariant posledniId;
-    };
-    // The statement is kept in `misto` when given, else by its text.
-    Zapsano zapis(const QString &sql, const QVariantList &vals, sqlite3_stmt **misto = nullptr);
+    // Starts a structural change of the view rows: true when the caller emits the fine
+    // signals itself, false while display updates are off (the view then gets one reset).
+    bool startViewChange();
+    PrikazZapisu &prikaz(const QString &sql);   // prepared once per opening; throws
     void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
     void writeUpdate();
@@ -209,13 +213,9 @@ private:
     QString m_updateTable;
     QString m_keyField;
     int m_keyIndex = -1;
-    QHash<QString, sqlite3_stmt *> m_prikazy;   // writing statements kept while open
-    struct PrikazZmeny
-    {
-        QString sql;
-        sqlite3_stmt *st = nullptr;
-    };
-    QHash<quint64, PrikazZmeny> m_zmeny;        // UPDATE statements by the set of changed fields
+    bool m_primyPristup = true;
+    std::map<QString, std::unique_ptr<PrikazZapisu>> m_prikazy;   // writing statements kept while open
+    std::map<quint64, PrikazZapisu *> m_zmeny;   // UPDATE statements by the mask of changed fields
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;

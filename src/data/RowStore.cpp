@@ -247,6 +247,12 @@ void RowStore::putDateTime(const QDate &d, const QTime &t)
     std::memcpy(p + 8, &ms, 4);
 }
 
+void RowStore::putTime(const QTime &t)
+{
+    const qint32 ms = t.msecsSinceStartOfDay();
+    std::memcpy(putTag(TagTime, 4), &ms, 4);
+}
+
 void RowStore::putVariant(const QVariant &v)
 {
     if (v.isNull()) {
@@ -284,11 +290,9 @@ void RowStore::putVariant(const QVariant &v)
         putDateTime(dt.date(), dt.time());
         break;
     }
-    case QMetaType::QTime: {
-        const qint32 ms = v.toTime().msecsSinceStartOfDay();
-        std::memcpy(putTag(TagTime, 4), &ms, 4);
+    case QMetaType::QTime:
+        putTime(v.toTime());
         break;
-    }
     default: {
         const QByteArray t = v.toString().toUtf8();
         putText(t.constData(), int(t.size()));

@@ -2,6 +2,11 @@
 // The rows of an open dataset in one compact block of bytes: each cell a tag and its value
 // (texts as UTF-8). Opening a dataset only copies what the database hands over; a value
 // becomes a QVariant when somebody reads it, and the grid reads only what it shows.
+//
+// Rows are only ever appended to the block. Assigning a row writes it anew at the end and
+// erasing drops only its index entry, so the old bytes stay until clear() (the dataset's next
+// opening). Every cell of a row is found by walking the row from its start: fine for the
+// ledger's few fields.
 
 #include <QByteArray>
 #include <QDate>
@@ -50,6 +55,7 @@ public:
     void putBlob(const char *bytes, int length);
     void putDate(const QDate &d);
     void putDateTime(const QDate &d, const QTime &t);
+    void putTime(const QTime &t);
     void putVariant(const QVariant &v);
 
 private:

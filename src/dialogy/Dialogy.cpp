@@ -1,6 +1,6 @@
 #include "dialogy/Dialogy.h"
 
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Presenter.h"
 
 #include <QApplication>

@@ -2,6 +2,8 @@
 // Message boxes, shell helpers and the small modal pickers shared by all windows.
 // Every box and every picker goes through the presenter (dialogy/Presenter.h).
 
+#include "ledger/Pomocne.h"
+
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -43,12 +45,6 @@ void ZpravaChyba(const QString &Text);
 // desktop's default handler. With non-empty Parametry, Soubor is started as a program with
 // Parametry as its one argument. True when the desktop accepted the request; shows no message.
 bool OtevritDokument(const QString &Soubor, const QString &Parametry);
-
-// Pocet copies of Znak; empty for Pocet <= 0.
-QString OpakujZnak(QChar Znak, int Pocet);
-
-// The year of Clock::today().
-quint16 AktualniRok();
 
 // Loads Qt's own Czech texts (standard buttons "Ano", "Ne", "Storno", ...) into the application.
 // Call once after the QApplication exists. False when the translation was not found.

@@ -1,5 +1,6 @@
 #pragma once
 // The wait cursor for the lifetime of the guard; the previous cursor comes back on every path.
+// Header-only: the print module uses it too, and links nothing of the program.
 
 #include <QApplication>
 #include <QCursor>

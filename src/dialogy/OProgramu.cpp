@@ -1,6 +1,6 @@
 #include "dialogy/OProgramu.h"
 
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
@@ -9,12 +9,39 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
 
 namespace kasibo {
+
+QPixmap logoProgramu(int velikost)
+{
+    QPixmap pix(velikost, velikost);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(BarvaProgramu);
+    p.drawRoundedRect(QRectF(0, 0, velikost, velikost), velikost / 6.0, velikost / 6.0);
+    QFont f = p.font();
+    f.setBold(true);
+    f.setPixelSize(velikost * 2 / 3);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, velikost, velikost), Qt::AlignCenter, QStringLiteral("K"));
+    return pix;
+}
+
+QIcon ikonaProgramu()
+{
+    QIcon znak;
+    for (int v : {16, 32, 48, 64})
+        znak.addPixmap(logoProgramu(v));
+    return znak;
+}
 
 namespace {
 
@@ -181,7 +208,7 @@ void Akce_OProgramuExecute(const QPixmap &logo, const std::function<QString()> &
         const QString v = VerzeSouboru();
         // The print module shows its own message first when it cannot be asked.
         const QString m = QStringLiteral("Tiskmod  ") + (verzeTiskovehoModulu ? verzeTiskovehoModulu() : QString());
-        ZobrazOProgramu(logo, true, QColor(120, 145, 177), v, QString::fromLatin1(DatumVydani), m);
+        ZobrazOProgramu(logo, true, BarvaProgramu, v, QString::fromLatin1(DatumVydani), m);
     });
 }
 

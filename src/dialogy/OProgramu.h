@@ -3,12 +3,21 @@
 // control by control on a fixed grid that depends on the logo.
 
 #include <QColor>
+#include <QIcon>
 #include <QPixmap>
 #include <QString>
 
 #include <functional>
 
 namespace kasibo {
+
+// The program's colour: the square of its mark and the captions of the About box.
+inline constexpr QColor BarvaProgramu(120, 145, 177);
+
+// The program's mark: a "K" on a square of BarvaProgramu with rounded corners, at any size.
+QPixmap logoProgramu(int velikost);
+// The mark at the sizes a window icon is shown at.
+QIcon ikonaProgramu();
 
 // What the maker's rows say. An empty home page shows "neuvedena" without a link.
 struct UdajeVyrobce

@@ -2,7 +2,7 @@
 #include "dialogy/Dialogy.h"
 
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/MesicRokEdit.h"
 #include "dialogy/Presenter.h"
 

@@ -6,10 +6,11 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "edit/SkupinaVoleb.h"
-#include "edit/TextNaCislo.h"
+#include "ledger/TextNaCislo.h"
 #include "edit/VazbaDat.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
+#include "ledger/Schema.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -27,11 +28,11 @@ namespace kasibo {
 
 namespace {
 
-const QString poleDatum = QStringLiteral("Datum");
-const QString poleCislo = QStringLiteral("CisloDokladu");
-const QString polePopis = QStringLiteral("Popis");
-const QString polePohyb = QStringLiteral("Pohyb");
-const QString poleCastka = QStringLiteral("Castka");
+const QString poleDatum = Pole::Datum;
+const QString poleCislo = Pole::CisloDokladu;
+const QString polePopis = Pole::Popis;
+const QString polePohyb = Pole::Pohyb;
+const QString poleCastka = Pole::Castka;
 
 const QString titulekNovy = QStringLiteral("Nový záznam");
 const QString titulekOprava = QStringLiteral("Oprava záznamu");
@@ -164,13 +165,13 @@ void TEditace::VyberPohybNovehoZaznamu()
 // it never loses its seven-character shape.
 QString TEditace::prefix(const QString &cislo)
 {
-    switch (ui->DB_Pohyb->itemIndex()) {
-    case 0:
-        return QStringLiteral("VPD");
-    case 1:
-        return QStringLiteral("PPD");
+    // The items stand in the order of the values of Pohyb.
+    switch (const int polozka = ui->DB_Pohyb->itemIndex()) {
+    case int(Pohyb::Vydaj):
+    case int(Pohyb::Prijem):
+        return predponaDokladu(Pohyb(polozka));
     default:
-        return cislo.left(3);
+        return cislo.left(DelkaPredpony);
     }
 }
 
@@ -178,7 +179,7 @@ void TEditace::DB_PohybClick()
 {
     spustPrikaz([this] {
         const QString cislo = m_ds.asString(poleCislo);
-        m_vazba->zapsat(poleCislo, prefix(cislo) + cislo.mid(3, 4));
+        m_vazba->zapsat(poleCislo, prefix(cislo) + cislo.mid(DelkaPredpony, DelkaCislic));
     });
 }
 
@@ -188,10 +189,11 @@ void TEditace::DB_CisloDokladuClick()
         if (!m_vazba->maZaznam())
             return;
         const QString cislo = m_ds.asString(poleCislo);
-        int nove = TextNaCislo(cislo.mid(3, 4));
-        if (!ZadejCislo(nove, 1, 9999, QStringLiteral("Číslo dokladu"), QStringLiteral("Zadejte číslo bez prefixu")))
+        int nove = TextNaCislo(cislo.mid(DelkaPredpony, DelkaCislic));
+        if (!ZadejCislo(nove, 1, NejvyssiCisloDokladu, QStringLiteral("Číslo dokladu"),
+                        QStringLiteral("Zadejte číslo bez prefixu")))
             return;
-        const QString cislice = ZarovnejNulami(QString::number(nove), 4, 2);
+        const QString cislice = cisliceDokladu(nove);
         if (m_ledger.PocetSCislem(cislice)) {
             Zprava(QStringLiteral("Záznam s tímto číslem dokladu již existuje."));
             return;

@@ -4,7 +4,8 @@
 
 #include "data/Cp1250.h"
 #include "export/NativeXLSExport.h"
-#include "export/TextPole.h"
+#include "ledger/Schema.h"
+#include "ledger/TextPole.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -96,14 +97,11 @@ void pripravPokladniKnihu(Dataset &ds)
 {
     ds.close();
     ds.clearDeclaredFields();
-    ds.declareField(QStringLiteral("Id"), FieldType::Integer);
-    ds.declareField(QStringLiteral("Datum"), FieldType::DateTime);
+    deklarujPoleKnihy(ds);
     ds.declareField(QStringLiteral("Mesic"), FieldType::Integer);
     ds.declareField(QStringLiteral("Rok"), FieldType::Integer);
-    ds.declareField(QStringLiteral("CisloDokladu"), FieldType::String, 7);
-    ds.declareField(QStringLiteral("Popis"), FieldType::String, 100);
     ds.declareField(QStringLiteral("KodPohybu"), FieldType::Integer);
-    ds.declareField(QStringLiteral("Pohyb"), FieldType::String, 6);
+    ds.declareField(Pole::Pohyb, FieldType::String, 6);   // computed: "Příjem" or "Výdaj"
     ds.declareField(QStringLiteral("Prijem"), FieldType::Integer);
     ds.declareField(QStringLiteral("Vydaj"), FieldType::Integer);
     ds.setCommandText(DotazPokladniKnihy());

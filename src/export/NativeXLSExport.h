@@ -5,7 +5,7 @@
 // all numbers little-endian.
 
 #include "data/Dataset.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 
 #include <QByteArray>
 #include <QFlags>

@@ -2,6 +2,7 @@
 
 #include "data/Clock.h"
 #include "ledger/Format.h"
+#include "ledger/Schema.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -41,8 +42,8 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     m_funkce = std::make_unique<Dataset>(m_db);
     m_sestavy = std::make_unique<Dataset>(m_db);
 
-    m_data->setUpdateTable(QStringLiteral("Data"), QStringLiteral("Id"));
-    declareLedgerFields(*m_data);
+    m_data->setUpdateTable(Pole::Tabulka, Pole::Id);
+    deklarujPoleKnihy(*m_data);
     m_data->afterInsert = [this](Dataset &ds) { ADODataSet1AfterInsert(ds); };
     m_data->beforePost = [this](Dataset &ds) { ADODataSet1BeforePost(ds); };
     PosledniDatum = Clock::today();
@@ -56,16 +57,6 @@ Ledger::~Ledger()
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_spojeni);
-}
-
-void Ledger::declareLedgerFields(Dataset &ds)
-{
-    ds.declareField(QStringLiteral("Id"), FieldType::AutoInc);
-    ds.declareField(QStringLiteral("Datum"), FieldType::DateTime);
-    ds.declareField(QStringLiteral("CisloDokladu"), FieldType::String, 7);
-    ds.declareField(QStringLiteral("Popis"), FieldType::String, 100);
-    ds.declareField(QStringLiteral("Pohyb"), FieldType::Integer);
-    ds.declareField(QStringLiteral("Castka"), FieldType::Integer);
 }
 
 const TINI &Ledger::nastaveni() const
@@ -189,7 +180,7 @@ void Ledger::otevriKnihu()
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
     if (!format.isEmpty())
-        m_data->setDisplayFormat(QStringLiteral("Datum"), format);
+        m_data->setDisplayFormat(Pole::Datum, format);
 }
 
 void Ledger::zavri()
@@ -235,17 +226,17 @@ QString Ledger::NoveCisloDokladu()
             throw Abort();
         }
     }
-    if (nejvetsi >= 9999) {
+    if (nejvetsi >= NejvyssiCisloDokladu) {
         oznam(QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.\r\n"
                              "Vytvořte novou číselnou řadu dokladů (menu Nástroje)."));
         throw Abort();
     }
-    return ZarovnejNulami(QString::number(nejvetsi + 1), 4, 2);
+    return cisliceDokladu(nejvetsi + 1);
 }
 
 bool Ledger::PocetSCislem(const QString &cislice)
 {
-    if (cislice.size() != 4)
+    if (cislice.size() != DelkaCislic)
         return true;
     const QVariant v = jednaHodnota(
         QStringLiteral("SELECT Count(Id) AS Celkem FROM Data WHERE substr(CisloDokladu, -4) = ?"), {cislice});
@@ -265,18 +256,17 @@ qint64 Ledger::SoucetVydaju()
 void Ledger::ADODataSet1AfterInsert(Dataset &ds)
 {
     const QString cislo = NoveCisloDokladu();
-    const QString datum = QStringLiteral("Datum");
-    switch (nastaveni().VychoziDatum) {
-    case 0:
-        ds.setValue(datum, Clock::today());
+    switch (VychoziDatum(nastaveni().VychoziDatum)) {
+    case VychoziDatum::Dnes:
+        ds.setValue(Pole::Datum, Clock::today());
         break;
-    case 1:
-        ds.setValue(datum, PosledniDatum);
+    case VychoziDatum::PosledniUlozene:
+        ds.setValue(Pole::Datum, PosledniDatum);
         break;
-    default:
+    default:   // any other number in the settings file: the record begins without a date
         break;
     }
-    ds.setValue(QStringLiteral("CisloDokladu"), QStringLiteral(" PD") + cislo);
+    ds.setValue(Pole::CisloDokladu, QString(PredponaNovehoDokladu) + cislo);
 }
 
 void Ledger::zkratPopis(Dataset &ds)
@@ -307,27 +297,27 @@ void Ledger::zkratPopis(Dataset &ds)
 
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
-    if (ds.isNull(QStringLiteral("Datum"))) {
+    if (ds.isNull(Pole::Datum)) {
         oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
         throw Abort();
     }
-    if (ds.isNull(QStringLiteral("Pohyb"))) {
+    if (ds.isNull(Pole::Pohyb)) {
         oznam(QStringLiteral("Musí být zvoledný pohyb!"));
         throw Abort();
     }
-    if (ds.isNull(QStringLiteral("Castka"))) {
+    if (ds.isNull(Pole::Castka)) {
         oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
         throw Abort();
     }
     zkratPopis(ds);
-    const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
-    const QString cislo = ds.asString(QStringLiteral("CisloDokladu"));
-    if (pohyb == 0 || pohyb == 1) {
-        const QChar pismeno = pohyb == 0 ? u'V' : u'P';
-        if (cislo.isEmpty() || cislo.front() != pismeno)
-            ds.setValue(QStringLiteral("CisloDokladu"), pismeno + cislo.mid(1, 6));
+    const int pohyb = ds.asInteger(Pole::Pohyb);
+    const QString cislo = ds.asString(Pole::CisloDokladu);
+    if (pohyb == int(Pohyb::Vydaj) || pohyb == int(Pohyb::Prijem)) {
+        // Only the first letter: a temporary number of the renumbering keeps its "XX".
+        if (cislo.isEmpty() || cislo.front() != pismenoDokladu(Pohyb(pohyb)))
+            ds.setValue(Pole::CisloDokladu, sPismenemDruhu(cislo, Pohyb(pohyb)));
     }
-    PosledniDatum = ds.asDateTime(QStringLiteral("Datum")).date();
+    PosledniDatum = ds.asDateTime(Pole::Datum).date();
 }
 
 } // namespace kasibo

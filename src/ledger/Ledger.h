@@ -78,7 +78,6 @@ public:
 private:
     void oznam(const QString &text);
     void zkratPopis(Dataset &ds);
-    void declareLedgerFields(Dataset &ds);
 
     QString m_spojeni;
     QSqlDatabase m_db;

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
+#include "ledger/Schema.h"
 
 #include <QLocale>
 #include <QSqlError>
@@ -13,9 +14,9 @@ namespace kasibo {
 
 namespace {
 
-const QString poleId = QStringLiteral("Id");
-const QString poleCislo = QStringLiteral("CisloDokladu");
-const QString polePohyb = QStringLiteral("Pohyb");
+const QString poleId = Pole::Id;
+const QString poleCislo = Pole::CisloDokladu;
+const QString polePohyb = Pole::Pohyb;
 
 QString textChyby(const QSqlError &e)
 {
@@ -56,7 +57,7 @@ bool pruchod(Dataset &ds, Predpona predpona)
     ds.first();
     while (!ds.eof()) {
         ds.edit();
-        ds.setValue(cislo, predpona(ds) + ZarovnejNulami(QString::number(n), 4, 2));
+        ds.setValue(cislo, predpona(ds) + cisliceDokladu(n));
         if (!ds.post())
             return false;
         ++n;
@@ -144,7 +145,7 @@ bool NovaRadaDokladu(Ledger &ledger)
         const int pohyb = ds.fieldByName(polePohyb);
         hotovo = pruchod(ds, [](Dataset &) { return QStringLiteral("XXX"); })
             && pruchod(ds, [pohyb](Dataset &d) {
-                   return d.value(pohyb).toInt() == 1 ? QStringLiteral("PPD") : QStringLiteral("VPD");
+                   return predponaDokladu(Pohyb(d.value(pohyb).toInt()));
                });
         if (hotovo && !db.commit())
             throw DatabaseError(textChyby(db.lastError()));

@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "ledger/Ledger.h"
+#include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
 
 #include <QDate>
@@ -38,11 +39,11 @@ DotazSestavy obdobi(const QDate &od, const QDate &do_, bool sMesicem)
                         sMesicem};
 }
 
-qint64 soucetPred(Ledger &ledger, int mesic, int rok, int pohyb, const QString &nazev)
+qint64 soucetPred(Ledger &ledger, int mesic, int rok, Pohyb pohyb, const QString &nazev)
 {
     const QVariant v = ledger.jednaHodnota(
         QStringLiteral("SELECT SUM(Castka) AS %1 FROM Data WHERE (Datum < ?) AND (Pohyb = ?)").arg(nazev),
-        {den(QDate(rok, mesic, 1)), pohyb});
+        {den(QDate(rok, mesic, 1)), int(pohyb)});
     return v.isNull() ? 0 : v.toLongLong();
 }
 
@@ -82,14 +83,10 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz)
 {
     ds.close();
     ds.clearDeclaredFields();
-    ds.declareField(QStringLiteral("Id"), FieldType::Integer);
-    ds.declareField(QStringLiteral("Datum"), FieldType::DateTime);
+    deklarujPoleKnihy(ds);
     if (dotaz.sMesicem)
         ds.declareField(QStringLiteral("Mesic"), FieldType::Integer);
     ds.declareField(QStringLiteral("Rok"), FieldType::Integer);
-    ds.declareField(QStringLiteral("CisloDokladu"), FieldType::String, 7);
-    ds.declareField(QStringLiteral("Popis"), FieldType::String, 100);
-    ds.declareField(QStringLiteral("Pohyb"), FieldType::Integer);
     ds.declareField(QStringLiteral("Prijem"), FieldType::Integer);
     ds.declareField(QStringLiteral("Vydaj"), FieldType::Integer);
     ds.setCommandText(dotaz.sql, dotaz.parametry);
@@ -97,12 +94,12 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz)
 
 qint64 PrijemPredDatem(Ledger &ledger, int mesic, int rok)
 {
-    return soucetPred(ledger, mesic, rok, 1, QStringLiteral("CelkemPrijem"));
+    return soucetPred(ledger, mesic, rok, Pohyb::Prijem, QStringLiteral("CelkemPrijem"));
 }
 
 qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok)
 {
-    return soucetPred(ledger, mesic, rok, 0, QStringLiteral("CelkemVydaj"));
+    return soucetPred(ledger, mesic, rok, Pohyb::Vydaj, QStringLiteral("CelkemVydaj"));
 }
 
 QString ParametryCeleKnihy(const TINI &ini)
@@ -194,7 +191,7 @@ QString ParametryDokladu(const TINI &ini, const UdajeDokladu &d)
 
 QString TitulekDokladu(int pohyb)
 {
-    return pohyb == 1 ? QStringLiteral("Příjmový pokladní doklad") : QStringLiteral("Výdajový pokladní doklad");
+    return pohyb == int(Pohyb::Prijem) ? QStringLiteral("Příjmový pokladní doklad") : QStringLiteral("Výdajový pokladní doklad");
 }
 
 } // namespace kasibo

@@ -5,7 +5,7 @@
 // grid follows the search.
 
 #include "data/Dataset.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 
 #include "tiskmod/Tiskmod.h"
 

@@ -2,7 +2,7 @@
 // the link and its closing.
 
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/OProgramu.h"
 

@@ -67,8 +67,16 @@ struct Okno
             qFatal("window not active");
     }
     QString label(const char *n) { return w->findChild<QLabel *>(n)->text(); }
-    bool on(const char *a) { return w->akce(QString::fromLatin1(a))->isEnabled(); }
-    void run(const char *a) { w->akce(QString::fromLatin1(a))->trigger(); }
+    // Actions by their object names, as a tool driving the window finds them.
+    QAction *akce(const char *a)
+    {
+        QAction *x = w->findChild<QAction *>(QString::fromLatin1(a), Qt::FindDirectChildrenOnly);
+        if (!x)
+            qFatal("no action %s", a);
+        return x;
+    }
+    bool on(const char *a) { return akce(a)->isEnabled(); }
+    void run(const char *a) { akce(a)->trigger(); }
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include "ReadOnlyDir.h"
 #include "Soubory.h"
+#include "TestLedger.h"
 #include "TestPresenter.h"
 
 #include <QAction>
@@ -22,20 +23,6 @@
 using namespace kasibo;
 
 namespace {
-
-// Runs statements on a database file with a connection of its own.
-void sqlNaSoubor(const QString &soubor, const QStringList &prikazy)
-{
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "priprava");
-        db.setDatabaseName(soubor);
-        QVERIFY(db.open());
-        QSqlQuery q(db);
-        for (const QString &p : prikazy)
-            QVERIFY2(q.exec(p), qPrintable(p));
-    }
-    QSqlDatabase::removeDatabase("priprava");
-}
 
 QString text(THlavni &w, const char *jmeno)
 {
@@ -102,7 +89,7 @@ private slots:
         QCOMPARE(titles, (QStringList{"Datum", "Číslo dokladu", "Popis", "Pohyb", "Částka v Kč"}));
         QCOMPARE(g->columnWidth(0), 100);
         QVERIFY(g->columnWidth(2) <= 455);
-        QVERIFY(g->columnWidth(1) >= 70);   // at least the original width, wide enough for its title
+        QVERIFY(g->columnWidth(1) >= 70);   // at least its set width, wide enough for its title
         QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
     }

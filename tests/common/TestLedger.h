@@ -1,5 +1,6 @@
 #pragma once
-// TestLedger: a real ledger on a fresh database file in a temporary folder.
+// TestLedger: a real ledger on a fresh database file in a temporary folder, the one fixture
+// of every test that needs a ledger (a test adds what only it needs by deriving from it).
 //
 //     TestLedger t;                                   // empty table Data, ledger open
 //     t.vloz(QDate(2024, 3, 10), "PPD0001", "Vklad", 1, 1500);   // straight into the file
@@ -41,11 +42,17 @@ struct TestLedger
     // Inserts a row with SQL, bypassing the dataset (the open ledger does not see it).
     void vloz(const QDate &datum, const QString &cislo, const QString &popis, int pohyb, int castka)
     {
+        vloz(datum.toString(Qt::ISODate), cislo, popis, pohyb, castka);
+    }
+    // The same with the date as the text stored in the file ("2024-03-10 14:05:09", or text
+    // that is no date at all); a null `popis` stores NULL.
+    void vloz(const QString &datum, const QString &cislo, const QString &popis, int pohyb, int castka)
+    {
         QSqlQuery q(ledger.databaze());
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
-        q.addBindValue(datum.toString(Qt::ISODate));
+        q.addBindValue(datum);
         q.addBindValue(cislo);
-        q.addBindValue(popis);
+        q.addBindValue(popis.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(popis));
         q.addBindValue(pohyb);
         q.addBindValue(castka);
         if (!q.exec())
@@ -91,4 +98,29 @@ struct TestLedger
             return {};
         return q.value(0);
     }
+
+    // A statement on the file (a trigger, a change behind the ledger's back); it must succeed.
+    void proved(const QString &prikaz)
+    {
+        QSqlQuery q(ledger.databaze());
+        if (!q.exec(prikaz))
+            qFatal("%s", qPrintable(q.lastError().text()));
+    }
+
+    QString cesta(const QString &jmeno) const { return slozka.filePath(jmeno); }
 };
+
+// Runs statements on a database file with a connection of its own (a file the program opens
+// later, as the user left it).
+inline void sqlNaSoubor(const QString &soubor, const QStringList &prikazy)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("priprava"));
+        db.setDatabaseName(soubor);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        for (const QString &p : prikazy)
+            QVERIFY2(q.exec(p), qPrintable(p));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("priprava"));
+}

@@ -11,7 +11,7 @@
 // answers are taken in order, and a dialog without a queued answer is cancelled. The previous
 // dialog comes back when the TestUkladaciDialog goes out of scope.
 
-#include "export/ExportPrikazy.h"
+#include "prikazy/ExportPrikazy.h"
 
 #include <QList>
 

@@ -2,7 +2,7 @@
 #include "TestPresenter.h"
 
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/MesicRokEdit.h"
 

@@ -2,7 +2,7 @@
 #include "TestPresenter.h"
 
 #include "data/Errors.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"
 #include "dialogy/Prikaz.h"

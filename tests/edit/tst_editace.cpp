@@ -1,9 +1,10 @@
 // The record edit dialog on a real ledger file, driven as the user drives it; the test presenter
 // answers the message boxes and the pickers.
+#include "TestLedger.h"
 #include "TestPresenter.h"
 
 #include "data/Clock.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Prikaz.h"
 #include "edit/Editace_f.h"
@@ -41,28 +42,18 @@ struct Zaznam
 // A ledger file in a temporary program folder, with the main window's three record commands
 // as the dialog gets them: the moves save a changed record or drop an unchanged edit, and are
 // enabled by the position as in the main window.
-struct Kniha
+struct Kniha : TestLedger
 {
-    QTemporaryDir slozka;
-    TINI ini;
-    Ledger ledger;
     QAction novy{QStringLiteral("Nový záznam")};
     QAction vzad{QStringLiteral("Předchozí záznam")};
     QAction vpred{QStringLiteral("Následující záznam")};
 
-    explicit Kniha(const QList<Zaznam> &zaznamy = {})
+    explicit Kniha(const QList<Zaznam> &zaznamy = {}) : TestLedger(false)
     {
         ini.FormatDatumu = QStringLiteral("d.m.yyyy");
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [](const QString &text) { Zprava(text); };
-        const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
-        if (!Ledger::VytvorDatabazi(soubor))
-            qFatal("the database file could not be written");
-        ledger.pripoj(soubor);
-        if (!ledger.VytvorTabulku())
-            qFatal("the table could not be created");
+        ledger.zprava = [](const QString &text) { Zprava(text); };   // the test presenter answers
         for (const Zaznam &z : zaznamy)
-            vlozit(z);
+            vloz(z.datum, z.cislo, z.popis, z.pohyb, z.castka);
         ledger.otevriKnihu();
 
         Dataset &ds = ledger.data();
@@ -88,18 +79,7 @@ struct Kniha
     }
 
     // A row written behind the ledger's back (another program, or a record saved before).
-    void vlozit(const Zaznam &z)
-    {
-        QSqlQuery q(ledger.databaze());
-        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, ?, ?, ?)"));
-        q.addBindValue(z.datum.toString(Qt::ISODate));
-        q.addBindValue(z.cislo);
-        q.addBindValue(z.popis);
-        q.addBindValue(z.pohyb);
-        q.addBindValue(z.castka);
-        if (!q.exec())
-            qFatal("a test row could not be written");
-    }
+    void vlozit(const Zaznam &z) { vloz(z.datum, z.cislo, z.popis, z.pohyb, z.castka); }
 
     Dataset &ds() { return ledger.data(); }
 

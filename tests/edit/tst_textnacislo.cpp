@@ -1,5 +1,5 @@
 // Lenient reading of the voucher number's digits.
-#include "edit/TextNaCislo.h"
+#include "ledger/TextNaCislo.h"
 
 #include <QtTest>
 

@@ -3,7 +3,9 @@
 // and the helpers the export tests share: a device that fails after N bytes, outside readers
 // (python3 with xlrd and csv, xmllint) and a folder that refuses new files.
 
+#include "PadajiciZarizeni.h"
 #include "ReadOnlyDir.h"
+#include "TestLedger.h"
 #include "data/Dataset.h"
 #include "ledger/Ledger.h"
 
@@ -20,40 +22,12 @@
 #include <QTest>
 
 
-struct ExportLedger
+// The shared ledger with the export tests' own rows.
+struct ExportLedger : TestLedger
 {
-    QTemporaryDir slozka;
-    kasibo::TINI ini;
-    kasibo::Ledger ledger;
+    ExportLedger() : TestLedger(false) {}
 
-    ExportLedger()
-    {
-        const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
-        if (!kasibo::Ledger::VytvorDatabazi(soubor))
-            qFatal("cannot write the database template");
-        ledger.pripoj(soubor);
-        if (!ledger.VytvorTabulku())
-            qFatal("cannot create table Data");
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [](const QString &) {};
-    }
-
-    // One row; `datum` is the text stored in the file ("2024-03-10" or "2024-03-10 14:05:09"),
-    // a null `popis` stores NULL.
-    void vloz(const QString &datum, const QString &cislo, const QString &popis, int pohyb, int castka)
-    {
-        QSqlQuery q(ledger.databaze());
-        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
-        q.addBindValue(datum);
-        q.addBindValue(cislo);
-        q.addBindValue(popis.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(popis));
-        q.addBindValue(pohyb);
-        q.addBindValue(castka);
-        if (!q.exec())
-            qFatal("insert failed: %s", qPrintable(q.lastError().text()));
-    }
-
-    // n rows, one per day from 2024-01-01, alternating income and expense.
+    // n rows, twenty a day from 2024-01-01, alternating income and expense.
     void vlozMnoho(int n)
     {
         QSqlDatabase db = ledger.databaze();
@@ -77,37 +51,6 @@ struct ExportLedger
         ledger.otevriKnihu();
         return ledger.data();
     }
-
-    QString cesta(const QString &jmeno) const { return slozka.filePath(jmeno); }
-};
-
-// Writes into a byte array until `limit` bytes have gone in; then every write fails.
-class PadajiciZarizeni : public QIODevice
-{
-public:
-    explicit PadajiciZarizeni(qint64 limit, QIODevice *dal = nullptr) : m_limit(limit), m_dal(dal)
-    {
-        open(QIODevice::WriteOnly);
-    }
-    QByteArray data;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *d, qint64 n) override
-    {
-        if (data.size() + n > m_limit) {
-            setErrorString(QStringLiteral("Na disku není dost místa."));
-            return -1;
-        }
-        data.append(d, n);
-        if (m_dal && m_dal->write(d, n) != n)
-            return -1;
-        return n;
-    }
-
-private:
-    qint64 m_limit;
-    QIODevice *m_dal;
 };
 
 inline QByteArray hex(const char *mezerami)

@@ -7,7 +7,7 @@
 #include "export/CelySoubor.h"
 #include "export/Export1.h"
 #include "export/NativeXLSExport.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 
 #include <QLocale>
 #include <QSaveFile>

@@ -6,9 +6,9 @@
 #include "TestPresenter.h"
 #include "TestUkladaciDialog.h"
 
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Prikaz.h"
-#include "export/ExportPrikazy.h"
+#include "prikazy/ExportPrikazy.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -9,9 +9,9 @@
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "dialogy/Prikaz.h"
-#include "print/ModulTisku.h"
-#include "print/TiskPrikazy.h"
-#include "print/UdajeNaDoklad_f.h"
+#include "prikazy/ModulTisku.h"
+#include "prikazy/TiskPrikazy.h"
+#include "dialogy/UdajeNaDoklad_f.h"
 
 #include "tiskmod/Kodovani.h"
 #include "tiskmod/Tiskmod.h"

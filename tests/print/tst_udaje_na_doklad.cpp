@@ -1,6 +1,6 @@
 // The voucher-details dialog: its form, Enter as Tab, and the joined details after Ok.
 
-#include "print/UdajeNaDoklad_f.h"
+#include "dialogy/UdajeNaDoklad_f.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,12 +1,13 @@
 // A new voucher series and the ledger re-read in date order, on real database files.
 
 #include "data/Dataset.h"
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
-#include "ledger/NovaRadaAkce.h"
+#include "prikazy/NovaRadaAkce.h"
 #include "settings/Tini.h"
 
+#include "TestLedger.h"
 #include "TestPresenter.h"
 
 #include <QApplication>
@@ -33,22 +34,13 @@ struct Zaznam
 
 using Cisla = QMap<int, QString>;   // Id -> CisloDokladu
 
-// A program folder with a fresh database; records are inserted in the given order, so that
-// their Ids are 1, 2, 3, ...
-class Kniha
+// The shared ledger; records are inserted in the given order, so that their Ids are 1, 2, 3, ...
+class Kniha : public TestLedger
 {
 public:
-    explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {})
+    explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {}) : TestLedger(false)
     {
         ini.FormatDatumu = formatDatumu;
-        const QString cesta = QDir(dir.path()).filePath(QString::fromLatin1(SouborDatabaze));
-        if (!Ledger::VytvorDatabazi(cesta))
-            qFatal("database file not written");
-        ledger.pripoj(cesta);
-        if (!ledger.VytvorTabulku())
-            qFatal("table not created");
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [this](const QString &t) { zpravy << t; };
         ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
         vloz(zaznamy);
         ledger.otevriKnihu();
@@ -68,13 +60,6 @@ public:
                 qFatal("%s", qPrintable(q.lastError().text()));
         }
         db.commit();
-    }
-
-    void sql(const QString &prikaz)
-    {
-        QSqlQuery q(ledger.databaze());
-        if (!q.exec(prikaz))
-            qFatal("%s", qPrintable(q.lastError().text()));
     }
 
     Cisla cislaVSouboru() const
@@ -119,10 +104,6 @@ public:
         qFatal("no record %d", id);
     }
 
-    QTemporaryDir dir;
-    TINI ini;
-    Ledger ledger;
-    QStringList zpravy;
     int prepocty = 0;
 };
 
@@ -227,7 +208,7 @@ private slots:
         QFETCH(QString, odmitnute);
         Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1},
                  {"2009-03-20", "VPD0008", 0}});
-        k.sql(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
+        k.proved(QStringLiteral("CREATE TRIGGER odmitni BEFORE UPDATE OF CisloDokladu ON Data WHEN NEW.CisloDokladu = '%1' "
                              "BEGIN SELECT RAISE(ABORT, 'zápis odmítnut'); END")
                   .arg(odmitnute));
         k.prejdiNa(3);
@@ -253,7 +234,7 @@ private slots:
         QCOMPARE(k.prepocty, 0);
 
         // The connection is usable afterwards: no transaction left open.
-        k.sql(QStringLiteral("DROP TRIGGER odmitni"));
+        k.proved(QStringLiteral("DROP TRIGGER odmitni"));
         tp.answers << QMessageBox::Yes;
         Akce_NovaRadaDokladuExecute(k.ledger);
         QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}, {4, "VPD0004"}}));

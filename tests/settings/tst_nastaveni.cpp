@@ -1,8 +1,9 @@
 // The settings dialog "Nastavení prostředí", driven as the user would: typing, clicking,
 // picking, Ok, Storno, Esc and the close button.
 
-#include "dialogy/Aplikace.h"
-#include "settings/Nastaveni_f.h"
+#include "ledger/Aplikace.h"
+#include "ledger/Pomocne.h"
+#include "dialogy/Nastaveni_f.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"

@@ -2,6 +2,8 @@
 
 #include "Malir.h"
 
+#include "dialogy/KurzorCekani.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -31,14 +33,7 @@
 namespace tiskmod {
 
 namespace {
-class KurzorCekani
-{
-public:
-    KurzorCekani() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KurzorCekani() { QApplication::restoreOverrideCursor(); }
-    KurzorCekani(const KurzorCekani &) = delete;
-    KurzorCekani &operator=(const KurzorCekani &) = delete;
-};
+using kasibo::KurzorCekani;
 
 constexpr int kMezera = 16;        // px between pages
 constexpr int kPamet = 6;          // laid-out pages kept for repainting

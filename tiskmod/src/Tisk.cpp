@@ -6,6 +6,8 @@
 #include "Predloha.h"
 #include "Sestava.h"
 
+#include "dialogy/KurzorCekani.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QList>
@@ -41,14 +43,7 @@ private:
     QList<QCursor> m_ulozene;
 };
 
-class KurzorCekani
-{
-public:
-    KurzorCekani() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KurzorCekani() { QApplication::restoreOverrideCursor(); }
-    KurzorCekani(const KurzorCekani &) = delete;
-    KurzorCekani &operator=(const KurzorCekani &) = delete;
-};
+using kasibo::KurzorCekani;
 
 bool maOkna()
 {

@@ -1,6 +1,8 @@
 #pragma once
 // Code page 1250 at the module's edge: the texts of the C entries. Characters the code page
-// cannot hold become '?'. Header-only, so that both sides of the interface use the same table.
+// cannot hold become '?'. Header-only, so that both sides of the interface use the same table:
+// the module through these functions, the program (data/Cp1250) through kCp1250Horni, without
+// linking anything of the other side.
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,4 +1,4 @@
-#include "export/ExportPrikazy.h"
+#include "prikazy/ExportPrikazy.h"
 
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"

@@ -1,4 +1,4 @@
-#include "ledger/NovaRadaAkce.h"
+#include "prikazy/NovaRadaAkce.h"
 
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"

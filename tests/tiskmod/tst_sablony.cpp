@@ -263,4 +263,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSablony)
-#include "test_sablony.moc"
+#include "tst_sablony.moc"

@@ -1,16 +1,17 @@
-#include "print/TiskPrikazy.h"
+#include "prikazy/TiskPrikazy.h"
 
 #include "data/Clock.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"
 #include "dialogy/Presenter.h"
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
+#include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
 #include "print/Sestavy.h"
-#include "print/UdajeNaDoklad_f.h"
+#include "dialogy/UdajeNaDoklad_f.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -99,29 +100,29 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
         return;
     }
     Dataset &ds = m_ledger.data();
-    const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
+    const int pohyb = ds.asInteger(Pole::Pohyb);
     QString udaje;
     {
         TUdajeNaDoklad dialog(m_okno);
         dialog.setWindowTitle(QStringLiteral("Doplnění údajů %1 hotovosti")
-                                  .arg(pohyb == 1 ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
+                                  .arg(pohyb == int(Pohyb::Prijem) ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
         const int vysledek = spustDialog(dialog);
         udaje = dialog.Udaje;
         if (vysledek != QDialog::Accepted)
             return;
     }
     const TINI &ini = m_ledger.nastaveni();
-    const int datum = ds.fieldByName(QStringLiteral("Datum"));
-    const int castka = ds.fieldByName(QStringLiteral("Castka"));
+    const int datum = ds.fieldByName(Pole::Datum);
+    const int castka = ds.fieldByName(Pole::Castka);
     UdajeDokladu doklad;
-    doklad.cisloDokladu = ds.asString(QStringLiteral("CisloDokladu"));
+    doklad.cisloDokladu = ds.asString(Pole::CisloDokladu);
     doklad.datum = ini.FormatDatumu.isEmpty() ? TextPole(ds.field(datum).type, ds.value(datum))
                                               : formatujDatum(ds.value(datum).toDate(), ini.FormatDatumu);
     doklad.pohyb = pohyb;
     doklad.jmeno = udaje;
     doklad.castka = CastkaDokladu(TextPole(ds.field(castka).type, ds.value(castka)));
-    doklad.popis = ds.asString(QStringLiteral("Popis"));
-    m_modul.TiskNeDB(cesta, TitulekDokladu(ds.asInteger(QStringLiteral("Pohyb"))), ParametryDokladu(ini, doklad));
+    doklad.popis = ds.asString(Pole::Popis);
+    m_modul.TiskNeDB(cesta, TitulekDokladu(pohyb), ParametryDokladu(ini, doklad));
 }
 
 void TiskPrikazy::Akce_HledatExecute()

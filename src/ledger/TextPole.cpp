@@ -1,4 +1,4 @@
-#include "export/TextPole.h"
+#include "ledger/TextPole.h"
 
 #include "ledger/Format.h"
 

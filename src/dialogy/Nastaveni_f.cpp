@@ -1,9 +1,10 @@
-#include "settings/Nastaveni_f.h"
+#include "dialogy/Nastaveni_f.h"
 
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
+#include "ledger/Pomocne.h"
 
 #include "ui_Nastaveni_f.h"
 
@@ -17,22 +18,6 @@
 #include <QScreen>
 
 namespace kasibo {
-
-QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
-{
-    if (nazevSubjektu.isEmpty())
-        return Aplikace::titulek();
-    // A caption far longer than any title bar can show makes some window systems give up on
-    // the window altogether; the name is shortened with an ellipsis.
-    QString nazev = nazevSubjektu;
-    if (nazev.size() > NejdelsiNazevVTitulku) {
-        int delka = NejdelsiNazevVTitulku - 1;
-        if (nazev.at(delka - 1).isHighSurrogate())
-            --delka;
-        nazev = nazev.left(delka) + QChar(0x2026);
-    }
-    return Aplikace::titulek() + QStringLiteral(" - ") + nazev;
-}
 
 bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
                            const std::function<void(const QString &)> &pouzijFormatDatumu)

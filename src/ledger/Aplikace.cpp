@@ -1,4 +1,4 @@
-#include "dialogy/Aplikace.h"
+#include "ledger/Aplikace.h"
 
 namespace kasibo::Aplikace {
 

@@ -282,4 +282,4 @@ private slots:
 };
 
 QTEST_MAIN(TestModul)
-#include "test_modul.moc"
+#include "tst_modul.moc"

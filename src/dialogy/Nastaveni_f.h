@@ -18,11 +18,6 @@ class TNastaveni;
 
 namespace kasibo {
 
-// The longest owner's name shown in the caption (longer ones end with an ellipsis).
-inline constexpr int NejdelsiNazevVTitulku = 120;
-// The main window's caption: "Pokladní kniha - " and the name, or the title alone.
-QString TitulekHlavnihoOkna(const QString &nazevSubjektu);
-
 // The command "Nastavení prostředí". Shows the dialog over `hlavniOkno` (its owner, whose
 // caption follows a saved NazevSubjektu), filled from `ini`. "Ok" writes `cestaIni` and then
 // updates `ini`. Afterwards, when FormatDatumu changed: a pattern goes at once to

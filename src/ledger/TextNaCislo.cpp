@@ -1,4 +1,4 @@
-#include "edit/TextNaCislo.h"
+#include "ledger/TextNaCislo.h"
 
 namespace kasibo {
 

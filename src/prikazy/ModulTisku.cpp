@@ -1,4 +1,4 @@
-#include "print/ModulTisku.h"
+#include "prikazy/ModulTisku.h"
 
 #include "data/Cp1250.h"
 #include "data/Dataset.h"

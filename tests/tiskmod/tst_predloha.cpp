@@ -203,4 +203,4 @@ private slots:
 };
 
 QTEST_MAIN(TestPredloha)
-#include "test_predloha.moc"
+#include "tst_predloha.moc"

@@ -145,4 +145,4 @@ private slots:
 };
 
 QTEST_MAIN(TestHledani)
-#include "test_hledani.moc"
+#include "tst_hledani.moc"

@@ -12,7 +12,7 @@
 //
 // TB_TiskClick (the menu under the tool button) stays with the main window.
 
-#include "print/ModulTisku.h"
+#include "prikazy/ModulTisku.h"
 
 #include <QString>
 

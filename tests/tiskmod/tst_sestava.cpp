@@ -289,4 +289,4 @@ private slots:
 };
 
 QTEST_MAIN(TestSestava)
-#include "test_sestava.moc"
+#include "tst_sestava.moc"

@@ -1,4 +1,4 @@
-#include "print/UdajeNaDoklad_f.h"
+#include "dialogy/UdajeNaDoklad_f.h"
 
 #include "print/Sestavy.h"
 

@@ -1,0 +1,98 @@
+// The start-up decisions without a window: what is written, created and opened, and where it
+// stops; an existing file is never changed by a failure.
+
+#include "data/Clock.h"
+#include "ledger/Ledger.h"
+#include "ledger/Start.h"
+
+#include "ReadOnlyDir.h"
+#include "Soubory.h"
+#include "TestLedger.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kasibo;
+
+Q_DECLARE_METATYPE(kasibo::Start)
+
+namespace {
+
+const QString tabulkaData = "CREATE TABLE Data (Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
+                            "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL "
+                            "DEFAULT 0, Castka INT NOT NULL)";
+
+} // namespace
+
+class TestStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { Clock::setToday(QDate(2024, 5, 20)); }
+
+    void vysledky_data()
+    {
+        QTest::addColumn<QString>("slozka");   // what the program folder holds
+        QTest::addColumn<Start>("stav");
+        QTest::addColumn<bool>("zalozenaDatabaze");
+        QTest::addColumn<bool>("zalozenaTabulka");
+        QTest::addColumn<int>("zaznamu");
+        QTest::newRow("empty folder") << "empty" << Start::Otevreno << true << true << 0;
+        QTest::newRow("ledger with a record") << "ledger" << Start::Otevreno << false << false << 1;
+        QTest::newRow("database without the table") << "other" << Start::Otevreno << false << true << 0;
+        QTest::newRow("not a database") << "garbage" << Start::NelzePripojit << false << false << 0;
+        QTest::newRow("a view named Data") << "view" << Start::NelzeZalozitTabulku << false << false << 0;
+        QTest::newRow("table Data of other fields") << "fields" << Start::NelzeOtevrit << false << false << 0;
+        QTest::newRow("read-only folder") << "readonly" << Start::NelzeZalozitDatabazi << false << false << 0;
+    }
+    void vysledky()
+    {
+        QFETCH(QString, slozka);
+        QFETCH(Start, stav);
+        QFETCH(bool, zalozenaDatabaze);
+        QFETCH(bool, zalozenaTabulka);
+        QFETCH(int, zaznamu);
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        std::unique_ptr<ReadOnlyDir> ro;
+        if (slozka == "ledger")
+            sqlNaSoubor(soubor, {tabulkaData, "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                              "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)"});
+        else if (slozka == "other")
+            sqlNaSoubor(soubor, {"CREATE TABLE Poznamky (t TEXT)"});
+        else if (slozka == "garbage")
+            zapisSoubor(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
+        else if (slozka == "view")
+            sqlNaSoubor(soubor, {"CREATE VIEW Data AS SELECT 1 AS x"});
+        else if (slozka == "fields")
+            sqlNaSoubor(soubor, {"CREATE TABLE Data (x INT)"});
+        else if (slozka == "readonly") {
+            ro = std::make_unique<ReadOnlyDir>(d.path());
+            if (!ro->ok())
+                QSKIP("cannot make a folder read-only here");
+        }
+        const QByteArray pred = nactiSoubor(soubor);
+
+        Ledger ledger;
+        const VysledekStartu v = otevriPriStartu(ledger, soubor);
+        QCOMPARE(v.stav, stav);
+        QCOMPARE(v.zalozenaDatabaze, zalozenaDatabaze);
+        QCOMPARE(v.zalozenaTabulka, zalozenaTabulka);
+        QCOMPARE(v.chyba.isEmpty(), stav != Start::NelzeOtevrit);
+        QCOMPARE(ledger.data().isOpen(), stav == Start::Otevreno);
+        if (stav == Start::Otevreno)
+            QCOMPARE(ledger.data().recordCount(), zaznamu);
+        if (stav != Start::Otevreno && stav != Start::NelzeOtevrit)
+            QCOMPARE(nactiSoubor(soubor), pred);   // the user's file stays as it was
+        if (zalozenaDatabaze)
+            QVERIFY(ledger.ExistujeTabulka("Data"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStart)
+#include "tst_start.moc"
