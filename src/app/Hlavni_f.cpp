@@ -393,6 +393,10 @@ bool THlavni::FormCreate()
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
+    // Once per start: what another program left in the file that the rules would never store.
+    const QString cizi = Ledger::ZpravaOCizichHodnotach(m_ledger.najdiCiziHodnoty());
+    if (!cizi.isEmpty())
+        ZpravaInfo(QStringLiteral("Upozornění"), cizi);
     return true;
 }
 
@@ -501,11 +505,11 @@ void THlavni::DataSource1DataChange()
 
 void THlavni::ZobrazSoucty()
 {
-    const qint64 prijmy = m_ledger.SoucetPrijmu();
-    const qint64 vydaje = m_ledger.SoucetVydaju();
-    La_Prijem->setText(FormatPenez(prijmy));
-    La_Vydaj->setText(FormatPenez(vydaje));
-    La_Zustatek->setText(FormatPenez(prijmy - vydaje));
+    const QVariant prijmy = m_ledger.SoucetPresne(int(Pohyb::Prijem));
+    const QVariant vydaje = m_ledger.SoucetPresne(int(Pohyb::Vydaj));
+    La_Prijem->setText(FormatPenezPresne(prijmy));
+    La_Vydaj->setText(FormatPenezPresne(vydaje));
+    La_Zustatek->setText(FormatPenezPresne(RozdilCastek(prijmy, vydaje)));
 }
 
 void THlavni::datasetCurrentChanged(int row)

@@ -149,6 +149,13 @@ public:
     // Runs before-post, then writes. Returns false when before-post refused (silent abort):
     // nothing is written and the state and values stay. Throws DatabaseError when the
     // database refuses; the dataset stays as it was.
+    //
+    // The write runs in a writing transaction of its own (unless one is already open), begun
+    // before onWrite so that what onWrite reads stays true until the record is written.
+    // A changed record is written only where the file still holds the values it was read
+    // with; otherwise ZaznamZmenenJinde: nothing is written, the stored copy of the record
+    // takes what the file holds now, the fields the user did not change follow it, and the
+    // dataset stays in edit state with the user's changes.
     bool post();
     void cancel();
     void remove();            // deletes the current record (browse state)
@@ -167,6 +174,9 @@ public:
     std::function<void(Dataset &)> afterInsert;
     std::function<void(Dataset &)> beforePost;   // throws Abort to refuse
     std::function<void(Dataset &)> afterPost;
+    // Inside the writing transaction, right before the record is written; throws Abort to
+    // refuse (the transaction is rolled back).
+    std::function<void(Dataset &)> onWrite;
     std::function<void(Dataset &)> afterDelete;
 
 signals:
@@ -204,6 +214,9 @@ private:
     void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
     void writeUpdate();
+    // The record with this key as the file holds it now; empty when it is gone.
+    QVector<QVariant> nactiZaznam(const QVariant &klic);
+    [[noreturn]] void zmenenoJinde();
     [[noreturn]] void fail(const QString &message) const;
 
     QSqlDatabase m_db;
@@ -216,6 +229,7 @@ private:
     bool m_primyPristup = true;
     std::map<QString, std::unique_ptr<PrikazZapisu>> m_prikazy;   // writing statements kept while open
     std::map<quint64, PrikazZapisu *> m_zmeny;   // UPDATE statements by the mask of changed fields
+    QString m_podminka;                          // WHERE of an UPDATE: the key and the values as read
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;

@@ -113,7 +113,11 @@ void VazbaDat::pripojVolbu(SkupinaVoleb *ovladac, const QString &pole, const QLi
         zapsatZ(ovladac, pole, v);
     });
     m_ovladace.push_back({ovladac, pole, [ovladac, hodnoty](const QVariant &v, bool) {
-                              ovladac->zobraz(prazdna(v) ? -1 : int(hodnoty.indexOf(v.toInt())));
+                              // A value no option stands for (a text put there by another
+                              // program) selects none.
+                              bool cislo = false;
+                              const int n = prazdna(v) || v.typeId() == QMetaType::Double ? 0 : v.toInt(&cislo);
+                              ovladac->zobraz(cislo ? int(hodnoty.indexOf(n)) : -1);
                           }});
     obnovit();
 }

@@ -309,7 +309,8 @@ void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStrin
                 blok += p.zacatek;
                 const QVariant v = ds.value(p.index);
                 if (!v.isNull()) {
-                    if (p.typ == FieldType::Integer || p.typ == FieldType::AutoInc) {
+                    if ((p.typ == FieldType::Integer || p.typ == FieldType::AutoInc) &&
+                        (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)) {
                         char cislo[24];
                         const auto r = std::to_chars(cislo, cislo + sizeof cislo, v.toLongLong());
                         blok.append(cislo, r.ptr);

@@ -5,11 +5,14 @@
 #include "ledger/Schema.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <utility>
 
 static void nactiZdroje()
 {
@@ -46,6 +49,16 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     deklarujPoleKnihy(*m_data);
     m_data->afterInsert = [this](Dataset &ds) { ADODataSet1AfterInsert(ds); };
     m_data->beforePost = [this](Dataset &ds) { ADODataSet1BeforePost(ds); };
+    m_data->onWrite = [this](Dataset &ds) { PriZapisu(ds); };
+    // The notice about a changed number waits until the save is over (the writing transaction
+    // must not stay open while a box waits for the user).
+    connect(m_data.get(), &Dataset::stateChanged, this, [this] {
+        if (m_zmenaCisla.isEmpty() || m_data->state() != DatasetState::Browse)
+            return;
+        const QString text = std::exchange(m_zmenaCisla, QString());
+        if (m_data->currentRow() >= 0 && m_data->asString(Pole::CisloDokladu) == m_noveCislo)
+            oznam(text);
+    });
     PosledniDatum = Clock::today();
 }
 
@@ -173,8 +186,49 @@ bool Ledger::VytvorTabulku()
 
 // --- datasets --------------------------------------------------------------------
 
+void Ledger::zkontrolujSloupce()
+{
+    // A table changed by another program: a Czech message naming the column, not the
+    // database's own words about a column it cannot find.
+    struct Sloupec
+    {
+        QLatin1String jmeno;
+        const char *druh;   // what the declared type must contain
+        const char *popis;
+    };
+    static const Sloupec sloupce[] = {
+        {Pole::Id, "INT", "celé číslo"},       {Pole::Datum, "DATE", "datum"},
+        {Pole::CisloDokladu, "CHAR", "text"},  {Pole::Popis, "CHAR", "text"},
+        {Pole::Pohyb, "INT", "celé číslo"},    {Pole::Castka, "INT", "celé číslo"},
+    };
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(Data)")))
+        return;   // not SQLite: the engine's own checks speak
+    QHash<QString, QString> typy;
+    while (q.next())
+        typy.insert(q.value(1).toString().toLower(), q.value(2).toString().toUpper());
+    for (const Sloupec &s : sloupce) {
+        const auto it = typy.constFind(QString(s.jmeno).toLower());
+        if (it == typy.constEnd())
+            throw DatabaseError(QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"%1\". Databázi zřejmě "
+                                               "změnil jiný program; knihu nelze otevřít.")
+                                    .arg(s.jmeno));
+        const QString &typ = *it;
+        const bool text = QLatin1String(s.druh) == QLatin1String("CHAR");
+        const bool shoda = typ.contains(QLatin1String(s.druh)) || (text && (typ.contains(QLatin1String("TEXT")) ||
+                                                                            typ.contains(QLatin1String("CLOB")))) ||
+                           (QLatin1String(s.druh) == QLatin1String("DATE") && typ.contains(QLatin1String("TIME")));
+        if (!shoda)
+            throw DatabaseError(QStringLiteral("Sloupec \"%1\" tabulky \"Data\" má v databázi typ \"%2\", program "
+                                               "v něm očekává %3. Databázi zřejmě změnil jiný program; knihu nelze "
+                                               "otevřít.")
+                                    .arg(s.jmeno, typ, QString::fromUtf8(s.popis)));
+    }
+}
+
 void Ledger::otevriKnihu()
 {
+    zkontrolujSloupce();
     m_data->close();
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
     m_data->open();
@@ -253,6 +307,71 @@ qint64 Ledger::SoucetVydaju()
     return jednaHodnota(QStringLiteral("SELECT SUM(Castka) AS CelkemVydaj FROM Data WHERE Pohyb = 0")).toLongLong();
 }
 
+QVariant Ledger::SoucetPresne(int pohyb)
+{
+    const QVariant v =
+        jednaHodnota(QStringLiteral("SELECT SUM(Castka) FROM Data WHERE Pohyb = ?"), {pohyb});
+    return v.isNull() ? QVariant(qint64(0)) : v;
+}
+
+Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
+{
+    // Everything the rules store: a valid day as "YYYY-MM-DD", a number of three letters
+    // matching the kind and four digits, a description of at most 100 characters, the kind 0
+    // or 1, a whole amount within 32 bits.
+    static const char *const sql =
+        "SELECT CisloDokladu FROM Data WHERE NOT ("
+        " typeof(Datum) = 'text' AND Datum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
+        " AND date(Datum) IS Datum"
+        " AND typeof(CisloDokladu) = 'text' AND CisloDokladu GLOB '[VP]PD[0-9][0-9][0-9][0-9]'"
+        " AND (Popis IS NULL OR (typeof(Popis) = 'text' AND length(Popis) <= 100))"
+        " AND typeof(Pohyb) = 'integer' AND Pohyb IN (0, 1)"
+        " AND substr(CisloDokladu, 1, 1) = CASE Pohyb WHEN 0 THEN 'V' ELSE 'P' END"
+        " AND typeof(Castka) = 'integer' AND Castka BETWEEN -2147483648 AND 2147483647"
+        ") ORDER BY Datum, Id";
+    CiziHodnoty c;
+    QSqlQuery q(m_db);
+    if (!q.exec(QString::fromLatin1(sql)))
+        return c;
+    while (q.next()) {
+        if (++c.pocet <= 10)
+            c.cisla << q.value(0).toString();
+    }
+    return c;
+}
+
+QString Ledger::ZpravaOCizichHodnotach(const CiziHodnoty &cizi)
+{
+    if (cizi.pocet == 0)
+        return {};
+    const QString zaznamu = cizi.pocet == 1   ? QStringLiteral("1 záznam")
+                            : cizi.pocet <= 4 ? QStringLiteral("%1 záznamy").arg(cizi.pocet)
+                                              : QStringLiteral("%1 záznamů").arg(cizi.pocet);
+    QString cisla = cizi.cisla.join(QStringLiteral(", "));
+    if (cizi.pocet > cizi.cisla.size())
+        cisla += QStringLiteral(" a další");
+    return QStringLiteral("Kniha obsahuje %1 s hodnotami, které program sám nikdy neukládá (zapsal je zřejmě jiný "
+                          "program): %2.\r\n\r\nTyto záznamy se zobrazují tak, jak jsou uloženy, a součty, "
+                          "sestavy i exporty s nimi počítají, jak jsou uloženy. Program je nezmění, dokud je "
+                          "neopravíte; při opravě platí obvyklá pravidla.")
+        .arg(zaznamu, cisla);
+}
+
+void Ledger::PriZapisu(Dataset &ds)
+{
+    if (ds.state() != DatasetState::Insert)
+        return;
+    const QString cislo = ds.asString(Pole::CisloDokladu);
+    if (!PocetSCislem(cislo.mid(3, 4)))
+        return;
+    const QString nove = cislo.left(3) + NoveCisloDokladu();
+    ds.setValue(Pole::CisloDokladu, nove);
+    m_noveCislo = nove;
+    m_zmenaCisla = QStringLiteral("Číslo dokladu %1 mezitím dostal jiný záznam (v jiné kopii programu nebo jiným "
+                                  "programem). Záznam byl uložen pod číslem %2.")
+                       .arg(cislo, nove);
+}
+
 void Ledger::ADODataSet1AfterInsert(Dataset &ds)
 {
     const QString cislo = NoveCisloDokladu();
@@ -307,6 +426,22 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
     }
     if (ds.isNull(Pole::Castka)) {
         oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
+        throw Abort();
+    }
+    // A record that another program filled with values the rules never store is corrected
+    // under the same rules as any other before it is saved.
+    const QVariant pohybPole = ds.value(Pole::Pohyb);
+    if (pohybPole.typeId() != QMetaType::Int ||
+        (pohybPole.toInt() != int(Pohyb::Vydaj) && pohybPole.toInt() != int(Pohyb::Prijem))) {
+        oznam(QStringLiteral("Záznam %1 má uložený pohyb \"%2\", který program nezná. Zvolte prosím pohyb "
+                             "(příjem nebo výdaj).")
+                  .arg(ds.asString(Pole::CisloDokladu), pohybPole.toString()));
+        throw Abort();
+    }
+    if (ds.value(Pole::Castka).typeId() != QMetaType::Int) {
+        oznam(QStringLiteral("Záznam %1 má uloženou částku \"%2\", která není celé číslo v rozsahu, jaký lze uložit "
+                             "(nejvýše 2 147 483 647 Kč). Opravte prosím kolonku Částka.")
+                  .arg(ds.asString(Pole::CisloDokladu), ds.value(Pole::Castka).toString()));
         throw Abort();
     }
     zkratPopis(ds);

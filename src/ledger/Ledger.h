@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -71,6 +72,25 @@ public:
     bool PocetSCislem(const QString &cislice);
     qint64 SoucetPrijmu();
     qint64 SoucetVydaju();
+    // The totals exactly as the file gives them: a whole number, or a fraction when some
+    // record holds one (stored by another program).
+    QVariant SoucetPresne(int pohyb);
+
+    // Records whose values the record rules could never have stored (written by another
+    // program): how many, and the voucher numbers of the first ten in ledger order.
+    struct CiziHodnoty
+    {
+        int pocet = 0;
+        QStringList cisla;
+    };
+    CiziHodnoty najdiCiziHodnoty();
+    // The message about them at opening; empty when there are none.
+    static QString ZpravaOCizichHodnotach(const CiziHodnoty &cizi);
+
+    // Inside the writing transaction of a new record: the voucher's four digits, still free
+    // when the record was begun, may have been taken since by another copy or program; the
+    // record then takes the next free number, and the user is told after the save.
+    void PriZapisu(Dataset &ds);
 
     void ADODataSet1AfterInsert(Dataset &ds);
     void ADODataSet1BeforePost(Dataset &ds);
@@ -78,6 +98,9 @@ public:
 private:
     void oznam(const QString &text);
     void zkratPopis(Dataset &ds);
+    void zkontrolujSloupce();
+    QString m_zmenaCisla;    // told after the save that gave the record another number
+    QString m_noveCislo;
 
     QString m_spojeni;
     QSqlDatabase m_db;

@@ -3,8 +3,10 @@
 //   kasibo_kopie okno <folder> [drz] [ano]   the real start-up of the main window on <folder>;
 //        then one record is saved. Every message box is printed ("ZPRAVA " + text) and
 //        answered No, or Yes with "ano". With "drz" the copy keeps the ledger open until killed.
-//   kasibo_kopie zapisuj <folder>            saves records one after another, forever, and
-//        prints "N <count>" after each save
+//   kasibo_kopie zapisuj <folder> [n]        saves records one after another (n of them, or
+//        forever) and prints "N <count>" after each save
+//   kasibo_kopie snimek <folder> <png>       like "okno", but every message box is shown for real
+//        and saved as a picture (<png>-1.png, -2.png, ...) before it is answered
 //   kasibo_kopie precisluj <folder>          gives the ledger a new series, forever, and prints
 //        "R <round>" after each
 //
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QThread>
 
 #include <cstdio>
 
@@ -50,6 +53,29 @@ public:
     void pipnout() override {}
 };
 
+// Shows each box as the program does and keeps a picture of it.
+class SnimkujiciPresenter : public VypisujiciPresenter
+{
+public:
+    QString predpona;
+    int n = 0;
+    QMessageBox::StandardButton zprava(const kasibo::PozadavekZpravy &p) override
+    {
+        if (predpona.isEmpty())
+            return VypisujiciPresenter::zprava(p);
+        QMessageBox box(p.ikona, p.nadpis, p.text, p.tlacitka);
+        if (p.vychozi != QMessageBox::NoButton)
+            box.setDefaultButton(p.vychozi);
+        box.show();
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        box.grab().save(QStringLiteral("%1-%2.png").arg(predpona).arg(++n));
+        return VypisujiciPresenter::zprava(p);
+    }
+};
+
 void vyplnZaznam(kasibo::Dataset &ds, int n)
 {
     ds.setValue(QStringLiteral("Popis"), QStringLiteral("Záznam %1 procesu %2").arg(n).arg(QCoreApplication::applicationPid()));
@@ -59,8 +85,10 @@ void vyplnZaznam(kasibo::Dataset &ds, int n)
 
 int okno(const QStringList &args)
 {
-    VypisujiciPresenter presenter;
+    SnimkujiciPresenter presenter;
     presenter.ano = args.contains(QStringLiteral("ano"));
+    if (args.value(1) == QLatin1String("snimek"))
+        presenter.predpona = args.value(3);
     kasibo::nastavPresenter(&presenter);
     kasibo::THlavni hlavni(args.value(2));
     if (!hlavni.FormCreate()) {
@@ -79,7 +107,7 @@ int okno(const QStringList &args)
     return QApplication::exec();
 }
 
-int zapisuj(const QString &slozka)
+int zapisuj(const QString &slozka, int kolik)
 {
     kasibo::TINI ini;
     kasibo::Ledger ledger;
@@ -87,13 +115,14 @@ int zapisuj(const QString &slozka)
     ledger.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
     ledger.otevriKnihu();
     kasibo::Dataset &ds = ledger.data();
-    for (int n = 1;; ++n) {
+    for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
         ds.append();
         vyplnZaznam(ds, n);
         if (!ds.post())
             return 3;
         vypis(QStringLiteral("N %1").arg(ds.recordCount()));
     }
+    return 0;
 }
 
 int precisluj(const QString &slozka)
@@ -119,10 +148,10 @@ int main(int argc, char *argv[])
     const QStringList args = QCoreApplication::arguments();
     const QString rezim = args.value(1);
     try {
-        if (rezim == QLatin1String("okno"))
+        if (rezim == QLatin1String("okno") || rezim == QLatin1String("snimek"))
             return okno(args);
         if (rezim == QLatin1String("zapisuj"))
-            return zapisuj(args.value(2));
+            return zapisuj(args.value(2), args.value(3).toInt());
         if (rezim == QLatin1String("precisluj"))
             return precisluj(args.value(2));
     } catch (const std::exception &e) {

@@ -125,8 +125,31 @@ class TestSoubeh : public QObject
 private slots:
     void druhaKopieOdmitnutaZabitaPrevzata();
     void dveKopieNaPrazdneSlozce();
+    void dvaProcesyCisluji();
     void zabitiBehemZapisuAPreciselovani();
 };
+
+void TestSoubeh::dvaProcesyCisluji()
+{
+    // Two programs saving new records into one file at the same time (a shared folder opened
+    // by another program, or a copy started without the lock): every record keeps its own
+    // four digits.
+    QTemporaryDir slozka;
+    const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+    {
+        QVERIFY(kasibo::Ledger::VytvorDatabazi(kniha));
+        kasibo::Ledger l;
+        l.pripoj(kniha);
+        QVERIFY(l.VytvorTabulku());
+    }
+    Kopie a({QStringLiteral("zapisuj"), slozka.path(), QStringLiteral("200")});
+    Kopie b({QStringLiteral("zapisuj"), slozka.path(), QStringLiteral("200")});
+    QCOMPARE(a.konec(60000), 0);
+    QCOMPARE(b.konec(60000), 0);
+    Soubor db(kniha);
+    QCOMPARE(db.hodnota(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 400);
+    QCOMPARE(db.hodnota(QStringLiteral("SELECT count(DISTINCT substr(CisloDokladu, -4)) FROM Data")).toInt(), 400);
+}
 
 void TestSoubeh::druhaKopieOdmitnutaZabitaPrevzata()
 {
