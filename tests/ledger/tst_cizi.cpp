@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(texty.text(FieldType::Integer, ds.rowValue(2, castka)), QStringLiteral("12,7"));
         QCOMPARE(texty.text(FieldType::Integer, ds.rowValue(3, pohyb)), QStringLiteral("příjem"));
 
-        QCOMPARE(FormatPenezPresne(t.ledger.SoucetPresne(1)), QStringLiteral("9 000 000 010,00 Kč").replace(u' ', QChar(0xA0)));
+        QCOMPARE(FormatPenezPresne(t.ledger.SoucetPresne(1)), QStringLiteral("9\u00A0000\u00A0000\u00A0010,00 Kč"));
         QCOMPARE(FormatPenezPresne(t.ledger.SoucetPresne(0)), QStringLiteral("12,70 Kč"));
 
         const Ledger::CiziHodnoty cizi = t.ledger.najdiCiziHodnoty();
