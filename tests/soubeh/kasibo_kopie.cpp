@@ -14,6 +14,7 @@
 
 #include "app/Hlavni_f.h"
 #include "data/Dataset.h"
+#include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
@@ -95,6 +96,15 @@ int okno(const QStringList &args)
         vypis(QStringLiteral("KONEC"));
         return 2;
     }
+    if (!presenter.predpona.isEmpty()) {
+        hlavni.show();
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        hlavni.grab().save(presenter.predpona + QStringLiteral("-okno.png"));
+        return 0;
+    }
     kasibo::Dataset &ds = hlavni.ADODataSet1();
     ds.append();
     vyplnZaznam(ds, 1);
@@ -145,6 +155,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kasibo_kopie"));
+    kasibo::NacistPrekladQt();
     const QStringList args = QCoreApplication::arguments();
     const QString rezim = args.value(1);
     try {
