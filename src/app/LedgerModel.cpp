@@ -1,11 +1,10 @@
 #include "app/LedgerModel.h"
 
-#include <QLocale>
-
 #include "data/Dataset.h"
 #include "ledger/Format.h"
 #include "ledger/Schema.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPolygon>
 
