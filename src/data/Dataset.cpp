@@ -981,6 +981,29 @@ void Dataset::writeUpdate()
     }
     if (vals.isEmpty())
         return;
+    const QString &podminka = podminkaZaznamu();
+    for (int i = 0; i < m_puvodni.size(); ++i)
+        vals << proDatabazi(m_puvodni[i]);
+
+    PrikazZapisu *p = nullptr;
+    if (maska) {
+        PrikazZapisu *&kept = m_zmeny[zmenena];
+        if (!kept) {
+            for (size_t i = 0; i < m_fields.size(); ++i)
+                if (zmenena & (quint64(1) << i))
+                    sets << m_fields[i].name + QStringLiteral("=?");
+            kept = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u','), podminka));
+        }
+        p = kept;
+    } else {
+        p = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u','), podminka));
+    }
+    if (p->spust(vals).zmeneno != 1)
+        zmenenoJinde();
+}
+
+const QString &Dataset::podminkaZaznamu()
+{
     if (m_podminka.isEmpty()) {
         const bool sqlite = sqliteHandle(m_db) != nullptr;
         QStringList podminky;
@@ -997,24 +1020,24 @@ void Dataset::writeUpdate()
         }
         m_podminka = podminky.join(QStringLiteral(" AND "));
     }
-    for (int i = 0; i < m_puvodni.size(); ++i)
-        vals << proDatabazi(m_puvodni[i]);
+    return m_podminka;
+}
 
-    PrikazZapisu *p = nullptr;
-    if (maska) {
-        PrikazZapisu *&kept = m_zmeny[zmenena];
-        if (!kept) {
-            for (size_t i = 0; i < m_fields.size(); ++i)
-                if (zmenena & (quint64(1) << i))
-                    sets << m_fields[i].name + QStringLiteral("=?");
-            kept = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u','), m_podminka));
-        }
-        p = kept;
-    } else {
-        p = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u','), m_podminka));
+QString Dataset::textZaznamu(const QVector<QVariant> &hodnoty) const
+{
+    QString text;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (int(i) == m_keyIndex)
+            continue;
+        const QVariant &v = hodnoty[int(i)];
+        QString hodnota;
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+            hodnota = v.toDate().toString(QStringLiteral("d.M.yyyy"));
+        else
+            hodnota = v.toString();
+        text += QStringLiteral("\r\n%1: %2").arg(m_fields[i].name, hodnota);
     }
-    if (p->spust(vals).zmeneno != 1)
-        zmenenoJinde();
+    return text;
 }
 
 QVector<QVariant> Dataset::nactiZaznam(const QVariant &klic)
@@ -1059,18 +1082,8 @@ void Dataset::zmenenoJinde()
     m_puvodni = ted;
     m_rows.assign(m_cur, ted);
     QString text = QStringLiteral("Záznam byl mezitím změněn jinde (jiným programem nebo jinou kopií programu). "
-                                  "Vaše změna nebyla uložena, nic nebylo přepsáno.\r\n\r\nV databázi je nyní:");
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        if (int(i) == m_keyIndex)
-            continue;
-        const QVariant &v = ted[int(i)];
-        QString hodnota;
-        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
-            hodnota = v.toDate().toString(QStringLiteral("d.M.yyyy"));
-        else
-            hodnota = v.toString();
-        text += QStringLiteral("\r\n%1: %2").arg(m_fields[i].name, hodnota);
-    }
+                                  "Vaše změna nebyla uložena, nic nebylo přepsáno.\r\n\r\nV databázi je nyní:") +
+                   textZaznamu(ted);
     text += QStringLiteral("\r\n\r\nVaše úpravy zůstaly rozpracované: uložíte-li je znovu, přepíšou tyto hodnoty; "
                            "zrušíte-li je, platí hodnoty z databáze.");
     if (startViewChange())
@@ -1223,8 +1236,25 @@ void Dataset::remove()
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
     if (m_updateTable.isEmpty() || m_keyIndex < 0)
         fail(QStringLiteral("Záznam nelze odstranit z databáze."));
-    prikaz(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField))
-        .spust({proDatabazi(m_rows.at(m_cur, m_keyIndex))});
+    // Like a change, a deletion finds the record only as it was read: one that another program
+    // or copy changed meanwhile stays, and the user sees it as it is now.
+    const QVector<QVariant> precteno = m_rows.copy(m_cur);
+    QVariantList vals;
+    for (const QVariant &v : precteno)
+        vals << proDatabazi(v);
+    if (prikaz(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, podminkaZaznamu())).spust(vals).zmeneno != 1) {
+        const QVector<QVariant> ted = nactiZaznam(precteno[m_keyIndex]);
+        if (!ted.isEmpty()) {
+            m_rows.assign(m_cur, ted);
+            if (startViewChange())
+                emit rowChanged(m_cur);
+            notifyData();
+            throw ZaznamZmenenJinde(QStringLiteral("Záznam byl mezitím změněn jinde (jiným programem nebo jinou kopií "
+                                                   "programu), proto nebyl odstraněn.\r\n\r\nV databázi je nyní:") +
+                                    textZaznamu(ted));
+        }
+        // Already gone from the file: it goes from the view as the user asked.
+    }
 
     const int row = m_cur;
     const bool live = startViewChange();

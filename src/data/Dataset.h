@@ -158,7 +158,9 @@ public:
     // dataset stays in edit state with the user's changes.
     bool post();
     void cancel();
-    void remove();            // deletes the current record (browse state)
+    // Deletes the current record (browse state). A record that the file no longer holds as it
+    // was read is not deleted: ZaznamZmenenJinde, and the stored copy takes the current values.
+    void remove();
     // Saves a changed record or drops an unchanged edit; false when the save was refused.
     bool checkBrowseMode();
 
@@ -214,6 +216,9 @@ private:
     void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
     void writeUpdate();
+    // The WHERE that finds a record only as it was read: its key and every value.
+    const QString &podminkaZaznamu();
+    QString textZaznamu(const QVector<QVariant> &hodnoty) const;
     // The record with this key as the file holds it now; empty when it is gone.
     QVector<QVariant> nactiZaznam(const QVariant &klic);
     [[noreturn]] void zmenenoJinde();

@@ -87,6 +87,11 @@ private slots:
         QVERIFY(db.post());
         QCOMPARE(a.sql(QStringLiteral("SELECT Popis || '|' || Castka FROM Data")).toString(), QStringLiteral("Vklad od B|1600"));
 
+        // A still shows its own text: its deletion is refused too, and it now sees B's text.
+        QVERIFY_THROWS_EXCEPTION(ZaznamZmenenJinde, da.remove());
+        QCOMPARE(a.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 1);
+        QCOMPARE(da.asString(Pole::Popis), QStringLiteral("Vklad od B"));
+
         // Removed meanwhile: told so, nothing written.
         db.edit();
         db.setValue(Pole::Castka, 5);
