@@ -11,6 +11,7 @@
 #include "prikazy/ExportPrikazy.h"
 #include "prikazy/NovaRadaAkce.h"
 #include "ledger/Pohled.h"
+#include "ledger/ZamekKnihy.h"
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/Nastaveni_f.h"
 #include "ledger/Format.h"
@@ -127,6 +128,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 
     m_ledger.setNastaveni(&Ini);
     m_ledger.zprava = [](const QString &text) { Zprava(text); };
+    m_ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
 
     vytvorAkce();
     vytvorMenu();
@@ -157,6 +159,9 @@ THlavni::~THlavni()
     ds.afterPost = nullptr;
     ds.afterDelete = nullptr;
     disconnect(&ds, nullptr, this, nullptr);
+    // The lock goes only after the ledger is closed.
+    m_ledger.odpoj();
+    m_zamek.reset();
 }
 
 void THlavni::vytvorAkce()
@@ -364,7 +369,9 @@ bool THlavni::FormCreate()
 
     Server = nactiServer(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
     const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
-    // On a server no file beside the program is touched.
+    // On a server no file beside the program is touched (and several desks share the book).
+    if (!Server.pouzit() && !zamkniKnihu(soubor))
+        return false;
     const VysledekStartu start =
         Server.pouzit() ? otevriNaServeru(m_ledger, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
@@ -397,7 +404,42 @@ bool THlavni::FormCreate()
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
+    // Once per start: what another program left in the file that the rules would never store.
+    const QString cizi = Ledger::ZpravaOCizichHodnotach(m_ledger.najdiCiziHodnoty());
+    if (!cizi.isEmpty())
+        ZpravaInfo(QStringLiteral("Upozornění"), cizi);
     return true;
+}
+
+bool THlavni::zamkniKnihu(const QString &soubor)
+{
+    m_zamek = std::make_unique<ZamekKnihy>(soubor);
+    if (m_zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno) {
+        connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
+        return true;
+    }
+    // Nothing has been read or written yet, and nothing will be.
+    const DrzitelZamku drzitel = m_zamek->drzitel();
+    const QString text = TextObsazeneKnihy(soubor, drzitel);
+    if (drzitel.tentoPocitac) {
+        if (ZpravaDotaz(QString(), text + QStringLiteral("\r\n\r\nChcete přepnout do okna, ve kterém je kniha otevřená?"),
+                        2) == OdpovedAno &&
+            !m_zamek->zadejZobrazeni())
+            ZpravaVarovani(QString(), QStringLiteral("Okno s otevřenou knihou se nepodařilo zobrazit."));
+    } else {
+        ZpravaVarovani(QString(), text);
+    }
+    m_zamek.reset();
+    return false;
+}
+
+void THlavni::ukazSe()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void THlavni::nastavSloupce()
@@ -474,11 +516,11 @@ void THlavni::DataSource1DataChange()
 
 void THlavni::ZobrazSoucty()
 {
-    const qint64 prijmy = m_ledger.SoucetPrijmu();
-    const qint64 vydaje = m_ledger.SoucetVydaju();
-    La_Prijem->setText(FormatPenez(prijmy));
-    La_Vydaj->setText(FormatPenez(vydaje));
-    La_Zustatek->setText(FormatPenez(prijmy - vydaje));
+    const QVariant prijmy = m_ledger.SoucetPresne(int(Pohyb::Prijem));
+    const QVariant vydaje = m_ledger.SoucetPresne(int(Pohyb::Vydaj));
+    La_Prijem->setText(FormatPenezPresne(prijmy));
+    La_Vydaj->setText(FormatPenezPresne(vydaje));
+    La_Zustatek->setText(FormatPenezPresne(RozdilCastek(prijmy, vydaje)));
 }
 
 void THlavni::datasetCurrentChanged(int row)

@@ -23,6 +23,7 @@ namespace kasibo {
 class ExportPrikazy;
 class LedgerModel;
 class TiskPrikazy;
+class ZamekKnihy;
 class RowIndicator;
 
 // The window's commands, one action each; menus, the tool bar and the popup only point to them.
@@ -114,6 +115,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Takes the ledger's lock; false after telling the user that another copy holds it.
+    bool zamkniKnihu(const QString &soubor);
+    // Brings the window to the front at the request of a second copy.
+    void ukazSe();
     void vytvorAkce();
     void vytvorMenu();
     void vytvorNastrojovouListu();
@@ -139,6 +144,7 @@ private:
     bool m_synchronizace = false;
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
+    std::unique_ptr<ZamekKnihy> m_zamek;
 };
 
 } // namespace kasibo

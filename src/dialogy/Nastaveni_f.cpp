@@ -181,6 +181,8 @@ void TNastaveni::Tl_OkClick()
         nove.DIC = ui->Ed_DIC->text();
         nove.Tel = ui->Ed_Tel->text();
         nove.Email = ui->Ed_Email->text();
+        // A line break pasted into a field would start a new line of the file.
+        nove = bezZalomeni(nove);
 
         ulozNastaveni(m_cestaIni, nove);
         if (m_databaze->zmeneno()) {

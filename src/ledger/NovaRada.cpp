@@ -7,6 +7,7 @@
 
 #include <QLocale>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <utility>
 
@@ -106,10 +107,38 @@ bool NovaRadaDokladu(Ledger &ledger)
         }
     } navrat{ds, puvodniId};
 
-    ledger.otevriKnihu();
+    QSqlDatabase db = ledger.databaze();
+    // Other desks may save meanwhile on a server: the table is locked before it is read, so that
+    // the series covers every record and no save slips in until the commit (theirs wait).
+    const QStringList zamek = ledger.dialekt().zamekTabulky();
+    const bool uzamceno = !zamek.isEmpty();
+    if (uzamceno) {
+        if (!db.transaction())
+            throw DatabaseError(textChyby(db.lastError()));
+        QSqlQuery q(db);
+        for (const QString &sql : zamek) {
+            if (!q.exec(sql)) {
+                const QString chyba = textChyby(q.lastError());
+                q = QSqlQuery();
+                db.rollback();
+                throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
+                                                   "nebyla vytvořena, zkuste to prosím znovu.\r\n(%1)")
+                                        .arg(chyba));
+            }
+        }
+    }
+    try {
+        ledger.otevriKnihu();
+    } catch (...) {
+        if (uzamceno)
+            db.rollback();
+        throw;
+    }
 
     const QString odmitnuti = OdmitnutiNoveRady(ds.recordCount());
     if (!odmitnuti.isEmpty()) {
+        if (uzamceno)
+            db.rollback();
         if (ledger.zprava)
             ledger.zprava(odmitnuti);
         return false;
@@ -124,9 +153,8 @@ bool NovaRadaDokladu(Ledger &ledger)
         ~PoUlozeni() { ds.afterPost = std::move(puvodni); }
     } poUlozeni{ds, std::exchange(ds.afterPost, nullptr)};
 
-    QSqlDatabase db = ledger.databaze();
     const QDate posledniDatum = ledger.PosledniDatum;
-    if (!db.transaction())
+    if (!uzamceno && !db.transaction())
         throw DatabaseError(textChyby(db.lastError()));
 
     // Everything back as it was: the file by the rollback, the ledger read again from it.
@@ -165,7 +193,27 @@ bool NovaRadaDokladu(Ledger &ledger)
 
 void ObnovaSetrideni(Ledger &ledger)
 {
-    ledger.otevriKnihu();
+    // On a server the reading holds the table for its transaction: no desk's save lands
+    // half-way through it.
+    const QStringList zamek = ledger.dialekt().zamekTabulky();
+    if (zamek.isEmpty()) {
+        ledger.otevriKnihu();
+        return;
+    }
+    QSqlDatabase db = ledger.databaze();
+    if (!db.transaction())
+        throw DatabaseError(textChyby(db.lastError()));
+    try {
+        QSqlQuery q(db);
+        for (const QString &sql : zamek)
+            if (!q.exec(sql))
+                throw DatabaseError(textChyby(q.lastError()));
+        ledger.otevriKnihu();
+    } catch (...) {
+        db.rollback();
+        throw;
+    }
+    db.commit();
 }
 
 } // namespace kasibo

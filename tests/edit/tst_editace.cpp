@@ -223,7 +223,44 @@ private slots:
     void castka_data();
     void castka();
     void duplicitaVDatabazi();
+    void dlouhyPopisZvenku();
 };
+
+// A description longer than the column, stored by another program: shown whole, kept whole when
+// only the amount changes, and cut only after the user agreed when the description itself changes.
+void TestEditace::dlouhyPopisZvenku()
+{
+    const QString dlouhy = QString(60, u'a') + QString(60, u'ž') + QStringLiteral("konec");
+    Kniha k({{QDate(2014, 1, 10), QStringLiteral("PPD0001"), dlouhy, 1, 5000}});
+    k.ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
+    {
+        TestPresenter tp;
+        auto d = otevrit(k, false);
+        QCOMPARE(text(d.get(), "DB_Popis"), dlouhy);
+        napsat(d.get(), "DB_Castka", QStringLiteral("1"));
+        klik(d.get(), "Tl_Ok");
+        QVERIFY(tp.messages.isEmpty());
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
+    }
+    {
+        TestPresenter tp;
+        auto d = otevrit(k, false);
+        prvek<QLineEdit>(d.get(), "DB_Popis")->setFocus();
+        QTest::keyClick(prvek<QLineEdit>(d.get(), "DB_Popis"), Qt::Key_End);
+        QTest::keyClick(prvek<QLineEdit>(d.get(), "DB_Popis"), '!');
+        QCOMPARE(text(d.get(), "DB_Popis"), dlouhy + u'!');
+        klik(d.get(), "Tl_Ok");   // the question answers No: nothing is cut, nothing saved
+        QCOMPARE(tp.messages.size(), 1);
+        QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Popis položky má 126 znaků, uložit lze nejvýše 100.")),
+                 qPrintable(tp.messages[0].text));
+        QVERIFY(d->isVisible());
+        QCOMPARE(k.ds().state(), DatasetState::Edit);
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
+        tp.answers << QMessageBox::Yes;
+        klik(d.get(), "Tl_Ok");
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(100)));
+    }
+}
 
 void TestEditace::novyZaznamVPrazdneKnize()
 {
