@@ -246,6 +246,10 @@ bool Ledger::pripravOznamovani()
 
 void Ledger::zkontrolujSloupce()
 {
+    // The server's table has typed columns of its own; a failed statement would also spoil
+    // a transaction that the reading runs in (renumbering).
+    if (naServeru())
+        return;
     // A table changed by another program: a Czech message naming the column, not the
     // database's own words about a column it cannot find.
     struct Sloupec
@@ -386,6 +390,8 @@ Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
         " AND typeof(Castka) = 'integer' AND Castka BETWEEN -2147483648 AND 2147483647"
         ") ORDER BY Datum, Id";
     CiziHodnoty c;
+    if (naServeru())   // typed columns hold no foreign values
+        return c;
     QSqlQuery q(m_db);
     if (!q.exec(QString::fromLatin1(sql)))
         return c;

@@ -106,7 +106,7 @@ private slots:
         QString indexy;
         while (q.next())
             indexy += q.value(0).toString() + u'\n';
-        QVERIFY2(indexy.contains(QStringLiteral("right((cislodokladu)::text, 4)")), qPrintable(indexy));
+        QVERIFY2(indexy.contains(QStringLiteral("right\"((cislodokladu)::text, 4)")), qPrintable(indexy));
         QVERIFY2(indexy.contains(QStringLiteral("(datum)")), qPrintable(indexy));
         QVERIFY2(indexy.contains(QStringLiteral("UNIQUE")), qPrintable(indexy));
         // Field names keep their spelling although the server folds them.
@@ -191,6 +191,7 @@ private slots:
         Pracoviste a(n);
         Pracoviste b(n);
         QVERIFY(a.ledger.poslouchejZmeny());
+        QCOMPARE(a.sql(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'kasibo_zmena'")).toInt(), 1);
         QVERIFY(a.novy(1, 100));
         QVERIFY(a.novy(0, 30));
         a.ledger.data().first();
