@@ -553,8 +553,7 @@ bool Ledger::poslouchejZmeny()
                 m_cekaObnova = true;
                 if (!m_casovacObnovy.isActive())
                     m_casovacObnovy.start();
-            },
-            Qt::UniqueConnection);
+            });
     return ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
 }
 
