@@ -219,6 +219,52 @@ private slots:
         QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 111);
     }
 
+    // Two desks begin a record at once and are offered the same number; the one that saves
+    // second gets the next free number and is told so. Two desks correcting one record: the
+    // second save finds it changed and keeps the user's values.
+    void dvePracoviste()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste a(n);
+        Pracoviste b(n);
+        Dataset &da = a.ledger.data();
+        Dataset &db = b.ledger.data();
+        da.append();
+        db.append();
+        QCOMPARE(da.asString(QStringLiteral("CisloDokladu")), QStringLiteral(" PD0001"));
+        QCOMPARE(db.asString(QStringLiteral("CisloDokladu")), QStringLiteral(" PD0001"));
+        for (Dataset *ds : {&da, &db}) {
+            ds->setValue(QStringLiteral("Pohyb"), 1);
+            ds->setValue(QStringLiteral("Castka"), 10);
+        }
+        QVERIFY(da.post());
+        QVERIFY(db.post());
+        QCOMPARE(da.asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0001"));
+        QCOMPARE(db.asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0002"));
+        QCOMPARE(b.zpravy.size(), 1);
+        QVERIFY2(b.zpravy[0].contains(QStringLiteral("PPD0002")), qPrintable(b.zpravy[0]));
+
+        a.ledger.otevriKnihu();
+        b.ledger.otevriKnihu();
+        da.first();
+        db.first();
+        da.edit();
+        da.setValue(QStringLiteral("Castka"), 20);
+        QVERIFY(da.post());
+        db.edit();
+        db.setValue(QStringLiteral("Popis"), QStringLiteral("Oprava"));
+        bool odmitnuto = false;
+        try {
+            db.post();
+        } catch (const KasiboError &) {
+            odmitnuto = true;
+        }
+        QVERIFY(odmitnuto);
+        QCOMPARE(db.state(), DatasetState::Edit);
+        QCOMPARE(db.asString(QStringLiteral("Popis")), QStringLiteral("Oprava"));
+        QCOMPARE(b.sql(QStringLiteral("SELECT Castka FROM Data WHERE CisloDokladu = 'PPD0001'")).toInt(), 20);
+    }
+
     // The server stops while a desk saves: a message, nothing committed is lost, and the desk
     // goes on once the server is back.
     void serverZmiziPriUkladani()
