@@ -1142,7 +1142,8 @@ public:
         if (!m_h) {
             // A server: through the driver, when no transaction is open on the connection.
             const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-            if (!h.isValid() || qstrcmp(h.typeName(), "PGconn*") != 0)
+            // The driver names the handle's type by libpq's struct.
+            if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
                 return;
             PGconn *spojeni = *static_cast<PGconn *const *>(h.constData());
             if (!spojeni || PQtransactionStatus(spojeni) != PQTRANS_IDLE)

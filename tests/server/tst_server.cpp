@@ -13,6 +13,7 @@
 #include "TestPresenter.h"
 #include "TestServer.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -265,6 +266,31 @@ private slots:
         QCOMPARE(b.sql(QStringLiteral("SELECT Castka FROM Data WHERE CisloDokladu = 'PPD0001'")).toInt(), 20);
     }
 
+    // Two programs save 200 new records each at the same moment: 400 records, 400 numbers.
+    void dvaProcesy()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste p(n);   // creates the table before the desks start
+        QList<QProcess *> procesy;
+        for (int i = 0; i < 2; ++i) {
+            auto *proc = new QProcess(this);
+            proc->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            proc->start(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--uloz"), n.Adresa, QString::number(n.Port), n.Databaze, n.Uzivatel,
+                         QStringLiteral("200")});
+            procesy << proc;
+        }
+        for (QProcess *proc : procesy) {
+            QVERIFY(proc->waitForFinished(240000));
+            QCOMPARE(proc->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(proc->exitCode(), 0);
+            delete proc;
+        }
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 400);
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(DISTINCT right(CisloDokladu, 4)) FROM Data")).toInt(), 400);
+        QCOMPARE(p.sql(QStringLiteral("SELECT max(right(CisloDokladu, 4)) FROM Data")).toString(), QStringLiteral("0400"));
+    }
+
     // The server stops while a desk saves: a message, nothing committed is lost, and the desk
     // goes on once the server is back.
     void serverZmiziPriUkladani()
@@ -292,5 +318,38 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestServerKniha)
+// A second desk in its own process: --uloz <address> <port> <database> <user> <count> saves
+// that many new records one by one, as a user would; exit code 0 when every one was saved.
+int ulozZaznamy(const QStringList &a)
+{
+    NastaveniServeru n;
+    n.Adresa = a.value(2);
+    n.Port = a.value(3).toInt();
+    n.Databaze = a.value(4);
+    n.Uzivatel = a.value(5);
+    const int pocet = a.value(6).toInt();
+    Pracoviste p(n);
+    int ulozeno = 0;
+    for (int i = 0; i < pocet; ++i) {
+        try {
+            if (p.novy(i % 2, 10 + i))
+                ++ulozeno;
+        } catch (const std::exception &e) {
+            fprintf(stderr, "save %d failed: %s\n", i, e.what());
+        }
+    }
+    return ulozeno == pocet ? 0 : 1;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QStringList argumenty = app.arguments();
+    if (argumenty.value(1) == QLatin1String("--uloz"))
+        return ulozZaznamy(argumenty);
+    TestServerKniha t;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&t, argc, argv);
+}
+
 #include "tst_server.moc"
