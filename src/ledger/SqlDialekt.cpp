@@ -91,6 +91,13 @@ QString SqlDialekt::rok(const QString &sloupec) const
                       : QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(sloupec);
 }
 
+QString SqlDialekt::pokracovaniIdentity() const
+{
+    return jeServer() ? QStringLiteral("SELECT setval(pg_get_serial_sequence('data', 'id'), coalesce(max(Id), 0) + 1, "
+                                       "false) FROM Data")
+                      : QStringLiteral("SELECT 1");   // AUTOINCREMENT follows the greatest Id by itself
+}
+
 QString SqlDialekt::nejvyssiCislo() const
 {
     const QString ctyri = posledniCtyri(QStringLiteral("CisloDokladu"));

@@ -42,6 +42,9 @@ public:
     QString mesic(const QString &sloupec) const;
     QString rok(const QString &sloupec) const;
 
+    // After rows were copied in with their own Id: new records continue after the greatest.
+    QString pokracovaniIdentity() const;
+
     // The greatest running number in the table (one value; no row on an empty table).
     QString nejvyssiCislo() const;
     // How many records end with the four bound digits.

@@ -6,6 +6,7 @@
 #include "data/Cp1250.h"
 #include "dialogy/StrankaDatabaze.h"
 #include "ledger/Ledger.h"
+#include "ledger/Prenos.h"
 #include "ledger/SpojeniServeru.h"
 #include "settings/Server.h"
 
@@ -289,6 +290,46 @@ private slots:
         QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 400);
         QCOMPARE(p.sql(QStringLiteral("SELECT count(DISTINCT right(CisloDokladu, 4)) FROM Data")).toInt(), 400);
         QCOMPARE(p.sql(QStringLiteral("SELECT max(right(CisloDokladu, 4)) FROM Data")).toString(), QStringLiteral("0400"));
+    }
+
+    // "Přenést knihu na server": the file's ledger into the server's empty table, checked; a
+    // table that holds records is refused with nothing changed.
+    void prenosKnihy()
+    {
+        QTemporaryDir slozka;
+        const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+        {
+            Ledger l;
+            QVERIFY(Ledger::VytvorDatabazi(soubor));
+            l.pripoj(soubor);
+            QVERIFY(l.VytvorTabulku());
+            QSqlQuery q(l.databaze());
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES "
+                                          "('2024-03-01', 'PPD0001', 'Vklad', 1, 1500), "
+                                          "('2024-03-02 10:15:00', 'VPD0002', NULL, 0, 300), "
+                                          "('2024-03-05', 'PPD0007', 'Tržba', 1, 70)")));
+            QVERIFY(q.exec(QStringLiteral("DELETE FROM Data WHERE CisloDokladu = 'PPD0007'")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES "
+                                          "('2024-03-06', 'PPD0008', 'Tržba', 1, 80)")));
+        }
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste p(n);
+        const VysledekPrenosu v = PrenesKnihuNaServer(p.ledger, soubor);
+        QVERIFY2(v.ok, qPrintable(v.zprava));
+        QCOMPARE(v.zaznamu, 3);
+        QCOMPARE(p.sql(QStringLiteral("SELECT string_agg(Id || ' ' || Datum || ' ' || CisloDokladu, ',' ORDER BY Id) FROM Data"))
+                     .toString(),
+                 QStringLiteral("1 2024-03-01 PPD0001,2 2024-03-02 VPD0002,4 2024-03-06 PPD0008"));
+        // New records continue after the greatest Id and number.
+        p.ledger.otevriKnihu();
+        QVERIFY(p.novy(0, 5));
+        QCOMPARE(p.sql(QStringLiteral("SELECT Id || ' ' || CisloDokladu FROM Data WHERE Castka = 5")).toString(),
+                 QStringLiteral("5 VPD0009"));
+
+        const VysledekPrenosu znovu = PrenesKnihuNaServer(p.ledger, soubor);
+        QVERIFY(!znovu.ok);
+        QVERIFY2(znovu.zprava.contains(QStringLiteral("už obsahuje záznamy (4)")), qPrintable(znovu.zprava));
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
     }
 
     // The server stops while a desk saves: a message, nothing committed is lost, and the desk

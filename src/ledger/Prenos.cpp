@@ -1,0 +1,141 @@
+#include "ledger/Prenos.h"
+
+#include "ledger/Ledger.h"
+#include "ledger/SqlDialekt.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace kasibo {
+
+namespace {
+
+QString textChyby(const QSqlError &e)
+{
+    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
+}
+
+// Count, income total and expense total of a table.
+struct Soucty
+{
+    qint64 pocet = -1, prijem = 0, vydaj = 0;
+    bool operator==(const Soucty &) const = default;
+};
+
+Soucty soucty(const QSqlDatabase &db)
+{
+    Soucty s;
+    QSqlQuery q(db);
+    if (q.exec(QStringLiteral("SELECT count(*), coalesce(sum(CASE WHEN Pohyb = 1 THEN Castka END), 0), "
+                              "coalesce(sum(CASE WHEN Pohyb = 0 THEN Castka END), 0) FROM Data"))
+        && q.next()) {
+        s.pocet = q.value(0).toLongLong();
+        s.prijem = q.value(1).toLongLong();
+        s.vydaj = q.value(2).toLongLong();
+    }
+    return s;
+}
+
+} // namespace
+
+namespace {
+
+// The copy inside the server's transaction; an empty text when it may be committed.
+QString zkopiruj(QSqlDatabase &zdroj, QSqlDatabase &cil, const SqlDialekt &d, int &zaznamu, Soucty &prenesene)
+{
+    QSqlQuery q(cil);
+    for (const QString &sql : d.zamekTabulky())
+        if (!q.exec(sql))
+            return QStringLiteral("Tabulku Data na serveru nelze zamknout: %1.").arg(textChyby(q.lastError()));
+    const Soucty naServeru = soucty(cil);
+    if (naServeru.pocet != 0)
+        return QStringLiteral("Tabulka Data na serveru už obsahuje záznamy (%1); kniha se přenáší jen do prázdné "
+                              "tabulky.")
+            .arg(naServeru.pocet);
+    QSqlQuery cti(zdroj);
+    cti.setForwardOnly(true);
+    if (!cti.exec(QStringLiteral("SELECT Id, Datum, CisloDokladu, Popis, Pohyb, Castka FROM Data ORDER BY Id")))
+        return QStringLiteral("Knihu ze souboru nelze přečíst: %1.").arg(textChyby(cti.lastError()));
+    if (!q.prepare(QStringLiteral("INSERT INTO Data (Id, Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                  "VALUES (?, ?, ?, ?, ?, ?)")))
+        return textChyby(q.lastError());
+    while (cti.next()) {
+        q.bindValue(0, cti.value(0));
+        // The server keeps whole days: a time the file may hold is left behind.
+        q.bindValue(1, cti.value(1).toString().left(10));
+        for (int i = 2; i < 6; ++i)
+            q.bindValue(i, cti.value(i));
+        if (!q.exec())
+            return QStringLiteral("Záznam %1 nelze přenést: %2.").arg(cti.value(2).toString(), textChyby(q.lastError()));
+        ++zaznamu;
+    }
+    QSqlQuery dalsi(cil);
+    if (!dalsi.exec(d.pokracovaniIdentity()))
+        return textChyby(dalsi.lastError());
+    const Soucty vSouboru = soucty(zdroj);
+    prenesene = soucty(cil);
+    if (!(vSouboru == prenesene) || vSouboru.pocet != zaznamu)
+        return QStringLiteral("Kontrola nesouhlasí: v souboru je %1 záznamů, na serveru by jich bylo %2 (příjmy %3 / %4 "
+                              "Kč, výdaje %5 / %6 Kč).")
+            .arg(vSouboru.pocet)
+            .arg(prenesene.pocet)
+            .arg(vSouboru.prijem)
+            .arg(prenesene.prijem)
+            .arg(vSouboru.vydaj)
+            .arg(prenesene.vydaj);
+    return {};
+}
+
+} // namespace
+
+VysledekPrenosu PrenesKnihuNaServer(Ledger &ledger, const QString &soubor)
+{
+    VysledekPrenosu v;
+    if (!ledger.naServeru()) {
+        v.zprava = QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte "
+                                  "server a spusťte program znovu.");
+        return v;
+    }
+    if (!QFileInfo::exists(soubor)) {
+        v.zprava = QStringLiteral("Soubor databáze \"%1\" nebyl nalezen; nic nebylo přeneseno.").arg(soubor);
+        return v;
+    }
+
+    static QAtomicInt pocitadlo;
+    const QString jmeno = QStringLiteral("kasibo-prenos-%1").arg(pocitadlo.fetchAndAddRelaxed(1));
+    {
+        QSqlDatabase zdroj = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno);
+        zdroj.setDatabaseName(soubor);
+        zdroj.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        QSqlDatabase cil = ledger.databaze();
+        if (!zdroj.open()) {
+            v.zprava = QStringLiteral("Soubor databáze \"%1\" nelze otevřít: %2").arg(soubor, textChyby(zdroj.lastError()));
+        } else if (!cil.transaction()) {
+            v.zprava = textChyby(cil.lastError());
+        } else {
+            Soucty prenesene;
+            QString chyba = zkopiruj(zdroj, cil, ledger.dialekt(), v.zaznamu, prenesene);
+            if (chyba.isEmpty() && !cil.commit())
+                chyba = textChyby(cil.lastError());
+            if (!chyba.isEmpty()) {
+                cil.rollback();
+                v.zaznamu = 0;
+                v.zprava = chyba + QStringLiteral(" Nic nebylo přeneseno.");
+            } else {
+                v.ok = true;
+                v.zprava = QStringLiteral("Kniha byla přenesena na server: %1 záznamů, příjmy %2 Kč, výdaje %3 Kč; "
+                                          "počty i součty souhlasí.")
+                               .arg(prenesene.pocet)
+                               .arg(prenesene.prijem)
+                               .arg(prenesene.vydaj);
+            }
+        }
+        zdroj.close();
+    }
+    QSqlDatabase::removeDatabase(jmeno);
+    return v;
+}
+
+} // namespace kasibo
