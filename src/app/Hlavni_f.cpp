@@ -19,6 +19,8 @@
 #include "ledger/Schema.h"
 #include "ledger/Start.h"
 #include "dialogy/ZadaniHesla.h"
+#include "dialogy/KurzorCekani.h"
+#include "ledger/Prenos.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +106,8 @@ const PopisAkce seznamAkci[] = {
      QStyle::SP_DialogCloseButton, &THlavni::Akce_KonecProgramuExecute},
     {AKCE(OProgramu), "O programu", "O programu", bez, nullptr, QStyle::SP_CustomBase,
      &THlavni::Akce_OProgramuExecute},
+    {AKCE(PrenosNaServer), "Přenést knihu na server", nullptr, bez, nullptr, QStyle::SP_CustomBase,
+     &THlavni::Akce_PrenosNaServerExecute},
 };
 #undef AKCE
 static_assert(std::size(seznamAkci) == size_t(Akce::Pocet), "every command has its action");
@@ -233,6 +237,7 @@ void THlavni::vytvorMenu()
     oddelovac(nastroje, "N10");
     pridej(nastroje, Akce::NovaRadaDokladu);
     pridej(nastroje, Akce::ObnovaSetrideni);
+    pridej(nastroje, Akce::PrenosNaServer);
 
     QMenu *help = mb->addMenu(QStringLiteral("Nápo&věda"));
     help->setObjectName(QStringLiteral("HMenu_Help"));
@@ -400,6 +405,8 @@ bool THlavni::FormCreate()
         break;
     }
 
+    // Only a book on a server can receive the file's ledger.
+    akce(Akce::PrenosNaServer)->setEnabled(m_ledger.naServeru());
     nastavSloupce();
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
@@ -712,6 +719,33 @@ void THlavni::Akce_NastaveniExecute()
 void THlavni::Akce_NovaRadaDokladuExecute()
 {
     kasibo::Akce_NovaRadaDokladuExecute(m_ledger);
+}
+
+void THlavni::Akce_PrenosNaServerExecute()
+{
+    const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
+    if (!m_ledger.naServeru()) {
+        Zprava(QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte server "
+                              "a spusťte program znovu."));
+        return;
+    }
+    if (ZpravaDotaz(QStringLiteral("Pozor!"),
+                    QStringLiteral("Přenést pokladní knihu ze souboru „%1“ na server „%2“?").arg(soubor, Server.popis()),
+                    1) != OdpovedAno)
+        return;
+    VysledekPrenosu v;
+    {
+        KurzorCekani cekani;
+        v = PrenesKnihuNaServer(m_ledger, soubor);
+        if (v.ok)
+            m_ledger.otevriKnihu();
+    }
+    if (!v.ok) {
+        ZpravaVarovani(QStringLiteral("Upozornění"), v.zprava);
+        return;
+    }
+    ZobrazSoucty();
+    Zprava(v.zprava);
 }
 
 void THlavni::Akce_ObnovaSetrideniExecute()

@@ -50,6 +50,7 @@ enum class Akce {
     Napoveda,
     KonecProgramu,
     OProgramu,
+    PrenosNaServer,
     Pocet
 };
 
@@ -107,6 +108,7 @@ public:
     void Akce_NastaveniExecute();
     void Akce_NovaRadaDokladuExecute();
     void Akce_ObnovaSetrideniExecute();
+    void Akce_PrenosNaServerExecute();
     void Akce_OProgramuExecute();
     void DBGrid1DblClick();
     void TB_TiskClick();
