@@ -23,6 +23,7 @@ class ExportPrikazy;
 class LedgerModel;
 class TiskPrikazy;
 class RowIndicator;
+class StavovyPanel;
 
 class THlavni : public QMainWindow
 {
@@ -102,6 +103,7 @@ private:
     RowIndicator *m_indikator = nullptr;
     QMenu *m_pmenuTisk = nullptr;
     QToolButton *m_tbTisk = nullptr;
+    StavovyPanel *m_panel = nullptr;
     QLabel *La_Pocitadlo = nullptr;
     QLabel *La_Rezim = nullptr;
     QLabel *La_Prijem = nullptr;

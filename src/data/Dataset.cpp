@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 
+#include "data/ChybyDatabaze.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -44,14 +46,6 @@ bool isDateType(FieldType t)
 }
 
 namespace {
-
-QString sqlErrorText(const QSqlError &e)
-{
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
 
 int digits(const QChar *p, int n, bool *ok)
 {
@@ -374,7 +368,7 @@ void Dataset::readSqlite(sqlite3 *h)
     sqlite3_stmt *st = nullptr;
     const QByteArray sql = m_sql.toUtf8();
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &st, nullptr) != SQLITE_OK)
-        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw chybaDatabaze(h);
     struct Finalize
     {
         sqlite3_stmt *st;
@@ -383,7 +377,7 @@ void Dataset::readSqlite(sqlite3 *h)
 
     for (int i = 0; i < m_params.size(); ++i)
         if (!navaz(st, i + 1, m_params[i]))
-            fail(QString::fromUtf8(sqlite3_errmsg(h)));
+            throw chybaDatabaze(h);
 
     const int n = sqlite3_column_count(st);
     RowStore rows;
@@ -445,7 +439,7 @@ void Dataset::readSqlite(sqlite3 *h)
         }
     }
     if (rc != SQLITE_DONE)
-        fail(QString::fromUtf8(sqlite3_errmsg(h)));
+        throw chybaDatabaze(h);
     m_fields = std::move(fields);
     m_rows = std::move(rows);
 }
@@ -456,11 +450,11 @@ void Dataset::readQuery()
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(m_sql))
-        fail(sqlErrorText(q.lastError()));
+        throw chybaDatabaze(q.lastError());
     for (const QVariant &p : std::as_const(m_params))
         q.addBindValue(p);
     if (!q.exec())
-        fail(sqlErrorText(q.lastError()));
+        throw chybaDatabaze(q.lastError());
 
     const QSqlRecord rec = q.record();
     std::vector<FieldDef> fields;
@@ -477,7 +471,7 @@ void Dataset::readQuery()
         rows.push(m_nextSerial++, values);
     }
     if (q.lastError().isValid())
-        fail(sqlErrorText(q.lastError()));
+        throw chybaDatabaze(q.lastError());
     m_fields = std::move(fields);
     m_rows = std::move(rows);
 }
@@ -777,23 +771,23 @@ Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals, sq
         if (!st) {
             const QByteArray u = sql.toUtf8();
             if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &st, nullptr) != SQLITE_OK) {
-                const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
+                const DatabaseError chyba = chybaDatabaze(h);
                 st = nullptr;
                 if (!misto)
                     m_prikazy.remove(sql);
-                fail(chyba);
+                throw chyba;
             }
         }
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);
         for (int i = 0; i < vals.size(); ++i)
             if (!navaz(st, i + 1, vals[i]))
-                fail(QString::fromUtf8(sqlite3_errmsg(h)));
+                throw chybaDatabaze(h);
         const int rc = sqlite3_step(st);
         if (rc != SQLITE_DONE) {
-            const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
+            const DatabaseError chyba = chybaDatabaze(h);
             sqlite3_reset(st);
-            fail(chyba);
+            throw chyba;
         }
         z.zmeneno = sqlite3_changes(h);
         z.posledniId = qint64(sqlite3_last_insert_rowid(h));
@@ -802,11 +796,11 @@ Dataset::Zapsano Dataset::zapis(const QString &sql, const QVariantList &vals, sq
     }
     QSqlQuery q(m_db);
     if (!q.prepare(sql))
-        fail(sqlErrorText(q.lastError()));
+        throw chybaDatabaze(q.lastError());
     for (const QVariant &v : vals)
         q.addBindValue(v);
     if (!q.exec())
-        fail(sqlErrorText(q.lastError()));
+        throw chybaDatabaze(q.lastError());
     z.zmeneno = q.numRowsAffected();
     z.posledniId = q.lastInsertId();
     return z;

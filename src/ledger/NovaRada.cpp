@@ -1,5 +1,6 @@
 #include "ledger/NovaRada.h"
 
+#include "data/ChybyDatabaze.h"
 #include "data/Dataset.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
@@ -16,11 +17,6 @@ namespace {
 const QString poleId = QStringLiteral("Id");
 const QString poleCislo = QStringLiteral("CisloDokladu");
 const QString polePohyb = QStringLiteral("Pohyb");
-
-QString textChyby(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
 
 // The Id of the current record, null when there is none.
 QVariant aktualniId(Dataset &ds)
@@ -126,7 +122,7 @@ bool NovaRadaDokladu(Ledger &ledger)
     QSqlDatabase db = ledger.databaze();
     const QDate posledniDatum = ledger.PosledniDatum;
     if (!db.transaction())
-        throw DatabaseError(textChyby(db.lastError()));
+        throw chybaDatabaze(db.lastError());
 
     // Everything back as it was: the file by the rollback, the ledger read again from it.
     auto vratZpet = [&] {
@@ -147,7 +143,7 @@ bool NovaRadaDokladu(Ledger &ledger)
                    return d.value(pohyb).toInt() == 1 ? QStringLiteral("PPD") : QStringLiteral("VPD");
                });
         if (hotovo && !db.commit())
-            throw DatabaseError(textChyby(db.lastError()));
+            throw chybaDatabaze(db.lastError());
     } catch (...) {
         vratZpet();
         throw;
