@@ -40,6 +40,7 @@ StavovyPanel::StavovyPanel(QWidget *parent) : QWidget(parent)
     La_Vydaj = stitek(this, "La_Vydaj", 448, 24, QString(), true);
     m_zustatekPopiska = stitek(this, "La_ZustatekPopiska", 600, 8, QStringLiteral("Zůstatek:"), false);
     La_Zustatek = stitek(this, "La_Zustatek", 600, 24, QString(), true);
+    m_pismoHodnot = La_Prijem->font();
     rozmistit();
 }
 
@@ -52,6 +53,26 @@ void StavovyPanel::nastavText(QLabel *stitek, const QString &text)
 }
 
 void StavovyPanel::rozmistit()
+{
+    // Totals so long that the row cannot hold them (18 digits and more) are set a little
+    // smaller, step by step, rather than cut or run over the window's edge.
+    QFont pismo = m_pismoHodnot;
+    for (int krok = 0; krok < 8; ++krok) {
+        for (QLabel *l : {La_Prijem, La_Vydaj, La_Zustatek})
+            if (l->font() != pismo)
+                l->setFont(pismo);
+        if (rozmistitRadu())
+            return;
+        if (pismo.pointSizeF() > 5)
+            pismo.setPointSizeF(pismo.pointSizeF() - 0.5);
+        else if (pismo.pixelSize() > 7)
+            pismo.setPixelSize(pismo.pixelSize() - 1);
+        else
+            return;
+    }
+}
+
+bool StavovyPanel::rozmistitRadu()
 {
     // Columns of the lower row, each with the caption above it (none for counter and mode).
     struct Sloupec
@@ -94,6 +115,7 @@ void StavovyPanel::rozmistit()
         if (c.popiska)
             c.popiska->move(c.x, c.popiska->y());
     }
+    return s.back().x + s.back().sirka <= width();
 }
 
 void StavovyPanel::resizeEvent(QResizeEvent *event)

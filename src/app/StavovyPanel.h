@@ -4,7 +4,8 @@
 // Each label is as wide as its text whenever the text changes. The labels keep their places
 // (counter 8, mode 72, totals 296, 448 and 600 pixels from the left) while the texts fit; a
 // longer text pushes the labels after it to the right, and when the row would run past the
-// panel's right edge the labels are pulled back to the left, so that none overlaps another.
+// panel's right edge the labels are pulled back to the left, so that none overlaps another;
+// totals too long even then are set in a smaller size.
 
 #include <QWidget>
 
@@ -34,6 +35,9 @@ protected:
     bool event(QEvent *event) override;
 
 private:
+    bool rozmistitRadu();   // false when the row runs past the right edge
+
+    QFont m_pismoHodnot;
     QLabel *m_prijemPopiska = nullptr;
     QLabel *m_vydajPopiska = nullptr;
     QLabel *m_zustatekPopiska = nullptr;

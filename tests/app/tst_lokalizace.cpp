@@ -29,7 +29,7 @@ QStringList vystupy()
         FormatPenez(0),
         textPocitadla(1200, 100000),
         QCoreApplication::translate("QPlatformTheme", "Cancel"),   // Qt's own standard button
-        QCoreApplication::translate("QPlatformTheme", "Yes"),
+        QCoreApplication::translate("QPlatformTheme", "&Yes"),
     };
 }
 
@@ -74,8 +74,8 @@ private slots:
             "-1" + g + "500,00 Kč",
             QStringLiteral("0,00 Kč"),
             QStringLiteral("1200 z 100000"),
-            QStringLiteral("Storno"),
-            QStringLiteral("Ano"),
+            QStringLiteral("Zrušit"),
+            QStringLiteral("&Ano"),
         };
         QCOMPARE(radky, ocekavano);
     }

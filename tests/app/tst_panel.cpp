@@ -1,6 +1,7 @@
 // The status panel at the main window's smallest width: every label as wide as its text and
 // none over another, from an empty ledger to the largest counts and 18-digit totals.
 
+#include "app/Prostredi.h"
 #include "app/StavovyPanel.h"
 #include "ledger/Format.h"
 #include "ledger/Pohled.h"
@@ -15,7 +16,11 @@ class TestPanel : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+    void initTestCase()
+    {
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        QApplication::setFont(pismoAplikace());   // the program's own font
+    }
 
     void stitkySeNeprekryvaji_data()
     {
@@ -33,8 +38,10 @@ private slots:
         QTest::newRow("1 of 100000") << 1 << 100000 << "[Prohlížení]" << osmnact << osmnact - 1 << "1 z 100000";
         QTest::newRow("inserting into 100000")
             << -1 << 100000 << "[Vkládání]" << qint64(0) << osmnact << "0 z 100000";
-        QTest::newRow("2147483647") << 2147483647 << 2147483647 << "[Vkládání]" << osmnact << -osmnact
+        QTest::newRow("2147483647") << 2147483647 << 2147483647 << "[Vkládání]" << osmnact - 7 << osmnact
                                     << "2147483647 z 2147483647";
+        QTest::newRow("negative 18-digit balance") << 2147483647 << 2147483647 << "[Prohlížení]"
+                                                   << qint64(123456789012345678) << osmnact << "2147483647 z 2147483647";
     }
     void stitkySeNeprekryvaji()
     {
