@@ -336,7 +336,9 @@ private slots:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, QPoint(posledni.center().x(), posledni.bottom() + 15));
         QCOMPARE(tp.dialogs.size(), 1);
         // On a row: the correction of that record.
-        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(p.w->model()->index(1, 2)).center());
+        const QPoint radek = g->visualRect(p.w->model()->index(1, 2)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, radek);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, radek);
         QCOMPARE(tp.dialogs.size(), 2);
         QCOMPARE(tp.dialogs.last(), QStringLiteral("Oprava záznamu"));
         QCOMPARE(p.ds().recNo(), 2);
