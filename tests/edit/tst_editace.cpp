@@ -897,27 +897,30 @@ void TestEditace::dlouheDatum()
 {
     TestPresenter tp;
     Kniha k({{QDate(2024, 11, 15), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 5000}});
-    k.ini.FormatDatumu = QStringLiteral("dddd d. mmmm yyyy");
-    k.ledger.otevriKnihu();
-    auto d = otevrit(k, false);
-    QPushButton *datum = tl(d.get(), "DB_Datum");
-    const QString cele = QStringLiteral("pátek 15. listopadu 2024");
-    QCOMPARE(datum->accessibleName(), cele);
-    QCOMPARE(datum->toolTip(), cele);
-    QVERIFY2(datum->text().endsWith(QChar(0x2026)), qPrintable(datum->text()));
-    QVERIFY(datum->fontMetrics().horizontalAdvance(datum->text()) <= datum->contentsRect().width());
-    QVERIFY(datum->geometry().right() < tl(d.get(), "Tl_Datum")->geometry().left());
-    if (const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS"); !kam.isEmpty()) {
-        d->grab().save(kam + QStringLiteral("/editace-dlouhe-datum.png"));
-        k.ini.FormatDatumu = QStringLiteral("d. mmmm yyyy");
+    const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+    auto sVzorem = [&k](const QString &vzor) {
+        k.ini.FormatDatumu = vzor;
         k.ledger.otevriKnihu();
-        d->grab().save(kam + QStringLiteral("/editace-datum-mesicem.png"));
+        return otevrit(k, false);
+    };
+    for (const QString &vzor : {QStringLiteral("d. mmmm yyyy"), QStringLiteral("dddd d. mmmm yyyy")}) {
+        auto d = sVzorem(vzor);
+        QPushButton *datum = tl(d.get(), "DB_Datum");
+        const QString cele = vzor.startsWith(QLatin1String("dddd")) ? QStringLiteral("pátek 15. listopadu 2024")
+                                                                    : QStringLiteral("15. listopadu 2024");
+        QCOMPARE(datum->accessibleName(), cele);
+        QCOMPARE(datum->toolTip(), cele);
+        QVERIFY2(datum->text().endsWith(QChar(0x2026)), qPrintable(datum->text()));
+        QVERIFY(datum->text().startsWith(cele.left(8)));
+        QVERIFY(datum->fontMetrics().horizontalAdvance(datum->text()) <= datum->contentsRect().width());
+        QVERIFY(datum->geometry().right() < tl(d.get(), "Tl_Datum")->geometry().left());
+        if (!kam.isEmpty())
+            d->grab().save(kam + QStringLiteral("/editace-") + QString(vzor).replace(u' ', u'_') + QStringLiteral(".png"));
     }
     // A short one shows whole, without a tooltip.
-    k.ini.FormatDatumu = QStringLiteral("d.m.yyyy");
-    k.ledger.otevriKnihu();
-    QCOMPARE(datum->text(), QStringLiteral("15.11.2024"));
-    QVERIFY(datum->toolTip().isEmpty());
+    auto d = sVzorem(QStringLiteral("d.m.yy"));
+    QCOMPARE(tl(d.get(), "DB_Datum")->text(), QStringLiteral("15.11.24"));
+    QVERIFY(tl(d.get(), "DB_Datum")->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestEditace)
