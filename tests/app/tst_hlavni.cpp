@@ -3,6 +3,7 @@
 
 #include "app/Hlavni_f.h"
 #include "app/LedgerModel.h"
+#include "app/Prostredi.h"
 #include "data/Clock.h"
 #include "dialogy/Prikaz.h"
 #include "ledger/Format.h"
@@ -349,6 +350,14 @@ private slots:
     // the mode.
     void smallestWindow()
     {
+        // In the program's own font.
+        const QFont predtim = QApplication::font();
+        QApplication::setFont(pismoAplikace());
+        struct Vratit
+        {
+            QFont f;
+            ~Vratit() { QApplication::setFont(f); }
+        } vratit{predtim};
         TestPresenter tp;
         Okno o(100000);
         o.aktivuj();
