@@ -1,6 +1,7 @@
 #include "app/Hlavni_f.h"
 
 #include "app/LedgerModel.h"
+#include "app/StavovyPanel.h"
 #include "data/Clock.h"
 #include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
@@ -143,9 +144,12 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
 
+    // Until the ledger is open no ledger command runs: the state rule sees it closed.
+    DataSource1StateChange();
     DataSource1DataChange();
+    // 804 x 538 is the client area under the menu bar, also at the smallest size.
     resize(804, 538 + menuBar()->sizeHint().height());
-    setMinimumSize(804, 538);
+    setMinimumSize(804, 538 + menuBar()->sizeHint().height());
 }
 
 THlavni::~THlavni()
@@ -251,13 +255,19 @@ void THlavni::vytvorNastrojovouListu()
     tb->setIconSize(QSize(16, 16));
     tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tb->setContextMenuPolicy(Qt::PreventContextMenu);
+    tb->setFixedHeight(29);
 
     auto tlacitko = [this, tb](Akce a, const char *jmeno) {
         tb->addAction(akce(a));
         if (QWidget *w = tb->widgetForAction(akce(a)))
             w->setObjectName(QString::fromLatin1(jmeno));
     };
-    auto oddelovac = [tb](const char *jmeno) { tb->addSeparator()->setObjectName(QString::fromLatin1(jmeno)); };
+    auto oddelovac = [tb](const char *jmeno) {
+        QAction *a = tb->addSeparator();
+        a->setObjectName(QString::fromLatin1(jmeno));
+        if (QWidget *w = tb->widgetForAction(a))
+            w->setFixedWidth(8);
+    };
 
     tlacitko(Akce::KonecProgramu, "TL_KonecProgramu");
     oddelovac("TB_Separator1");
@@ -323,32 +333,13 @@ void THlavni::vytvorMrizku()
 
 void THlavni::vytvorPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    panel->setFixedHeight(46);
-    auto stitek = [panel](const char *jmeno, int x, int y, const QString &text, bool zvyraznit) {
-        auto *l = new QLabel(text, panel);
-        l->setObjectName(QString::fromLatin1(jmeno));
-        l->move(x, y);
-        if (zvyraznit) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-            l->setStyleSheet(QStringLiteral("color: maroon;"));
-        }
-        l->setMinimumWidth(140);
-        return l;
-    };
-    La_Pocitadlo = stitek("La_Pocitadlo", 8, 24, QStringLiteral("0 z 0"), false);
-    La_Pocitadlo->setMinimumWidth(60);
-    La_Rezim = stitek("La_Rezim", 72, 24, QString(), false);
-    stitek("La_PrijemPopiska", 296, 8, QStringLiteral("Příjmy:"), false);
-    La_Prijem = stitek("La_Prijem", 296, 24, QString(), true);
-    stitek("La_VydajPopiska", 448, 8, QStringLiteral("Výdaje:"), false);
-    La_Vydaj = stitek("La_Vydaj", 448, 24, QString(), true);
-    stitek("La_ZustatekPopiska", 600, 8, QStringLiteral("Zůstatek:"), false);
-    La_Zustatek = stitek("La_Zustatek", 600, 24, QString(), true);
-    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panel);
+    m_panel = new StavovyPanel(this);
+    La_Pocitadlo = m_panel->La_Pocitadlo;
+    La_Rezim = m_panel->La_Rezim;
+    La_Prijem = m_panel->La_Prijem;
+    La_Vydaj = m_panel->La_Vydaj;
+    La_Zustatek = m_panel->La_Zustatek;
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_panel);
 }
 
 // --- start-up ------------------------------------------------------------------------
@@ -435,7 +426,7 @@ void THlavni::DataSource1StateChange()
     const DatasetState s = m_ledger.data().state();
     const QString rezim = textRezimu(s);
     if (!rezim.isEmpty())
-        La_Rezim->setText(rezim);
+        m_panel->nastavText(La_Rezim, rezim);
     const bool prohlizeni = s == DatasetState::Browse;
     akce(Akce::Novy)->setEnabled(prohlizeni);
     akce(Akce::Edit)->setEnabled(prohlizeni);
@@ -447,7 +438,7 @@ void THlavni::DataSource1DataChange()
     const Dataset &ds = m_ledger.data();
     const int pozice = ds.recNo();
     const int pocet = ds.recordCount();
-    La_Pocitadlo->setText(textPocitadla(pozice, pocet));
+    m_panel->nastavText(La_Pocitadlo, textPocitadla(pozice, pocet));
     const PovoleniPrikazu p = pravidlaPrikazu(pozice, pocet, ds.state(), ds.isOpen());
     akce(Akce::NaZacatek)->setEnabled(p.naZacatek);
     akce(Akce::Vzad)->setEnabled(p.naZacatek);
@@ -465,9 +456,9 @@ void THlavni::ZobrazSoucty()
 {
     const qint64 prijmy = m_ledger.SoucetPrijmu();
     const qint64 vydaje = m_ledger.SoucetVydaju();
-    La_Prijem->setText(FormatPenez(prijmy));
-    La_Vydaj->setText(FormatPenez(vydaje));
-    La_Zustatek->setText(FormatPenez(prijmy - vydaje));
+    m_panel->nastavText(La_Prijem, FormatPenez(prijmy));
+    m_panel->nastavText(La_Vydaj, FormatPenez(vydaje));
+    m_panel->nastavText(La_Zustatek, FormatPenez(prijmy - vydaje));
 }
 
 void THlavni::datasetCurrentChanged(int row)

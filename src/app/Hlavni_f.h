@@ -23,6 +23,7 @@ class ExportPrikazy;
 class LedgerModel;
 class TiskPrikazy;
 class RowIndicator;
+class StavovyPanel;
 
 // The window's commands, one action each; menus, the tool bar and the popup only point to them.
 // The action's object name is "Akce_" and the command's name ("Akce_Novy").
@@ -129,6 +130,7 @@ private:
     RowIndicator *m_indikator = nullptr;
     QMenu *m_pmenuTisk = nullptr;
     QToolButton *m_tbTisk = nullptr;
+    StavovyPanel *m_panel = nullptr;
     QLabel *La_Pocitadlo = nullptr;
     QLabel *La_Rezim = nullptr;
     QLabel *La_Prijem = nullptr;

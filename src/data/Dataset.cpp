@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 
+#include "data/ChybyDatabaze.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -124,14 +126,6 @@ QVariant proDatabazi(const QVariant &v)
     }
 }
 
-QString sqlErrorText(const QSqlError &e)
-{
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.text();
-    return t;
-}
-
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     if (!db.driver())
@@ -183,10 +177,10 @@ public:
     {
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK)
-            throw DatabaseError(chyba());
+            throw chybaDatabaze(m_h);
         for (int i = 0; i < parametry.size(); ++i)
             if (!navaz(m_st, i + 1, proDatabazi(parametry[i])))
-                throw DatabaseError(chyba());
+                throw chybaDatabaze(m_h);
     }
     ~SqliteZdroj() { sqlite3_finalize(m_st); }
     SqliteZdroj(const SqliteZdroj &) = delete;
@@ -227,7 +221,7 @@ public:
     {
         m_rc = sqlite3_step(m_st);
         if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE)
-            throw DatabaseError(chyba());
+            throw chybaDatabaze(m_h);
         return m_rc == SQLITE_ROW;
     }
 
@@ -258,8 +252,6 @@ public:
     }
 
 private:
-    QString chyba() const { return QString::fromUtf8(sqlite3_errmsg(m_h)); }
-
     sqlite3 *m_h;
     sqlite3_stmt *m_st = nullptr;
     int m_rc = SQLITE_DONE;
@@ -273,11 +265,11 @@ public:
     {
         m_q.setForwardOnly(true);
         if (!m_q.prepare(sql))
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
         for (const QVariant &p : parametry)
             m_q.addBindValue(proDatabazi(p));
         if (!m_q.exec())
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
         m_record = m_q.record();
     }
 
@@ -313,7 +305,7 @@ public:
         if (m_q.next())
             return true;
         if (m_q.lastError().isValid())
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
         return false;
     }
 
@@ -453,7 +445,7 @@ public:
     {
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
-            const QString chyba = QString::fromUtf8(sqlite3_errmsg(h));
+            const DatabaseError chyba = chybaDatabaze(h);
             sqlite3_finalize(m_st);
             throw DatabaseError(chyba);
         }
@@ -466,9 +458,9 @@ public:
         sqlite3_clear_bindings(m_st);
         for (int i = 0; i < hodnoty.size(); ++i)
             if (!navaz(m_st, i + 1, hodnoty[i]))
-                throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(m_h)));
+                throw chybaDatabaze(m_h);
         if (sqlite3_step(m_st) != SQLITE_DONE) {
-            const QString chyba = QString::fromUtf8(sqlite3_errmsg(m_h));
+            const DatabaseError chyba = chybaDatabaze(m_h);
             sqlite3_reset(m_st);
             throw DatabaseError(chyba);
         }
@@ -490,7 +482,7 @@ public:
     QueryPrikaz(const QSqlDatabase &db, const QString &sql) : m_q(db)
     {
         if (!m_q.prepare(sql))
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
     }
 
     Zapsano spust(const QVariantList &hodnoty) override
@@ -498,7 +490,7 @@ public:
         for (int i = 0; i < hodnoty.size(); ++i)
             m_q.bindValue(i, hodnoty[i]);
         if (!m_q.exec()) {
-            const QString chyba = sqlErrorText(m_q.lastError());
+            const DatabaseError chyba = chybaDatabaze(m_q.lastError());
             m_q.finish();
             throw DatabaseError(chyba);
         }

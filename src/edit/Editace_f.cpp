@@ -1,6 +1,7 @@
 #include "edit/Editace_f.h"
 #include "ui_Editace_f.h"
 
+#include "data/Cp1250.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
@@ -11,6 +12,7 @@
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
+#include "ledger/VstupCastky.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,8 +20,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScreen>
 
 #include <limits>
@@ -37,28 +38,48 @@ const QString poleCastka = Pole::Castka;
 const QString titulekNovy = QStringLiteral("Nový záznam");
 const QString titulekOprava = QStringLiteral("Oprava záznamu");
 
-const QRegularExpression &celeCislo()
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
-    return re;
-}
-
 // The amount a text gives: a whole number within the field's 32-bit range, else none.
 QVariant castkaZTextu(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (!celeCislo().match(t).hasMatch())
-        return {};
-    bool ok = false;
-    const int castka = t.toInt(&ok, 10);
-    return ok ? QVariant(castka) : QVariant();
+    int castka = 0;
+    return rozebratCastku(text, &castka) == StavCastky::Platna ? QVariant(castka) : QVariant();
 }
 
-// Characters that may stand in a whole number.
-bool znakCelehoCisla(QChar c)
+// The amount field keeps digits, a sign and the decimal separators; thousands separators
+// (spaces) are dropped silently, anything else with a beep. Typed keys, pasted text and text
+// set through the accessibility interface all pass here.
+class ValidatorCastky : public QValidator
 {
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-}
+public:
+    using QValidator::QValidator;
+    State validate(QString &vstup, int &kurzor) const override
+    {
+        const UpravenyVstup v = upravitVstupCastky(vstup, kurzor);
+        if (v.odmitnuto)
+            presenter().pipnout();
+        vstup = v.text;
+        kurzor = v.kurzor;
+        return Acceptable;
+    }
+};
+
+// The description keeps only what code page 1250 can hold, which is what the print module and
+// the exports write: any other character (an emoji, Chinese) becomes "?" as it is typed or
+// pasted, so the user sees what the files will hold.
+class ValidatorCp1250 : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &vstup, int &kurzor) const override
+    {
+        const QString upraveny = jenZnakyCp1250(vstup);
+        if (upraveny != vstup) {
+            kurzor = int(jenZnakyCp1250(vstup.left(kurzor)).size());
+            vstup = upraveny;
+        }
+        return Acceptable;
+    }
+};
 
 bool jeEnter(const QKeyEvent *k)
 {
@@ -105,9 +126,8 @@ void TEditace::FormCreate()
                        static_cast<QWidget *>(ui->Tl_DatumPlusTyden), static_cast<QWidget *>(ui->Tl_DatumPlusMesic)})
         m_vazba->pripojZavisly(w);
 
-    // A pasted text can bring any character; only those of a whole number are taken.
-    ui->DB_Castka->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+\\-0-9]*")), ui->DB_Castka));
+    ui->DB_Castka->setValidator(new ValidatorCastky(ui->DB_Castka));
+    ui->DB_Popis->setValidator(new ValidatorCp1250(ui->DB_Popis));
 
     connect(ui->DB_Datum, &QPushButton::clicked, this, [this] { Tl_DatumClick(); });
     connect(ui->Tl_Datum, &QPushButton::clicked, this, [this] { Tl_DatumClick(); });
@@ -253,20 +273,26 @@ bool TEditace::zkontrolovatCastku()
     if (!upravuje())
         return true;
     const QString text = ui->DB_Castka->text().trimmed();
-    if (text.isEmpty())
-        return true;
     QString chyba;
-    if (!celeCislo().match(text).hasMatch()) {
-        chyba = QStringLiteral("Částka „%1“ není celé číslo. Zadejte částku v celých korunách, "
-                               "jen číslicemi, případně se znaménkem.")
-                    .arg(text);
-    } else if (!castkaZTextu(text).isValid()) {
+    switch (rozebratCastku(text)) {
+    case StavCastky::Prazdna:
+    case StavCastky::Platna:
+        return true;
+    case StavCastky::Desetinna:
+        chyba = QString::fromUtf8(TextCelychKorun);
+        break;
+    case StavCastky::MimoRozsah: {
         const QLocale loc;
         chyba = QStringLiteral("Částka %1 je mimo povolený rozsah. Zadejte celé číslo od %2 do %3.")
                     .arg(text, loc.toString(std::numeric_limits<int>::min()),
                          loc.toString(std::numeric_limits<int>::max()));
-    } else {
-        return true;
+        break;
+    }
+    case StavCastky::Neplatna:
+        chyba = QStringLiteral("Částka „%1“ není celé číslo. Zadejte částku v celých korunách, "
+                               "jen číslicemi, případně se znaménkem.")
+                    .arg(text);
+        break;
     }
     Zprava(chyba);
     ui->DB_Castka->setFocus();
@@ -299,17 +325,18 @@ void TEditace::Tl_NovyClick()
 
 void TEditace::spustitAkci(QAction *akce)
 {
-    const bool povolena = akce && akce->isEnabled();
-    if (povolena) {
-        if (!zkontrolovatCastku())
-            return;
-        spustPrikaz([akce] { akce->trigger(); });
-        if (upravuje())
-            return;   // the record could not be saved: no move, the dialog stays as it was
-    }
-    if (m_ds.state() == DatasetState::Insert)
-        return;       // still the new record: it keeps its caption
-    setWindowTitle(titulekOprava);
+    if (!akce || !akce->isEnabled())
+        return;       // nothing moves, so the caption stays what it was
+    if (!zkontrolovatCastku())
+        return;
+    const bool novy = m_ds.state() == DatasetState::Insert;
+    const int predtim = m_ds.currentRow();
+    spustPrikaz([akce] { akce->trigger(); });
+    if (upravuje())
+        return;       // the record could not be saved: no move, the dialog stays as it was
+    // Another record, or the new one now stored: the dialog corrects a stored record.
+    if (novy || m_ds.currentRow() != predtim)
+        setWindowTitle(titulekOprava);
 }
 
 void TEditace::Tl_ZpetClick()
@@ -421,13 +448,6 @@ bool TEditace::eventFilter(QObject *watched, QEvent *event)
         auto *klavesa = static_cast<QKeyEvent *>(event);
         if (FormKeyPress(qobject_cast<QWidget *>(watched), klavesa))
             return true;
-        if (watched == ui->DB_Castka) {
-            const QString znaky = klavesa->text();
-            if (!znaky.isEmpty() && znaky.front().isPrint() && !znakCelehoCisla(znaky.front())) {
-                presenter().pipnout();
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

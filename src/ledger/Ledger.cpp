@@ -1,11 +1,13 @@
 #include "ledger/Ledger.h"
 
+#include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
 #include "ledger/Format.h"
 #include "ledger/Schema.h"
 
 #include <QAtomicInt>
 #include <QFile>
+#include <QLocale>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -17,11 +19,6 @@ static void nactiZdroje()
 namespace kasibo {
 
 namespace {
-
-QString textChyby(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
 
 const TINI &vychoziNastaveni()
 {
@@ -99,15 +96,15 @@ void Ledger::pripoj(const QString &cesta)
     odpoj();
     m_db.setDatabaseName(cesta);
     if (!m_db.open())
-        throw DatabaseError(textChyby(m_db.lastError()));
+        throw chybaDatabaze(m_db.lastError());
     // The driver opens any file lazily: only a first statement tells a database from
     // anything else. Reading the schema writes nothing.
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
-        const QString chyba = textChyby(q.lastError());
+        const DatabaseError chyba = chybaDatabaze(q.lastError());
         q = QSqlQuery();
         m_db.close();
-        throw DatabaseError(chyba);
+        throw chyba;
     }
     q.exec(QStringLiteral("PRAGMA synchronous = FULL"));
 }
@@ -213,8 +210,17 @@ QString Ledger::NoveCisloDokladu()
         }
     }
     if (nejvetsi >= NejvyssiCisloDokladu) {
-        oznam(QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.\r\n"
-                             "Vytvořte novou číselnou řadu dokladů (menu Nástroje)."));
+        // A new series numbers the records 1 to N, so it frees a number only while the table
+        // holds fewer than 9999 of them.
+        const qint64 pocet = jednaHodnota(QStringLiteral("SELECT COUNT(*) FROM Data")).toLongLong();
+        QString text = QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.");
+        if (pocet < NejvyssiCisloDokladu)
+            text += QStringLiteral("\r\nVytvořte novou číselnou řadu dokladů (menu Nástroje).");
+        else
+            text += QStringLiteral("\r\nKniha už obsahuje %1 dokladů, víc čísel čtyřmístná řada nemá; "
+                                   "ani nová číselná řada dokladů žádné číslo neuvolní.")
+                        .arg(QLocale().toString(pocet));
+        oznam(text);
         throw Abort();
     }
     return cisliceDokladu(nejvetsi + 1);

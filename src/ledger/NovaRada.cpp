@@ -1,5 +1,6 @@
 #include "ledger/NovaRada.h"
 
+#include "data/ChybyDatabaze.h"
 #include "data/Dataset.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
@@ -17,11 +18,6 @@ namespace {
 const QString poleId = Pole::Id;
 const QString poleCislo = Pole::CisloDokladu;
 const QString polePohyb = Pole::Pohyb;
-
-QString textChyby(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
 
 // The Id of the current record, null when there is none.
 QVariant aktualniId(Dataset &ds)
@@ -127,7 +123,7 @@ bool NovaRadaDokladu(Ledger &ledger)
     QSqlDatabase db = ledger.databaze();
     const QDate posledniDatum = ledger.PosledniDatum;
     if (!db.transaction())
-        throw DatabaseError(textChyby(db.lastError()));
+        throw chybaDatabaze(db.lastError());
 
     // Everything back as it was: the file by the rollback, the ledger read again from it.
     auto vratZpet = [&] {
@@ -148,7 +144,7 @@ bool NovaRadaDokladu(Ledger &ledger)
                    return predponaDokladu(Pohyb(d.value(pohyb).toInt()));
                });
         if (hotovo && !db.commit())
-            throw DatabaseError(textChyby(db.lastError()));
+            throw chybaDatabaze(db.lastError());
     } catch (...) {
         vratZpet();
         throw;

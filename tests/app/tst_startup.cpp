@@ -88,8 +88,13 @@ private slots:
             titles << m->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"Datum", "Číslo dokladu", "Popis", "Pohyb", "Částka v Kč"}));
         QCOMPARE(g->columnWidth(0), 100);
-        QVERIFY(g->columnWidth(2) <= 455);
+        // The description gives back what the others took for their titles, never more than half.
+        QVERIFY2(g->columnWidth(2) >= 455 / 2 && g->columnWidth(2) <= 455, qPrintable(QString::number(g->columnWidth(2))));
         QVERIFY(g->columnWidth(1) >= 70);   // at least its set width, wide enough for its title
+        int soucet = 0;
+        for (int i = 0; i < m->columnCount(); ++i)
+            soucet += g->columnWidth(i);
+        QVERIFY2(soucet >= 100 + 70 + 455 / 2 + 65 && soucet <= 804, qPrintable(QString::number(soucet)));
         QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
     }
@@ -112,7 +117,7 @@ private slots:
             QVERIFY(w.FormCreate());
             QVERIFY(tp.messages.isEmpty());
             QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
-            QCOMPARE(text(w, "La_Prijem"), FormatPenezTest(1500));
+            QCOMPARE(text(w, "La_Prijem"), QStringLiteral("1\u00A0500,00 Kč"));
             QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), QStringLiteral("05.03.2009"));
             QCOMPARE(w.model()->index(0, LedgerModel::SlCastka).data().toString(), QStringLiteral("1500"));
         }
@@ -232,8 +237,36 @@ private slots:
         QVERIFY(!w.ADODataSet1().isOpen());
     }
 
-private:
-    static QString FormatPenezTest(qint64 n) { return QLocale().toString(n) + QStringLiteral(",00 Kč"); }
+    // The table is there but the ledger cannot be read: the window stays, the refusal is told
+    // in Czech, and no ledger command runs on the closed ledger.
+    void closedLedgerOffersNoLedgerCommand()
+    {
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        sqlNaSoubor(soubor, {"CREATE TABLE Data (Id INTEGER PRIMARY KEY, Den DATETIME)"});
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
+        QCOMPARE(tp.messages[0].text, QStringLiteral("Databáze nemá očekávanou podobu: tabulka nebo sloupec chybí "
+                                                     "nebo byly změněny.\nno such column: Datum"));
+        QVERIFY(!w.ADODataSet1().isOpen());
+        QStringList enabled;
+        for (QAction *a : w.findChildren<QAction *>())
+            if (a->objectName().startsWith("Akce_") && a->isEnabled())
+                enabled << a->objectName();
+        enabled.sort();
+        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_OProgramu",
+                                       "Akce_ObnovaSetrideni"}));
+        // Ins does nothing: no dialog, no error.
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QVERIFY(tp.dialogs.isEmpty());
+        QCOMPARE(tp.messages.size(), 1);
+    }
 };
 
 QTEST_MAIN(TestStartup)
