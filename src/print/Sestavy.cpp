@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace kasibo {
@@ -103,6 +104,13 @@ qint64 PrijemPredDatem(Ledger &ledger, int mesic, int rok)
 qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok)
 {
     return soucetPred(ledger, mesic, rok, 0, QStringLiteral("CelkemVydaj"));
+}
+
+int OdRokuVyberu(Ledger &ledger)
+{
+    const QVariant prvni = ledger.jednaHodnota(QStringLiteral("SELECT MIN(Datum) FROM Data"));
+    const QDate datum = QDate::fromString(prvni.toString().left(10), Qt::ISODate);
+    return datum.isValid() ? std::min(datum.year(), PrvniRokVyberu) : PrvniRokVyberu;
 }
 
 QString ParametryCeleKnihy(const TINI &ini)

@@ -10,6 +10,7 @@
 #include "data/Dataset.h"
 #include "dialogy/Prikaz.h"
 #include "print/ModulTisku.h"
+#include "print/Sestavy.h"
 #include "print/TiskPrikazy.h"
 #include "print/UdajeNaDoklad_f.h"
 
@@ -17,6 +18,7 @@
 #include "tiskmod/Tiskmod.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -328,6 +330,43 @@ private slots:
         const QJsonArray rok = v[1][QStringLiteral("data")][QStringLiteral("radky")].toArray();
         QCOMPARE(rok.size(), 1);
         QCOMPARE(v[1][QStringLiteral("data")][QStringLiteral("pole")].toArray().size(), 8);  // no Mesic
+    }
+
+    // The year picker reaches back to the ledger's first year when that is older than 2010.
+    void yearPickerRange_data()
+    {
+        QTest::addColumn<QDate>("prvni");
+        QTest::addColumn<int>("odRoku");
+        QTest::newRow("book from 2008") << QDate(2008, 11, 3) << 2008;
+        QTest::newRow("book from 2015") << QDate(2015, 6, 1) << 2010;
+    }
+    void yearPickerRange()
+    {
+        QFETCH(QDate, prvni);
+        QFETCH(int, odRoku);
+        Program p;
+        p.dejSablony();
+        p.dejModul(QStringLiteral(FALESNY_MODUL));
+        p.t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 300);
+        p.t.vloz(prvni, QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
+        QCOMPARE(OdRokuVyberu(p.t.ledger), odRoku);
+        TestPresenter tp;
+        QStringList roky;
+        tp.nextDialog = [&roky, prvni](QDialog *d) {
+            auto *seznam = d->findChild<QComboBox *>(QStringLiteral("CBox_Rok"));
+            for (int i = 0; i < seznam->count(); ++i)
+                roky << seznam->itemText(i);
+            seznam->setCurrentIndex(seznam->findText(QString::number(prvni.year())));
+            return QDialog::Accepted;
+        };
+        QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_RocniObdobiExecute));
+        QCOMPARE(roky.first(), QStringLiteral("2024"));
+        QCOMPARE(roky.last(), QString::number(odRoku));
+        QCOMPARE(roky.size(), 2024 - odRoku + 1);
+        // The oldest year prints like any other.
+        const auto v = p.volani();
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0][QStringLiteral("titulek")].toString(), QStringLiteral("Pokladní kniha za rok %1").arg(prvni.year()));
     }
 
     // ---- the voucher -----------------------------------------------------------------------
