@@ -20,6 +20,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -185,15 +186,17 @@ private slots:
             QFile::remove(QDir(kam).filePath(QFileInfo(pdf).fileName()));
             QFile::copy(pdf, QDir(kam).filePath(QFileInfo(pdf).fileName()));
         }
-        const QString text = pdfText(pdf, false).simplified();
+        // Without spaces and line breaks: a long word may be cut between two lines (and
+        // pdftotext joins a word cut after a hyphen without it).
+        static const QRegularExpression mezery(QStringLiteral("[\\s\\x{00A0}-]"));
+        const QString text = pdfText(pdf, false).remove(mezery);
         QStringList hodnoty{dlouhe::kNazev, dlouhe::kUlice, dlouhe::kMesto, dlouhe::kTel, dlouhe::kEmail, dlouhe::kPokladnik};
         if (radku)
             hodnoty << dlouhe::kPopis;
         else
             hodnoty << dlouhe::kStrana << dlouhe::kPopis << QStringLiteral("=devadesátdevěttisícdevětsetdevadesátdevět=");
-        for (const QString &h : std::as_const(hodnoty))
-            for (const QString &slovo : h.split(QChar(' '), Qt::SkipEmptyParts))
-                QVERIFY2(text.contains(slovo), qPrintable(h + QStringLiteral(": ") + slovo));
+        for (QString h : std::as_const(hodnoty))
+            QVERIFY2(text.contains(h.remove(mezery)), qPrintable(h));
     }
 
     // What the module reports when it cannot make the PDF; the file names and the line in Czech.

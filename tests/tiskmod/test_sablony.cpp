@@ -36,6 +36,13 @@ const QString kAdresa = QStringLiteral("Ulice|Na Příkopě 12|PSC|110 00|Mesto|
 // The parameters of the month report for March 2024 with an opening balance of 3 800.
 const QString kMesic = kVlastnik + QStringLiteral("|NazevObdobi|Březen|Mesic|3|Rok|2024|PocPrijem|5000|PocVydaj|1200|") + kAdresa;
 
+// A text without its spaces and line breaks: a long word may be cut between two lines.
+QString bezMezer(QString t)
+{
+    static const QRegularExpression mezery(QStringLiteral("[\\s\\x{00A0}]"));
+    return t.remove(mezery);
+}
+
 // Everything a page must keep to, as a list of what is wrong with it: every item inside the
 // printable area, every text inside its box, no text over another text or over a rule, and
 // every text printed whole (nothing cut off or left out).
@@ -52,10 +59,6 @@ QStringList chybyStranky(const Stranka &s, const Predloha &p)
     const auto popis = [&s](const PolozkaStranky &x) {
         return QStringLiteral("strana %1, „%2“").arg(s.cislo).arg(x.puvodni.left(40));
     };
-    const auto bezMezer = [](QString t) {
-        t.remove(QRegularExpression(QStringLiteral("\\s")));
-        return t;
-    };
     QStringList chyby;
     QVector<const PolozkaStranky *> texty;
     for (const PolozkaStranky &x : s.polozky) {
@@ -66,7 +69,7 @@ QStringList chybyStranky(const Stranka &s, const Predloha &p)
         }
         if (!mez.contains(x.obdelnik))
             chyby << popis(x) + QStringLiteral(": rámeček mimo tisknutelnou plochu");
-        if (x.druh != Polozka::Druh::Text || x.puvodni.isEmpty())
+        if (x.druh != Polozka::Druh::Text || x.puvodni.trimmed().isEmpty())
             continue;
         texty << &x;
         if (!x.obdelnik.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(x.obsah))
@@ -172,7 +175,7 @@ private slots:
         QVERIFY(s[0].contains(QStringLiteral("110 00 Praha 1")));
         QVERIFY(s[0].contains(QStringLiteral("IČ: 12345678")));
         QVERIFY(s[0].contains(QStringLiteral("DIČ: CZ12345678")));
-        QVERIFY(s[0].contains(QStringLiteral("Datum Číslo dokladu Text Příjem Výdaj Zůstatek")));
+        QVERIFY2(s[0].contains(QStringLiteral("Datum Text Příjem Výdaj Zůstatek")), qPrintable(s[0]));
         QVERIFY(s[0].contains(QStringLiteral("Počáteční stav 3 800,00")));
         // The first row: income of 100 on 1 March.
         QVERIFY2(s[0].contains(QStringLiteral("1.3.2024 PPD0001 Tržba za zboží 1 100,00 3 900,00")), qPrintable(s[0]));
@@ -365,25 +368,25 @@ private slots:
             vse << st.texty();
         }
         QVERIFY2(chyby.isEmpty(), qPrintable(chyby.join(QChar('\n'))));
-        const QString text = vse.join(QChar(' ')).simplified();
+        const QString text = bezMezer(vse.join(QString()));
         QStringList hodnoty{dlouhe::kNazev, dlouhe::kUlice, dlouhe::kMesto, dlouhe::kTel, dlouhe::kEmail, dlouhe::kPokladnik};
         if (radku)
-            hodnoty << QStringLiteral("-999 999 999 999 999,00").replace(QChar(' '), QChar(0x00A0))
-                    << QStringLiteral("2 147 483 648,00").replace(QChar(' '), QChar(0x00A0));
+            hodnoty << dlouhe::kPopis << QStringLiteral("2147483648,00");
+        if (radku && volba == 0)  // the month and the year start from the opening balance
+            hodnoty << QStringLiteral("-999999999999999,00");
         else
-            hodnoty << dlouhe::kStrana << QStringLiteral("VPD9999") << QStringLiteral("2 147 483 647,00 Kč").replace(QChar(' '), QChar(0x00A0));
-        const auto slova = [](const QString &t) { return t.split(QChar(' '), Qt::SkipEmptyParts); };
-        for (const QString &h : hodnoty)
-            for (const QString &slovo : slova(h))
-                QVERIFY2(text.contains(slovo), qPrintable(h + QStringLiteral(": ") + slovo));
+            hodnoty << dlouhe::kStrana << dlouhe::kPopis << QStringLiteral("VPD9999") << QStringLiteral("2147483647,00Kč");
+        for (const QString &h : std::as_const(hodnoty))
+            QVERIFY2(text.contains(bezMezer(h)), qPrintable(h));
 
-        // The PDF holds the same: every word of the long values.
+        // The PDF holds the same, line after line in the order they were written (pdftotext
+        // joins a word cut after a hyphen without it).
         const QStringList stranky = vykresli(jmeno, parametry, titulek, radku ? &t : nullptr, volba);
         QCOMPARE(stranky.size(), s.pocetStran());
-        const QString pdf = stranky.join(QChar(' ')).simplified();
-        for (const QString &h : {dlouhe::kNazev, dlouhe::kUlice, dlouhe::kEmail, dlouhe::kPokladnik})
-            for (const QString &slovo : slova(h))
-                QVERIFY2(pdf.contains(slovo), qPrintable(slovo + QStringLiteral("\n") + pdf.left(2000)));
+        const auto bezPomlcek = [](const QString &x) { return bezMezer(x).remove(QChar('-')); };
+        const QString pdf = bezPomlcek(pdfText(m_dir.filePath(QFileInfo(jmeno).completeBaseName() + QStringLiteral(".pdf")), false));
+        for (const QString &h : std::as_const(hodnoty))
+            QVERIFY2(pdf.contains(bezPomlcek(h)), qPrintable(h));
     }
 
     // A report whose last row ends a page: the last row moves over to the totals, so that

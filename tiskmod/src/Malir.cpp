@@ -58,7 +58,7 @@ public:
     {
         if (m_posledni >= 0 && m_pisma[m_posledni]->pismo == p)
             return *m_pisma[m_posledni];
-        for (int i = 0; i < m_pisma.size(); ++i)
+        for (int i = 0; i < int(m_pisma.size()); ++i)
             if (m_pisma[i]->pismo == p) {
                 m_posledni = i;
                 return *m_pisma[i];

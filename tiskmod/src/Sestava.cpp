@@ -304,8 +304,8 @@ QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
                 qsizetype n = 1;
                 while (n < slovo.size() && m.metriky->horizontalAdvance(slovo.left(n + 1)) <= sirka)
                     ++n;
-                // Prefer a cut after a separator in the second half of the piece.
-                for (qsizetype i = n; i > n / 2 && i > 1; --i)
+                // Prefer a cut after a separator ("Nováková-" / "Procházková").
+                for (qsizetype i = n; i > 1; --i)
                     if (mistoRezu(slovo[i - 1])) {
                         n = i;
                         break;
