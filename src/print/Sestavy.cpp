@@ -108,9 +108,26 @@ qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok)
 
 int OdRokuVyberu(Ledger &ledger)
 {
-    const QVariant prvni = ledger.jednaHodnota(QStringLiteral("SELECT MIN(Datum) FROM Data"));
-    const QDate datum = QDate::fromString(prvni.toString().left(10), Qt::ISODate);
-    return datum.isValid() ? std::min(datum.year(), PrvniRokVyberu) : PrvniRokVyberu;
+    // The ledger holds every record already (in whatever order the user sorted it): its
+    // earliest year needs no query, so that a cancelled picker leaves the database untouched.
+    Dataset &ds = ledger.data();
+    int rok = PrvniRokVyberu;
+    if (!ds.isOpen())
+        return rok;
+    const int pole = ds.fieldByName(QStringLiteral("Datum"));
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const QVariant v = ds.rowValue(r, pole);
+        QDate d;
+        if (v.typeId() == QMetaType::QDate)
+            d = v.toDate();
+        else if (v.typeId() == QMetaType::QDateTime)
+            d = v.toDateTime().date();
+        else
+            d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        if (d.isValid())
+            rok = std::min(rok, d.year());
+    }
+    return rok;
 }
 
 QString ParametryCeleKnihy(const TINI &ini)

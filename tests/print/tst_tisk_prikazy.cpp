@@ -441,7 +441,7 @@ private slots:
         for (const QString &s : {titulek.toUpper(), QStringLiteral("PPD0007"), datum, QStringLiteral("Firma"),
                                  QStringLiteral("Brno"), QStringLiteral("IČ: 12345678"),
                                  QStringLiteral("Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321"),
-                                 QStringLiteral("1 250,00 Kč"), QStringLiteral("jedentisícdvěstěpadesát Kč"),
+                                 QStringLiteral("1 250,00 Kč"), QStringLiteral("=jedentisícdvěstěpadesát="),
                                  QStringLiteral("Úhrada faktury"), QStringLiteral("Jana"),
                                  pohyb == 1 ? QStringLiteral("Přijato od") : QStringLiteral("Vyplaceno komu")})
             QVERIFY2(strana.contains(s), qPrintable(s + QStringLiteral(" | ") + strana));

@@ -263,16 +263,13 @@ private slots:
             bezKurzoru = QApplication::overrideCursor() == nullptr;
             if (auto *strana = w->findChild<QSpinBox *>())
                 stran = strana->maximum();
-            // At the window's own size the whole tool bar shows, "Zavřít" at its end included,
-            // not hidden behind the bar's overflow button.
+            // At the window's own size "Zavřít" shows as a button of its own, whatever part of
+            // the tool bar has to go into the bar's overflow menu.
             QApplication::processEvents();
-            auto *lista = w->findChild<QToolBar *>();
-            auto *zavrit = w->findChild<QAction *>(QStringLiteral("Zavřít"));
-            if (lista && zavrit) {
-                QWidget *tlacitko = lista->widgetForAction(zavrit);
-                auto *pretekani = lista->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
-                zavritViditelne = tlacitko && tlacitko->isVisible() && !(pretekani && pretekani->isVisible());
-            }
+            auto *tlacitko = w->findChild<QToolButton *>(QStringLiteral("Tl_Zavrit"));
+            zavritViditelne = tlacitko && tlacitko->isVisible() && tlacitko->defaultAction() &&
+                              tlacitko->defaultAction()->text() == QStringLiteral("Zavřít") &&
+                              w->rect().contains(tlacitko->geometry());
             const QString kam = qEnvironmentVariable("KASIBO_TISK_VYSTUP");
             if (!kam.isEmpty())
                 w->grab().save(QDir(kam).filePath(QStringLiteral("nahled.png")));

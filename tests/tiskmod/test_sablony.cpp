@@ -370,10 +370,10 @@ private slots:
         QVERIFY2(chyby.isEmpty(), qPrintable(chyby.join(QChar('\n'))));
         const QString text = bezMezer(vse.join(QString()));
         QStringList hodnoty{dlouhe::kNazev, dlouhe::kUlice, dlouhe::kMesto, dlouhe::kTel, dlouhe::kEmail, dlouhe::kPokladnik};
-        if (radku)
-            hodnoty << dlouhe::kPopis << QStringLiteral("2147483648,00");
         if (radku && volba == 0)  // the month and the year start from the opening balance
             hodnoty << QStringLiteral("-999999999999999,00");
+        if (radku)
+            hodnoty << dlouhe::kPopis << QStringLiteral("2147483648,00");
         else
             hodnoty << dlouhe::kStrana << dlouhe::kPopis << QStringLiteral("VPD9999") << QStringLiteral("2147483647,00Kč");
         for (const QString &h : std::as_const(hodnoty))

@@ -103,7 +103,7 @@ public:
                     run.setUnderline(pismo.font.underline());
                 }
             }
-            if (pismo.runy.size() > 20000)
+            if (pismo.runy.size() > 4000)
                 pismo.runy.clear();  // a book of ever new texts: the memory stays bounded
             it = pismo.runy.insert(klic, run);
         }

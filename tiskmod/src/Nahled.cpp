@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -262,9 +263,16 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
                   QKeySequence(Qt::Key_PageDown), [this] { jdiNaStranu(aktualniStrana() + 1); }));
     jenIkona(akce(st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Poslední strana"),
                   QKeySequence(Qt::CTRL | Qt::Key_End), [this] { jdiNaStranu(m_sestava.pocetStran()); }));
-    lista->addSeparator();
-    akce(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Zavřít"), QKeySequence(),
-         &QDialog::reject);
+    // "Zavřít" stands beside the bar, not on it: however narrow the window, it never goes into
+    // the bar's overflow menu.
+    auto *zavrit = new QAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Zavřít"), this);
+    zavrit->setObjectName(QStringLiteral("Zavřít"));
+    connect(zavrit, &QAction::triggered, this, &QDialog::reject);
+    auto *tlZavrit = new QToolButton(this);
+    tlZavrit->setObjectName(QStringLiteral("Tl_Zavrit"));
+    tlZavrit->setDefaultAction(zavrit);
+    tlZavrit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlZavrit->setAutoRaise(true);
 
     m_posuv = new QScrollArea(this);
     m_posuv->setBackgroundRole(QPalette::Dark);
@@ -279,7 +287,12 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
     auto *rozvrzeni = new QVBoxLayout(this);
     rozvrzeni->setContentsMargins(0, 0, 0, 0);
     rozvrzeni->setSpacing(0);
-    rozvrzeni->addWidget(lista);
+    auto *horni = new QHBoxLayout;
+    horni->setContentsMargins(0, 0, 4, 0);
+    horni->setSpacing(0);
+    horni->addWidget(lista, 1);
+    horni->addWidget(tlZavrit);
+    rozvrzeni->addLayout(horni);
     rozvrzeni->addWidget(m_posuv, 1);
 
     const QRect obrazovka = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
