@@ -349,6 +349,8 @@ private slots:
         p.dejModul(QStringLiteral(FALESNY_MODUL));
         p.t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 300);
         p.t.vloz(prvni, QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
+        p.t.ledger.data().close();  // the ledger reads the rows inserted behind its back
+        p.t.ledger.data().open();
         QCOMPARE(OdRokuVyberu(p.t.ledger), odRoku);
         TestPresenter tp;
         QStringList roky;

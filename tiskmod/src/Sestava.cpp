@@ -161,7 +161,7 @@ Vysazeni Mereni::vysad(const QString &text, const Pismo &p, Vejit pravidlo, doub
     };
 
     if (pravidlo == Vejit::Zalomit) {
-        v.radky = zalom(text, p, sirkaMm);
+        v.radky = zalom(text, p, sirkaMm, &v.sirky);
         maxRadku = std::max(1, maxRadku);
         if (v.radky.size() > maxRadku) {
             // More lines than the page can hold: the last one that fits says that more follows.
@@ -172,8 +172,13 @@ Vysazeni Mereni::vysad(const QString &text, const Pismo &p, Vejit pravidlo, doub
                 posledni = zkrat(*m, posledni + QChar(0x2026), sirkaPx);
             v.radky.last() = posledni;
             v.zkraceno = true;
+            zmer(*m);
+        } else {
+            // The widths came with the lines.
+            v.velikost = m->pismo.velikost;
+            v.radkovani = m->radkovani;
+            v.doBaseline = m->doBaseline;
         }
-        zmer(*m);
     } else {
         v.radky = text.split(QChar('\n'));
         double w = zmer(*m);
@@ -253,13 +258,21 @@ bool mistoRezu(QChar c)
 
 } // namespace
 
-QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
+QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm, QVector<double> *sirky)
 {
-    if (sirkaMm == m_posledniSirka && text == m_posledniText && p == m_posledniPismo)
+    if (sirkaMm == m_posledniSirka && text == m_posledniText && p == m_posledniPismo) {
+        if (sirky)
+            *sirky = m_posledniSirky;
         return m_posledniRadky;
+    }
     Merene &m = merene(p);
     const double sirka = std::max(sirkaMm, 0.0) / kMmNaPx;
     QStringList radky;
+    QVector<double> sirkyRadku;  // mm, measured on the way
+    const auto pridej = [&](const QString &r, double w) {
+        radky << r;
+        sirkyRadku << w * kMmNaPx;
+    };
     const QStringList odstavce = text.split(QChar('\n'));
     for (const QString &odstavec : odstavce) {
         // Word by word: a line is its words and the spaces between them (no kerning across
@@ -290,14 +303,14 @@ QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
                 const double spolu = sirkaSlova(m, posledniSlovo) + m.mezera + w;
                 if (slovRadku > 1 && lepivy(posledniSlovo) && spolu <= sirka) {
                     radek.chop(posledniSlovo.size() + 1);
-                    radky << radek;
+                    pridej(radek, sirkaRadku - m.mezera - sirkaSlova(m, posledniSlovo));
                     radek = posledniSlovo + QChar(' ') + slovo;
                     sirkaRadku = spolu;
                     posledniSlovo = slovo;
                     slovRadku = 2;
                     continue;
                 }
-                radky << radek;
+                pridej(radek, sirkaRadku);
             }
             radek.clear();
             while (w > sirka && slovo.size() > 1) {
@@ -310,7 +323,7 @@ QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
                         n = i;
                         break;
                     }
-                radky << slovo.left(n);
+                pridej(slovo.left(n), m.metriky->horizontalAdvance(slovo.left(n)));
                 slovo = slovo.mid(n);
                 w = sirkaSlova(m, slovo);
             }
@@ -319,12 +332,15 @@ QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
             posledniSlovo = slovo;
             slovRadku = 1;
         }
-        radky << radek;
+        pridej(radek, sirkaRadku);
     }
     m_posledniText = text;
     m_posledniPismo = p;
     m_posledniSirka = sirkaMm;
     m_posledniRadky = radky;
+    m_posledniSirky = sirkyRadku;
+    if (sirky)
+        *sirky = sirkyRadku;
     return radky;
 }
 

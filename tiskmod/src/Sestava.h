@@ -94,8 +94,9 @@ public:
     const QFontMetricsF &metriky(const Pismo &p);
     static constexpr double kDpi = 1200.0;
     static constexpr double kMmNaPx = 25.4 / kDpi;
-    // Breaks a text into lines no wider than `sirkaMm` (explicit '\n' kept).
-    QStringList zalom(const QString &text, const Pismo &p, double sirkaMm);
+    // Breaks a text into lines no wider than `sirkaMm` (explicit '\n' kept); `sirky` gets the
+    // width of each line in mm.
+    QStringList zalom(const QString &text, const Pismo &p, double sirkaMm, QVector<double> *sirky = nullptr);
     // Fits a text into a box of `sirkaMm` × `vyskaMm` by the rule: wrapped lines (at most
     // `maxRadku`, the last one cut with "…" when there are more), or one line at a smaller
     // size down to `nejmensi` points, or one line cut with "…".
@@ -128,6 +129,7 @@ private:
     Pismo m_posledniPismo;
     double m_posledniSirka = -1;
     QStringList m_posledniRadky;
+    QVector<double> m_posledniSirky;
     // The last fitted text: a band is measured and then placed with the same texts.
     struct Posledni
     {
