@@ -33,15 +33,6 @@
 namespace tiskmod {
 
 namespace {
-class KurzorCekani
-{
-public:
-    KurzorCekani() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~KurzorCekani() { QApplication::restoreOverrideCursor(); }
-    KurzorCekani(const KurzorCekani &) = delete;
-    KurzorCekani &operator=(const KurzorCekani &) = delete;
-};
-
 constexpr int kMezera = 16;        // px between pages
 constexpr int kPamet = 6;          // laid-out pages kept for repainting
 constexpr double kMinZoom = 0.25;
