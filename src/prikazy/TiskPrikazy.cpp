@@ -84,7 +84,7 @@ void TiskPrikazy::Akce_Tisk_MesicniObdobiExecute()
 void TiskPrikazy::Akce_Tisk_RocniObdobiExecute()
 {
     quint16 rok = RokData(Clock::today().startOfDay());
-    if (!VyberRok(rok, 2010, QString()))
+    if (!VyberRok(rok, quint16(OdRokuVyberu(m_ledger)), QString()))
         return;
     const qint64 prijem = PrijemPredDatem(m_ledger, 1, rok);
     const qint64 vydaj = VydajPredDatem(m_ledger, 1, rok);

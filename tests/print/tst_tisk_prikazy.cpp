@@ -10,6 +10,7 @@
 #include "data/Dataset.h"
 #include "dialogy/Prikaz.h"
 #include "prikazy/ModulTisku.h"
+#include "print/Sestavy.h"
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/UdajeNaDoklad_f.h"
 
@@ -17,6 +18,7 @@
 #include "tiskmod/Tiskmod.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -330,6 +332,45 @@ private slots:
         QCOMPARE(v[1][QStringLiteral("data")][QStringLiteral("pole")].toArray().size(), 8);  // no Mesic
     }
 
+    // The year picker reaches back to the ledger's first year when that is older than 2010.
+    void yearPickerRange_data()
+    {
+        QTest::addColumn<QDate>("prvni");
+        QTest::addColumn<int>("odRoku");
+        QTest::newRow("book from 2008") << QDate(2008, 11, 3) << 2008;
+        QTest::newRow("book from 2015") << QDate(2015, 6, 1) << 2010;
+    }
+    void yearPickerRange()
+    {
+        QFETCH(QDate, prvni);
+        QFETCH(int, odRoku);
+        Program p;
+        p.dejSablony();
+        p.dejModul(QStringLiteral(FALESNY_MODUL));
+        p.t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 300);
+        p.t.vloz(prvni, QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
+        p.t.ledger.data().close();  // the ledger reads the rows inserted behind its back
+        p.t.ledger.data().open();
+        QCOMPARE(OdRokuVyberu(p.t.ledger), odRoku);
+        TestPresenter tp;
+        QStringList roky;
+        tp.nextDialog = [&roky, prvni](QDialog *d) {
+            auto *seznam = d->findChild<QComboBox *>(QStringLiteral("CBox_Rok"));
+            for (int i = 0; i < seznam->count(); ++i)
+                roky << seznam->itemText(i);
+            seznam->setCurrentIndex(seznam->findText(QString::number(prvni.year())));
+            return QDialog::Accepted;
+        };
+        QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_RocniObdobiExecute));
+        QCOMPARE(roky.first(), QStringLiteral("2024"));
+        QCOMPARE(roky.last(), QString::number(odRoku));
+        QCOMPARE(roky.size(), 2024 - odRoku + 1);
+        // The oldest year prints like any other.
+        const auto v = p.volani();
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0][QStringLiteral("titulek")].toString(), QStringLiteral("Pokladní kniha za rok %1").arg(prvni.year()));
+    }
+
     // ---- the voucher -----------------------------------------------------------------------
 
     void voucher_data()
@@ -402,7 +443,7 @@ private slots:
         for (const QString &s : {titulek.toUpper(), QStringLiteral("PPD0007"), datum, QStringLiteral("Firma"),
                                  QStringLiteral("Brno"), QStringLiteral("IČ: 12345678"),
                                  QStringLiteral("Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321"),
-                                 QStringLiteral("1 250,00 Kč"), QStringLiteral("jedentisícdvěstěpadesát Kč"),
+                                 QStringLiteral("1 250,00 Kč"), QStringLiteral("=jedentisícdvěstěpadesát="),
                                  QStringLiteral("Úhrada faktury"), QStringLiteral("Jana"),
                                  pohyb == 1 ? QStringLiteral("Přijato od") : QStringLiteral("Vyplaceno komu")})
             QVERIFY2(strana.contains(s), qPrintable(s + QStringLiteral(" | ") + strana));
