@@ -10,6 +10,7 @@ PACKAGES=(
   libbenchmark-dev
   python3 python3-xlrd libxml2-utils poppler-utils
   xvfb xauth fonts-dejavu-core
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

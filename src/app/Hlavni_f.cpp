@@ -7,6 +7,7 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/OProgramu.h"
+#include "dialogy/OknoNapovedy.h"
 #include "edit/Editace_f.h"
 #include "export/ExportPrikazy.h"
 #include "ledger/NovaRadaAkce.h"
@@ -26,6 +27,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -33,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kasibo {
 
@@ -97,25 +100,6 @@ const PopisAkce seznamAkci[] = {
      &THlavni::Akce_OProgramuExecute},
 };
 
-// The program's mark: a "K" on a slate-blue rounded square, drawn at any size.
-QPixmap logoProgramu(int velikost)
-{
-    QPixmap pix(velikost, velikost);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor(120, 145, 177));
-    p.drawRoundedRect(QRectF(0, 0, velikost, velikost), velikost / 6.0, velikost / 6.0);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(velikost * 2 / 3);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, velikost, velikost), Qt::AlignCenter, QStringLiteral("K"));
-    return pix;
-}
-
 QIcon ikona(const char *tema, QStyle::StandardPixmap nahradni)
 {
     if (!tema)
@@ -126,6 +110,24 @@ QIcon ikona(const char *tema, QStyle::StandardPixmap nahradni)
 
 } // namespace
 
+QPixmap logoProgramu(int velikost)
+{
+    QPixmap pix(velikost, velikost);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.scale(velikost / 48.0, velikost / 48.0);
+    p.setBrush(QColor(120, 145, 177));
+    p.drawRoundedRect(QRectF(0, 0, 48, 48), 8, 8);
+    // The same "K" as the scalable icon of the desktop menu (packaging/kasibo.svg).
+    const QPointF k[] = {{14, 10}, {20, 10}, {20, 21.2}, {30.2, 10}, {37.5, 10}, {26.4, 22.1}, {38, 38},
+                         {30.6, 38}, {22.2, 26.1}, {20, 28.5}, {20, 38}, {14, 38}};
+    p.setBrush(Qt::white);
+    p.drawPolygon(k, int(std::size(k)));
+    return pix;
+}
+
 THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Hlavni"));
@@ -135,7 +137,9 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
         znak.addPixmap(logoProgramu(v));
     setWindowIcon(znak);
     QString cesta = cestaProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : cestaProgramu;
-    CestaProgramu = QDir(cesta).absolutePath() + QLatin1Char('/');
+    m_umisteni = Umisteni::urci(cesta, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    CestaProgramu = m_umisteni.slozkaProgramu();
+    NastavNapovedu(m_umisteni);
 
     m_ledger.setNastaveni(&Ini);
     m_ledger.zprava = [](const QString &text) { Zprava(text); };
@@ -153,7 +157,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     ds.afterPost = [this](Dataset &) { ZobrazSoucty(); };
     ds.afterDelete = [this](Dataset &) { ZobrazSoucty(); };
 
-    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
+    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
 
     DataSource1DataChange();
@@ -377,10 +381,16 @@ void THlavni::vytvorPanel()
 bool THlavni::FormCreate()
 {
     Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
-    Ini = nactiNastaveni(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
+    // An installed program keeps the ledger and the settings in the user's data folder, made
+    // with a settings file on the first start.
+    const bool prvniStartInstalace = !m_umisteni.prenosne() && m_umisteni.pripravSlozkuDat() &&
+                                     !QFileInfo::exists(m_umisteni.nastaveni());
+    Ini = nactiNastaveni(m_umisteni.nastaveni());
+    if (prvniStartInstalace)
+        spustPrikaz([this] { ulozNastaveni(m_umisteni.nastaveni(), Ini); });
     nastavTitulek();
 
-    const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
+    const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
     if (!QFileInfo::exists(soubor)) {
         Ledger::VytvorDatabazi(soubor);
         if (!QFileInfo::exists(soubor)) {
@@ -615,11 +625,7 @@ void THlavni::Akce_PrechodNaZaznamExecute()
 
 void THlavni::Akce_NapovedaExecute()
 {
-    const QString napoveda = QDir(CestaProgramu).filePath(QStringLiteral("Kasibo") + QStringLiteral(".chm"));
-    if (QFileInfo::exists(napoveda))
-        OtevritDokument(napoveda, QString());
-    else
-        Zprava(QStringLiteral("Nebyl nalezen soubor nápovědy."));
+    ZobrazNapovedu(this);
 }
 
 void THlavni::Akce_KonecProgramuExecute()
@@ -680,7 +686,7 @@ void THlavni::Akce_Export2Execute()
 
 void THlavni::Akce_NastaveniExecute()
 {
-    kasibo::Akce_NastaveniExecute(this, Ini, QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)),
+    kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
                                   [this](const QString &) { nastavFormatDatumu(); });
 }
 

@@ -3,9 +3,11 @@
 
 #include "ledger/Ledger.h"
 #include "settings/Tini.h"
+#include "settings/Umisteni.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <memory>
 
@@ -24,11 +26,15 @@ class LedgerModel;
 class TiskPrikazy;
 class RowIndicator;
 
+// The program's mark: a white "K" on a slate-blue rounded square, drawn at any size.
+QPixmap logoProgramu(int velikost);
+
 class THlavni : public QMainWindow
 {
     Q_OBJECT
 public:
-    // cestaProgramu: the program's folder; empty = the executable's folder.
+    // cestaProgramu: the program's folder; empty = the executable's folder. Where the ledger,
+    // the settings, the templates and the help are is decided from it (Umisteni).
     explicit THlavni(const QString &cestaProgramu = {}, QWidget *parent = nullptr);
     ~THlavni() override;
 
@@ -39,6 +45,7 @@ public:
     Ledger &ledger() { return m_ledger; }
     Dataset &ADODataSet1() { return m_ledger.data(); }
     QString CestaProgramu;
+    const Umisteni &umisteni() const { return m_umisteni; }
     TINI Ini;
     QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
     QAction *akce(const QString &jmeno) const;
@@ -95,6 +102,7 @@ private:
     void gridCurrentChanged(int row);
     void datasetCurrentChanged(int row);
 
+    Umisteni m_umisteni;
     Ledger m_ledger;
     QHash<QString, QAction *> m_akce;
     QTableView *m_grid = nullptr;
