@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kasibo"));
     QApplication::setApplicationVersion(QStringLiteral(KASIBO_VERSION));
+    // The desktop pairs the windows with the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.kasibo.Kasibo"));
     kasibo::NacistPrekladQt();
 
     kasibo::THlavni hlavni;

@@ -171,7 +171,7 @@ OknoNapovedy::OknoNapovedy(const QString &slozka, const Umisteni &umisteni, QWid
     delic->addWidget(m_karty);
     delic->addWidget(m_prohlizec);
     delic->setStretchFactor(1, 1);
-    delic->setSizes({240, 720});
+    delic->setSizes({280, 680});
 
     auto *kniha = new QLabel(QStringLiteral("Soubor knihy: ") + QDir::toNativeSeparators(umisteni.databaze()), this);
     kniha->setObjectName(QStringLiteral("La_SouborKnihy"));
@@ -197,10 +197,11 @@ OknoNapovedy::OknoNapovedy(const QString &slozka, const Umisteni &umisteni, QWid
         m_hledani->selectAll();
     });
     connect(zavrit, &QAction::triggered, this, &QWidget::close);
-    connect(m_obsah, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem *i) { otevri(i->data(Qt::UserRole).toString()); });
-    connect(m_obsah, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *i) { otevri(i->data(Qt::UserRole).toString()); });
+    // The contents follow the arrow keys as well as the mouse.
+    connect(m_obsah, &QListWidget::currentRowChanged, this, [this](int radek) {
+        if (radek >= 0)
+            otevri(m_obsah->item(radek)->data(Qt::UserRole).toString());
+    });
     connect(m_vysledky, &QListWidget::itemActivated, this,
             [this](QListWidgetItem *i) { otevri(i->data(Qt::UserRole).toString()); });
     connect(m_vysledky, &QListWidget::itemClicked, this,
@@ -253,9 +254,9 @@ QString OknoNapovedy::stranka() const
     return QFileInfo(m_prohlizec->source().toLocalFile()).fileName();
 }
 
-void OknoNapovedy::zmenaStranky(const QUrl &)
+void OknoNapovedy::zmenaStranky(const QUrl &url)
 {
-    const QString soubor = stranka();
+    const QString soubor = QFileInfo(url.toLocalFile()).fileName();
     for (int i = 0; i < m_obsah->count(); ++i) {
         if (m_obsah->item(i)->data(Qt::UserRole).toString() == soubor) {
             const QSignalBlocker b(m_obsah);

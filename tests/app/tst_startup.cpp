@@ -171,10 +171,10 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         QTemporaryDir d;
+        QTemporaryDir data;
         QString soubor = d.filePath("Kasibo.mdb");
         std::unique_ptr<ReadOnlyDir> ro;
         std::unique_ptr<ReadOnlyDir> roData;
-        QTemporaryDir data;
         if (kind == "garbage")
             zapisSoubor(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
         else if (kind == "view")

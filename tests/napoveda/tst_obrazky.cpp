@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSqlQuery>
@@ -54,6 +55,14 @@ bool kopirujSlozku(const QString &z, const QString &kam)
             return false;
     }
     return true;
+}
+
+// Types a text with accents (QTest::keyClicks takes ASCII only).
+void napis(QWidget *w, const QString &text)
+{
+    QVERIFY(w);
+    for (const QChar c : text)
+        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_A, QString(c), Qt::NoModifier);
 }
 
 // Runs `prikaz`; the first modal window that opens in a loop of its own (the print module's
@@ -188,8 +197,8 @@ private slots:
         // A new record half written.
         bool ok = false;
         tp.nextDialog = [&](QDialog *d) {
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("DB_Popis")), QStringLiteral("Nákup známek"));
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("DB_Castka")), QStringLiteral("380"));
+            napis(d->findChild<QLineEdit *>(QStringLiteral("DB_Popis")), QStringLiteral("Nákup známek"));
+            napis(d->findChild<QLineEdit *>(QStringLiteral("DB_Castka")), QStringLiteral("380"));
             ok = uloz(d->grab(), QStringLiteral("editace.png"));
             return int(QDialog::Rejected);
         };
@@ -223,11 +232,11 @@ private slots:
         // The voucher of the current record (an expense).
         ok = false;
         tp.nextDialog = [&](QDialog *d) {
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("Ed_Jmeno")), QStringLiteral("Pavel Novotný"));
-            QTest::keyClicks(d->findChild<QLineEdit *>(QStringLiteral("Ed_Adresa")),
-                             QStringLiteral("Lesní 5, 586 01 Jihlava"));
+            napis(d->findChild<QLineEdit *>(QStringLiteral("Ed_Jmeno")), QStringLiteral("Pavel Novotný"));
+            napis(d->findChild<QLineEdit *>(QStringLiteral("Ed_Adresa")), QStringLiteral("Lesní 5, 586 01 Jihlava"));
             ok = uloz(d->grab(), QStringLiteral("udaje-na-doklad.png"));
-            return int(QDialog::Accepted);
+            QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Tl_Ok")), Qt::LeftButton);
+            return d->result();
         };
         w.DBGrid1()->selectRow(8);
         const QPixmap doklad =
