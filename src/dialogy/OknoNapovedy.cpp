@@ -294,8 +294,10 @@ QStringList OknoNapovedy::hledej(const QString &text)
         polozka->setData(Qt::UserRole, s.soubor);
         soubory << s.soubor;
     }
-    if (soubory.isEmpty())
+    if (soubory.isEmpty()) {
         new QListWidgetItem(QStringLiteral("Nic nenalezeno."), m_vysledky);
+        zvyrazni({});
+    }
     m_karty->setCurrentWidget(m_vysledky);
     if (!soubory.isEmpty()) {
         m_vysledky->setCurrentRow(0);

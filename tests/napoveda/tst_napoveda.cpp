@@ -116,6 +116,9 @@ private slots:
         bool viditelne = false;
         bool dialogAktivni = false;
         tp.nextDialog = [&](QDialog *dlg) {
+            dlg->activateWindow();
+            if (!QTest::qWaitForWindowActive(dlg))
+                return int(QDialog::Rejected);
             QTest::keyClick(dlg, Qt::Key_F1);
             if (OknoNapovedy *o = OknoNapovedy::aktualni()) {
                 stranka = o->stranka();
@@ -200,8 +203,10 @@ private slots:
                     chyby << stranka + QStringLiteral(": not a picture ") + cil;
                 if (!kotva.isEmpty()) {
                     bool nalezena = false;
-                    for (auto k = kotvy.globalMatch(nactiText(cesta)); k.hasNext();)
-                        nalezena = nalezena || k.next().captured(1) == kotva;
+                    for (auto k = kotvy.globalMatch(nactiText(cesta)); k.hasNext();) {
+                        if (k.next().captured(1) == kotva)
+                            nalezena = true;
+                    }
                     if (!nalezena)
                         chyby << stranka + QStringLiteral(": no anchor ") + cil;
                 }

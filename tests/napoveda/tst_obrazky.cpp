@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QListWidget>
 #include <QRadioButton>
@@ -105,7 +106,14 @@ class TestObrazky : public QObject
     {
         if (p.isNull() || p.width() < 100 || p.height() < 50)
             return false;
-        return p.save(QDir(m_slozka).filePath(jmeno));
+        // A dialog that leaves its background to the window system grabs transparent.
+        QImage obrazek(p.size(), QImage::Format_RGB32);
+        obrazek.setDevicePixelRatio(p.devicePixelRatio());
+        obrazek.fill(QApplication::palette().color(QPalette::Window));
+        QPainter malir(&obrazek);
+        malir.drawPixmap(0, 0, p);
+        malir.end();
+        return obrazek.save(QDir(m_slozka).filePath(jmeno));
     }
 
     // A program folder with the print module and the templates, a sample owner and a sample book.
