@@ -11,6 +11,7 @@ PACKAGES=(
   python3 python3-xlrd libxml2-utils poppler-utils
   xvfb xauth fonts-dejavu-core
   fonts-wine
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

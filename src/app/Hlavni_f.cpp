@@ -8,6 +8,7 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/OProgramu.h"
+#include "dialogy/OknoNapovedy.h"
 #include "edit/Editace_f.h"
 #include "prikazy/ExportPrikazy.h"
 #include "prikazy/NovaRadaAkce.h"
@@ -30,6 +31,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -37,6 +39,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kasibo {
 
@@ -117,13 +120,33 @@ QIcon ikona(const char *tema, QStyle::StandardPixmap nahradni)
 
 } // namespace
 
+QPixmap logoProgramu(int velikost)
+{
+    QPixmap pix(velikost, velikost);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.scale(velikost / 48.0, velikost / 48.0);
+    p.setBrush(QColor(120, 145, 177));
+    p.drawRoundedRect(QRectF(0, 0, 48, 48), 8, 8);
+    // The same "K" as the scalable icon of the desktop menu (packaging/kasibo.svg).
+    const QPointF k[] = {{14, 10}, {20, 10}, {20, 21.2}, {30.2, 10}, {37.5, 10}, {26.4, 22.1}, {38, 38},
+                         {30.6, 38}, {22.2, 26.1}, {20, 28.5}, {20, 38}, {14, 38}};
+    p.setBrush(Qt::white);
+    p.drawPolygon(k, int(std::size(k)));
+    return pix;
+}
+
 THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Hlavni"));
     setWindowTitle(QStringLiteral("Pokladní kniha"));
     setWindowIcon(ikonaProgramu());
     QString cesta = cestaProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : cestaProgramu;
-    CestaProgramu = QDir(cesta).absolutePath() + QLatin1Char('/');
+    m_umisteni = Umisteni::urci(cesta, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    CestaProgramu = m_umisteni.slozkaProgramu();
+    NastavNapovedu(m_umisteni);
 
     m_ledger.setNastaveni(&Ini);
     m_ledger.zprava = [](const QString &text) { Zprava(text); };
@@ -141,7 +164,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     ds.afterPost = [this](Dataset &) { ZobrazSoucty(); };
     ds.afterDelete = [this](Dataset &) { ZobrazSoucty(); };
 
-    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
+    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
 
     // Until the ledger is open no ledger command runs: the state rule sees it closed.
@@ -347,10 +370,16 @@ void THlavni::vytvorPanel()
 bool THlavni::FormCreate()
 {
     Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
-    Ini = nactiNastaveni(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
+    // An installed program keeps the ledger and the settings in the user's data folder, made
+    // with a settings file on the first start.
+    const bool prvniStartInstalace = !m_umisteni.prenosne() && m_umisteni.pripravSlozkuDat() &&
+                                     !QFileInfo::exists(m_umisteni.nastaveni());
+    Ini = nactiNastaveni(m_umisteni.nastaveni());
+    if (prvniStartInstalace)
+        spustPrikaz([this] { ulozNastaveni(m_umisteni.nastaveni(), Ini); });
     nastavTitulek();
 
-    const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
+    const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
     const VysledekStartu start = otevriPriStartu(m_ledger, soubor);
     switch (start.stav) {
     case Start::NelzeZalozitDatabazi:
@@ -578,11 +607,7 @@ void THlavni::Akce_PrechodNaZaznamExecute()
 
 void THlavni::Akce_NapovedaExecute()
 {
-    const QString napoveda = QDir(CestaProgramu).filePath(QStringLiteral("Kasibo") + QStringLiteral(".chm"));
-    if (QFileInfo::exists(napoveda))
-        OtevritDokument(napoveda, QString());
-    else
-        Zprava(QStringLiteral("Nebyl nalezen soubor nápovědy."));
+    ZobrazNapovedu(this);
 }
 
 void THlavni::Akce_KonecProgramuExecute()
@@ -643,7 +668,7 @@ void THlavni::Akce_Export2Execute()
 
 void THlavni::Akce_NastaveniExecute()
 {
-    kasibo::Akce_NastaveniExecute(this, Ini, QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)),
+    kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
                                   [this](const QString &) { nastavFormatDatumu(); });
 }
 

@@ -3,8 +3,10 @@
 
 #include "ledger/Ledger.h"
 #include "settings/Tini.h"
+#include "settings/Umisteni.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <array>
 #include <memory>
@@ -52,11 +54,15 @@ enum class Akce {
     Pocet
 };
 
+// The program's mark: a white "K" on a slate-blue rounded square, drawn at any size.
+QPixmap logoProgramu(int velikost);
+
 class THlavni : public QMainWindow
 {
     Q_OBJECT
 public:
-    // cestaProgramu: the program's folder; empty = the executable's folder.
+    // cestaProgramu: the program's folder; empty = the executable's folder. Where the ledger,
+    // the settings, the templates and the help are is decided from it (Umisteni).
     explicit THlavni(const QString &cestaProgramu = {}, QWidget *parent = nullptr);
     ~THlavni() override;
 
@@ -67,6 +73,7 @@ public:
     Ledger &ledger() { return m_ledger; }
     Dataset &ADODataSet1() { return m_ledger.data(); }
     QString CestaProgramu;
+    const Umisteni &umisteni() const { return m_umisteni; }
     TINI Ini;
     QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
     QAction *akce(Akce a) const { return m_akce[size_t(a)]; }
@@ -123,6 +130,7 @@ private:
     void gridCurrentChanged(int row);
     void datasetCurrentChanged(int row);
 
+    Umisteni m_umisteni;
     Ledger m_ledger;
     std::array<QAction *, size_t(Akce::Pocet)> m_akce{};
     QTableView *m_grid = nullptr;

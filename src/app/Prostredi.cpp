@@ -39,6 +39,8 @@ void pripravitAplikaci()
 {
     QApplication::setApplicationName(QStringLiteral("Kasibo"));
     QApplication::setApplicationVersion(QStringLiteral(KASIBO_VERSION));
+    // The desktop pairs the windows with the menu entry and its icon by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.kasibo.Kasibo"));
     nastavitCeskouLokalizaci();
     NacistPrekladQt();
     QApplication::setFont(pismoAplikace());

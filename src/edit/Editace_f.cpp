@@ -4,6 +4,7 @@
 #include "data/Cp1250.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
+#include "dialogy/OknoNapovedy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "edit/SkupinaVoleb.h"
@@ -101,6 +102,12 @@ TEditace::TEditace(QWidget *parent, Ledger &ledger, QAction *akceNovy, QAction *
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(580, 290);
     FormCreate();
+
+    // F1: the manual's page on entering records.
+    auto *napoveda = new QAction(this);
+    napoveda->setShortcut(Qt::Key_F1);
+    connect(napoveda, &QAction::triggered, this, [this] { ZobrazNapovedu(this, QString::fromLatin1(StrankaZapisu)); });
+    addAction(napoveda);
 }
 
 TEditace::~TEditace() = default;

@@ -33,14 +33,14 @@ struct ZavriSestavu
 
 } // namespace
 
-TiskPrikazy::TiskPrikazy(Ledger &ledger, const QString &cestaProgramu, QWidget *okno)
-    : m_ledger(ledger), m_cestaProgramu(cestaProgramu), m_okno(okno), m_modul(cestaProgramu, okno)
+TiskPrikazy::TiskPrikazy(Ledger &ledger, const Umisteni &umisteni, QWidget *okno)
+    : m_ledger(ledger), m_umisteni(umisteni), m_okno(okno), m_modul(umisteni.slozkaModulu(), okno)
 {
 }
 
 QString TiskPrikazy::sablona(const char *relativni) const
 {
-    return QDir(m_cestaProgramu).absoluteFilePath(QString::fromLatin1(relativni));
+    return m_umisteni.sablona(QString::fromLatin1(relativni));
 }
 
 void TiskPrikazy::tiskniSestavu(const DotazSestavy &dotaz, const QString &sablona, const QString &titulek,

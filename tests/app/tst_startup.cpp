@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -39,6 +40,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase()
     {
+        QCoreApplication::setApplicationName(QStringLiteral("Kasibo"));
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         Clock::setToday(QDate(2024, 5, 20));
     }
@@ -145,7 +147,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("garbage file") << "garbage" << "Pokladní kniha"
                                       << "Selhalo připojení k databázi. Aplikace bude ukončena.";
-        QTest::newRow("read-only folder") << "readonly" << "Pokladní kniha"
+        // A folder that cannot be written is an installed program's: the ledger goes to the
+        // user's data folder, and fails when that cannot be made either.
+        QTest::newRow("read-only folders") << "readonly" << "Pokladní kniha"
                                           << "Nebyl nalezen soubor databáze \"%1\" a pokus o jeho nové založení "
                                              "selhal.\r\nAplikace bude ukončena.";
         QTest::newRow("table cannot be created")
@@ -159,17 +163,23 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         QTemporaryDir d;
-        const QString soubor = d.filePath("Kasibo.mdb");
+        QTemporaryDir data;
+        QString soubor = d.filePath("Kasibo.mdb");
         std::unique_ptr<ReadOnlyDir> ro;
+        std::unique_ptr<ReadOnlyDir> roData;
         if (kind == "garbage")
             zapisSoubor(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
         else if (kind == "view")
             sqlNaSoubor(soubor, {"CREATE VIEW Data AS SELECT 1 AS x"});
         else {
             ro = std::make_unique<ReadOnlyDir>(d.path());
-            if (!ro->ok())
+            roData = std::make_unique<ReadOnlyDir>(data.path());
+            if (!ro->ok() || !roData->ok())
                 QSKIP("cannot make a folder read-only here");
+            qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+            soubor = data.filePath("Kasibo/Kasibo.mdb");
         }
+        const auto obnov = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
         const QByteArray pred = nactiSoubor(soubor);
         TestPresenter tp;
         THlavni w(d.path());
@@ -223,6 +233,35 @@ private slots:
             w.grab().save(qEnvironmentVariable("KASIBO_SCREENSHOTS") + "/hlavni-" +
                           QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_') + ".png");
         }
+    }
+
+    // The bin/ of an installation: the ledger and a settings file are made in the user's data
+    // folder on the first start, nothing beside the executable; the next start finds them.
+    void installedProgramKeepsLedgerInDataFolder()
+    {
+        QTemporaryDir d;
+        const QString bin = d.filePath("usr/bin");
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QDir().mkpath(d.filePath("usr/share/kasibo/Ses")));
+        qputenv("XDG_DATA_HOME", d.filePath("domov").toLocal8Bit());
+        const auto obnov = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+        const QString data = d.filePath("domov/Kasibo");
+        for (int start = 0; start < 2; ++start) {
+            TestPresenter tp;
+            THlavni w(bin);
+            QVERIFY(!w.umisteni().prenosne());
+            QVERIFY(w.FormCreate());
+            QVERIFY(tp.messages.isEmpty());
+            QVERIFY(w.ledger().ExistujeTabulka("Data"));
+            if (start == 1)
+                QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
+            else
+                QSqlQuery(w.ledger().databaze()).exec("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                           "VALUES ('2024-05-20', 'PPD0001', 'Vklad', 1, 100)");
+        }
+        QVERIFY(QFile::exists(data + "/Kasibo.mdb"));
+        QVERIFY(QFile::exists(data + "/Kasibo.ini"));
+        QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     }
 
     void closingClosesTheDatasets()

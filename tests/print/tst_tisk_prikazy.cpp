@@ -42,12 +42,14 @@ struct Program
 {
     TestLedger t;
     QString cesta;
+    Umisteni umisteni;
     QWidget okno;
-    TiskPrikazy prikazy{t.ledger, cesta, &okno};
+    TiskPrikazy prikazy{t.ledger, umisteni, &okno};
 
     Program()
     {
         cesta = t.slozka.path() + QChar('/');
+        umisteni = Umisteni::urci(cesta, QString());   // a portable folder: everything in it
         qputenv("KASIBO_TEST_ZAZNAM", QFile::encodeName(zaznam()));
         t.ini.NazevSubjektu = QStringLiteral("Firma");
         t.ini.JmenoPokladnika = QStringLiteral("Jana");
