@@ -11,6 +11,7 @@
 #include "export/ExportPrikazy.h"
 #include "ledger/NovaRadaAkce.h"
 #include "ledger/Pohled.h"
+#include "prikazy/ZalohaPrikazy.h"
 #include "print/TiskPrikazy.h"
 #include "settings/Nastaveni_f.h"
 #include "ledger/Format.h"
@@ -83,6 +84,12 @@ const PopisAkce seznamAkci[] = {
      QStyle::SP_DialogSaveButton, &THlavni::Akce_ExportExecute},
     {"Akce_Export2", "Export pokladní knihy", "Export pokladní knihy", bez, "document-export",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_Export2Execute},
+    {"Akce_Zalohovat", "Zálohovat knihu…", "Uložit kopii knihy do zvoleného souboru", bez, "document-save-as",
+     QStyle::SP_DialogSaveButton, &THlavni::Akce_ZalohovatExecute},
+    {"Akce_Obnovit", "Obnovit ze zálohy…", "Nahradit knihu zkontrolovanou zálohou", bez, "document-revert",
+     QStyle::SP_BrowserReload, &THlavni::Akce_ObnovitExecute},
+    {"Akce_NacistExport", "Načíst záznamy z exportu…", "Přidat do knihy záznamy ze souboru XLS, XML nebo CSV", bez,
+     "document-import", QStyle::SP_DialogOpenButton, &THlavni::Akce_NacistExportExecute},
     {"Akce_Nastaveni", "Nastavení prostředí", "Nastavení prostředí", bez, "preferences-system",
      QStyle::SP_ComputerIcon, &THlavni::Akce_NastaveniExecute},
     {"Akce_NovaRadaDokladu", "Vytvoření nové číselné řady dokladů", nullptr, bez, nullptr, QStyle::SP_CustomBase,
@@ -155,6 +162,12 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 
     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
+    m_zaloha = std::make_unique<ZalohaPrikazy>(
+        m_ledger, Ini, [this] { return QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)); }, this,
+        [this] {
+            DataSource1DataChange();
+            ZobrazSoucty();
+        });
 
     DataSource1DataChange();
     resize(804, 538 + menuBar()->sizeHint().height());
@@ -210,6 +223,10 @@ void THlavni::vytvorMenu()
     soubor->setObjectName(QStringLiteral("HMenu_Soubor"));
     pridej(soubor, "Akce_Export", "HMenu_Export");
     pridej(soubor, "Akce_Export2", "HMenu_Export2");
+    pridej(soubor, "Akce_NacistExport", "HMenu_NacistExport");
+    oddelovac(soubor, "N_Zalohy");
+    pridej(soubor, "Akce_Zalohovat", "HMenu_Zalohovat");
+    pridej(soubor, "Akce_Obnovit", "HMenu_Obnovit");
     oddelovac(soubor, "N1");
     QMenu *tisk = soubor->addMenu(QStringLiteral("Náhled a &tisk"));
     tisk->setObjectName(QStringLiteral("HMenu_Tisk"));
@@ -413,6 +430,7 @@ bool THlavni::FormCreate()
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
+    m_zaloha->zacatekBehu();
     return true;
 }
 
@@ -451,6 +469,7 @@ void THlavni::nastavFormatDatumu()
 
 void THlavni::closeEvent(QCloseEvent *event)
 {
+    m_zaloha->zalohaPriZavreni();
     m_ledger.zavri();
     QMainWindow::closeEvent(event);
 }
@@ -676,6 +695,21 @@ void THlavni::Akce_ExportExecute()
 void THlavni::Akce_Export2Execute()
 {
     m_export->Akce_Export2Execute();
+}
+
+void THlavni::Akce_ZalohovatExecute()
+{
+    m_zaloha->Akce_ZalohovatExecute();
+}
+
+void THlavni::Akce_ObnovitExecute()
+{
+    m_zaloha->Akce_ObnovitExecute();
+}
+
+void THlavni::Akce_NacistExportExecute()
+{
+    m_zaloha->Akce_NacistExportExecute();
 }
 
 void THlavni::Akce_NastaveniExecute()
