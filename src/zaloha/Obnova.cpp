@@ -130,8 +130,26 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
         throw KasiboError(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
 
-    // The ledger as it is now, before anything replaces it.
-    const QString zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy());
+    // The ledger as it is now, before anything replaces it. A ledger too damaged for the
+    // online copy is kept byte for byte instead (closed first, so the copy is the file as it
+    // stands): the user may still want what is left in it.
+    QString zalohaPuvodni;
+    try {
+        zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy());
+    } catch (const FileError &) {
+        if (!QDir().mkpath(slozkaZaloh))
+            throw;
+        zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy()));
+        ledger.odpoj();
+        const bool zkopirovano = !QFileInfo::exists(zalohaPuvodni) && QFile::copy(souborKnihy, zalohaPuvodni);
+        try {
+            ledger.pripoj(souborKnihy);
+        } catch (const KasiboError &) {
+            // Too damaged to connect: it is replaced below all the same.
+        }
+        if (!zkopirovano)
+            throw;
+    }
 
     QFile zdroj(zaloha);
     if (!zdroj.open(QIODevice::ReadOnly))
