@@ -45,6 +45,19 @@ QString obdobi(const QDate &od, const QDate &doDne)
     return kratkeDatum(od) + QStringLiteral(" – ") + kratkeDatum(doDne);
 }
 
+// A file by its name, its folder shortened in the middle when long; the whole path in the tip.
+QLabel *souborStitek(const QString &cesta, QWidget *rodic)
+{
+    const QFileInfo f(cesta);
+    auto *l = new QLabel(rodic);
+    l->setObjectName(QStringLiteral("La_Soubor"));
+    const QString slozka = l->fontMetrics().elidedText(nativni(f.absolutePath()), Qt::ElideMiddle, 380);
+    l->setText(f.fileName() + QStringLiteral("\n") + QStringLiteral("ve složce ") + slozka);
+    l->setToolTip(nativni(f.absoluteFilePath()));
+    l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return l;
+}
+
 QLabel *hodnota(const QString &text, QWidget *rodic, const char *jmeno)
 {
     auto *l = new QLabel(text, rodic);
@@ -83,7 +96,7 @@ public:
         auto *nadpis = new QLabel(QStringLiteral("Záloha prošla kontrolou. Obsahuje:"), this);
         vl->addWidget(nadpis);
         auto *formular = new QFormLayout;
-        formular->addRow(QStringLiteral("Soubor:"), hodnota(nativni(soubor), this, "La_Soubor"));
+        formular->addRow(QStringLiteral("Soubor:"), souborStitek(soubor, this));
         formular->addRow(QStringLiteral("Kontrola celistvosti:"), hodnota(QStringLiteral("v pořádku"), this, "La_Celistvost"));
         formular->addRow(QStringLiteral("Počet záznamů:"), hodnota(QString::number(k.pocet), this, "La_Pocet"));
         formular->addRow(QStringLiteral("První datum:"), hodnota(k.prvni.isValid() ? kratkeDatum(k.prvni) : QStringLiteral("–"), this, "La_Prvni"));
@@ -93,8 +106,9 @@ public:
         formular->addRow(QStringLiteral("Výdaje:"), hodnota(FormatPenez(k.vydaje), this, "La_Vydaje"));
         formular->addRow(QStringLiteral("Zůstatek:"), hodnota(FormatPenez(k.prijmy - k.vydaje), this, "La_Zustatek"));
         vl->addLayout(formular);
-        auto *varovani = new QLabel(QStringLiteral("Obnovením se nahradí současná kniha (%1 záznamů). Současná kniha se "
-                                                   "předtím uloží jako záloha do složky „%2“.\nChcete knihu obnovit z této zálohy?")
+        auto *varovani = new QLabel(QStringLiteral("Obnovením se nahradí současná kniha (počet záznamů: %1). Současná kniha "
+                                                   "se předtím uloží jako záloha do složky „%2“.\nChcete knihu obnovit z "
+                                                   "této zálohy?")
                                         .arg(pocetNyni)
                                         .arg(nativni(slozkaZaloh)),
                                     this);
@@ -119,7 +133,7 @@ public:
         setWindowTitle(QStringLiteral("Načíst záznamy z exportu"));
         auto *vl = new QVBoxLayout(this);
         auto *formular = new QFormLayout;
-        formular->addRow(QStringLiteral("Soubor:"), hodnota(nativni(soubor), this, "La_Soubor"));
+        formular->addRow(QStringLiteral("Soubor:"), souborStitek(soubor, this));
         formular->addRow(QStringLiteral("Druh souboru:"),
                          hodnota(nazevFormatu(obsah.format) + QStringLiteral(", ")
                                      + (obsah.rozlozeni == RozlozeniExportu::Tabulka ? QStringLiteral("export databázové tabulky")
@@ -354,7 +368,7 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
     m_nahrazena = true;
     if (m_poZmeneKnihy)
         m_poZmeneKnihy();
-    Zprava(QStringLiteral("Kniha je obnovená ze zálohy (%1 záznamů).\r\nPůvodní kniha je uložená v souboru „%2“.")
+    Zprava(QStringLiteral("Kniha je obnovená ze zálohy (počet záznamů: %1).\r\nPůvodní kniha je uložená v souboru „%2“.")
                .arg(k.pocet)
                .arg(nativni(zalohaPuvodni)));
 }
@@ -411,7 +425,7 @@ void ZalohaPrikazy::Akce_NacistExportExecute()
     m_ledger.otevriKnihu();
     if (m_poZmeneKnihy)
         m_poZmeneKnihy();
-    Zprava(QStringLiteral("Do knihy bylo načteno %1 záznamů.").arg(pridano));
+    Zprava(QStringLiteral("Počet záznamů načtených do knihy: %1.").arg(pridano));
 }
 
 } // namespace kasibo

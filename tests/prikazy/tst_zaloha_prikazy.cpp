@@ -268,7 +268,7 @@ private slots:
             };
             p.spustZMenu(QStringLiteral("Obnovit ze zálohy…"));
             QCOMPARE(tp.messages.size(), 1);
-            QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Kniha je obnovená ze zálohy (6 záznamů).")),
+            QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Kniha je obnovená ze zálohy (počet záznamů: 6).")),
                      qPrintable(tp.messages[0].text));
             QCOMPARE(w.ADODataSet1().recordCount(), 6);
             QCOMPARE(p.stitek("La_Prijem") + p.stitek("La_Vydaj"), puvodni);
@@ -296,7 +296,7 @@ private slots:
                 return d->result();
             };
             p.spustZMenu(QStringLiteral("Načíst záznamy z exportu…"));
-            QCOMPARE(tp.texts(), QStringList{QStringLiteral("Do knihy bylo načteno 6 záznamů.")});
+            QCOMPARE(tp.texts(), QStringList{QStringLiteral("Počet záznamů načtených do knihy: 6.")});
             QCOMPARE(w.ADODataSet1().recordCount(), 6);
             QCOMPARE(p.stitek("La_Prijem") + p.stitek("La_Vydaj"), puvodni);
         }
@@ -316,6 +316,7 @@ private slots:
         TestOtviraciDialog od;
         od.odpovedi << soubor;
         tp.nextDialog = [](QDialog *d) {
+            snimek(d, "import-souhrn-obsazena.png");
             [&] {
                 auto *tab = d->findChild<QTableWidget *>(QStringLiteral("Tab_Odmitnute"));
                 QVERIFY(tab);
@@ -331,7 +332,7 @@ private slots:
             return d->result();
         };
         p.spustZMenu(QStringLiteral("Načíst záznamy z exportu…"));
-        QCOMPARE(tp.texts(), QStringList{QStringLiteral("Do knihy bylo načteno 2 záznamů.")});
+        QCOMPARE(tp.texts(), QStringList{QStringLiteral("Počet záznamů načtených do knihy: 2.")});
         QStringList cisla;
         for (int r = 0; r < w.ADODataSet1().recordCount(); ++r)
             cisla << w.ADODataSet1().rowValue(r, 2).toString();
