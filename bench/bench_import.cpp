@@ -25,6 +25,8 @@ QString exportLedgeru(int n, int format)
     const QString soubor = cesta(QStringLiteral("import-%1.%2").arg(n).arg(format == ExportXML ? "xml" : "csv"));
     if (QFileInfo(soubor).size() > 0)
         return soubor;
+    // The program's dates: the Czech short format.
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     Ledger l;
     l.pripoj(bench::ledgerFile(n));
     l.otevriKnihu();
@@ -61,6 +63,7 @@ void Import_kasibo(benchmark::State &state, int format)
 {
     const int n = int(state.range(0));
     const QString soubor = exportLedgeru(n, format);
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     int pridano = 0;
     for (auto _ : state) {
         state.PauseTiming();

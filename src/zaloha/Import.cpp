@@ -1,6 +1,7 @@
 #include "zaloha/Import.h"
 
 #include "data/Cp1250.h"
+#include "export/TextPole.h"
 #include "ledger/Format.h"
 #include "zaloha/Sqlite.h"
 
@@ -64,9 +65,47 @@ bool jeCislice(QChar c)
 
 } // namespace
 
+namespace {
+
+// A locale whose short format names the month ("1 Jan 2015"): the locale's own parser, with
+// the text of the last date kept (an export in ledger order repeats its dates).
+bool ctiDatumLokalne(QStringView text, QDate &den, QString &ulozeny)
+{
+    thread_local QString posledniText;
+    thread_local QDateTime posledni;
+    const QString t = text.trimmed().toString();
+    if (t != posledniText || !posledni.isValid()) {
+        const QLocale loc;
+        const QString datum = kratkyFormatDatumu();
+        QDateTime dt(loc.toDate(t, datum), QTime(0, 0));
+        if (!dt.date().isValid())
+            dt = loc.toDateTime(t, datum + u' ' + dlouhyFormatCasu());
+        posledniText = t;
+        posledni = dt;
+    }
+    if (!posledni.isValid())
+        return false;
+    den = posledni.date();
+    ulozeny = den.toString(Qt::ISODate);
+    if (posledni.time() != QTime(0, 0))
+        ulozeny += u' ' + posledni.time().toString(QStringLiteral("HH:mm:ss"));
+    return true;
+}
+
+bool ctiDatumCisly(QStringView text, const PoradiDatumu &poradiLokalni, QDate &den, QString &ulozeny);
+
+} // namespace
+
 bool ctiDatumExportu(QStringView text, QDate &den, QString &ulozeny)
 {
-    static const PoradiDatumu poradiLokalni;
+    return ctiDatumCisly(text, PoradiDatumu(), den, ulozeny) || ctiDatumLokalne(text, den, ulozeny);
+}
+
+namespace {
+
+// Day, month and year as numbers in the order of the locale's short format, or as ISO text.
+bool ctiDatumCisly(QStringView text, const PoradiDatumu &poradiLokalni, QDate &den, QString &ulozeny)
+{
     const QStringView t = text.trimmed();
     int cisla[3] = {0, 0, 0};
     int cifer[3] = {0, 0, 0};
@@ -136,8 +175,6 @@ bool ctiDatumExportu(QStringView text, QDate &den, QString &ulozeny)
         ulozeny += u' ' + cas.toString(QStringLiteral("HH:mm:ss"));
     return true;
 }
-
-namespace {
 
 // ---- one value of a cell ------------------------------------------------------------------
 
@@ -287,7 +324,8 @@ public:
         z.radek = radek;
 
         const Hodnota &datum = h[m_index[R_Datum]];
-        if (datum.jeCislo || !ctiDatumExportu(datum.text, z.den, z.datum)) {
+        if (datum.jeCislo
+            || (!ctiDatumCisly(datum.text, m_poradi, z.den, z.datum) && !ctiDatumLokalne(datum.text, z.den, z.datum))) {
             const QString t = textHodnoty(datum).trimmed();
             duvody << (t.isEmpty() ? QStringLiteral("chybí datum") : QStringLiteral("„%1“ není datum").arg(t));
         }
@@ -372,6 +410,7 @@ public:
 
 private:
     ObsahExportu &m_obsah;
+    const PoradiDatumu m_poradi;   // the locale's, looked up once per file
     int m_index[R_Pocet];
     int m_pocetSloupcu = 0;
 };

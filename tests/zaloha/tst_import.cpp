@@ -85,12 +85,18 @@ private slots:
         QTest::addColumn<bool>("kniha");
         QTest::addColumn<int>("format");
         QTest::addColumn<FormatSouboru>("rozpoznany");
-        QTest::newRow("table, XLS") << false << ExportXLS << FormatSouboru::XLS;
-        QTest::newRow("table, XML") << false << ExportXML << FormatSouboru::XML;
-        QTest::newRow("table, CSV") << false << ExportCSV << FormatSouboru::CSV;
-        QTest::newRow("cash book, XLS") << true << ExportXLS << FormatSouboru::XLS;
-        QTest::newRow("cash book, XML") << true << ExportXML << FormatSouboru::XML;
-        QTest::newRow("cash book, CSV") << true << ExportCSV << FormatSouboru::CSV;
+        QTest::addColumn<QLocale>("jazyk");
+        const QLocale cs(QLocale::Czech, QLocale::CzechRepublic);
+        QTest::newRow("table, XLS") << false << ExportXLS << FormatSouboru::XLS << cs;
+        QTest::newRow("table, XML") << false << ExportXML << FormatSouboru::XML << cs;
+        QTest::newRow("table, CSV") << false << ExportCSV << FormatSouboru::CSV << cs;
+        QTest::newRow("cash book, XLS") << true << ExportXLS << FormatSouboru::XLS << cs;
+        QTest::newRow("cash book, XML") << true << ExportXML << FormatSouboru::XML << cs;
+        QTest::newRow("cash book, CSV") << true << ExportCSV << FormatSouboru::CSV << cs;
+        // Dates with the month's name, and month before day.
+        QTest::newRow("table, CSV, C locale") << false << ExportCSV << FormatSouboru::CSV << QLocale::c();
+        QTest::newRow("cash book, XML, US English") << true << ExportXML << FormatSouboru::XML
+                                                    << QLocale(QLocale::English, QLocale::UnitedStates);
     }
 
     // Export, import into an empty ledger: the same records, numbers and totals; Ids are the
@@ -100,6 +106,12 @@ private slots:
         QFETCH(bool, kniha);
         QFETCH(int, format);
         QFETCH(FormatSouboru, rozpoznany);
+        QFETCH(QLocale, jazyk);
+        QLocale::setDefault(jazyk);
+        struct Zpet
+        {
+            ~Zpet() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+        } zpet;
         TestLedger zdroj;
         naplnVzorek(zdroj);
         const QByteArray data = exportuj(zdroj, kniha, format);
