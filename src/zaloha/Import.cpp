@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -487,6 +488,241 @@ void ctiCSV(const QByteArray &data, Zpracovani &zpr, const PrubehImportu &prubeh
 
 // ---- XML ----------------------------------------------------------------------------------
 
+
+// The layout the program writes, read straight from the bytes: declaration, <data> with
+// optional attributes, <zaznam> records of one text element per field, white space between.
+// Anything else (comments, CDATA, attributes on fields, an unknown element, a fault of any
+// kind) makes it give up, and the general reader above reads the file from its start and
+// names the fault. False when it gave up.
+class RychleXML
+{
+public:
+    RychleXML(const QByteArray &data) : m_p(data.constData()), m_konec(data.constData() + data.size()), m_data(data) {}
+
+    bool cti(Zpracovani &zpr, const PrubehImportu &prubeh)
+    {
+        if (!QUtf8StringView(m_data).isValidUtf8())
+            return false;
+        if (m_konec - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+            m_p += 3;
+        mezery();
+        if (zacina("<?xml")) {
+            const char *k = hledej("?>");
+            if (!k)
+                return false;
+            const QByteArray deklarace = QByteArray(m_p, k - m_p).toLower();
+            if (deklarace.contains("encoding") && !deklarace.contains("utf-8"))
+                return false;
+            m_p = k + 2;
+        }
+        mezery();
+        if (!zacina("<data") || m_p + 5 >= m_konec)
+            return false;
+        m_p += 5;
+        if (*m_p != '>' && !jeMezera(*m_p))
+            return false;
+        // Root attributes: name="value" pairs, no markup inside the values.
+        for (;;) {
+            mezery();
+            if (m_p >= m_konec)
+                return false;
+            if (*m_p == '>') {
+                ++m_p;
+                break;
+            }
+            const char *z = m_p;
+            while (m_p < m_konec && (std::isalnum(uchar(*m_p)) || *m_p == '_' || *m_p == '-' || *m_p == '.'))
+                ++m_p;
+            if (m_p == z || m_p + 1 >= m_konec || *m_p != '=' || (m_p[1] != '"' && m_p[1] != '\''))
+                return false;
+            const char uvozovka = m_p[1];
+            m_p += 2;
+            while (m_p < m_konec && *m_p != uvozovka) {
+                if (*m_p == '<')
+                    return false;
+                ++m_p;
+            }
+            if (m_p >= m_konec)
+                return false;
+            ++m_p;
+        }
+
+        std::vector<QByteArray> jmena;   // the header: the elements of the first record
+        std::vector<Hodnota> hodnoty;
+        std::vector<bool> vyplneno;
+        std::vector<QByteArray> prvniJmena;
+        std::vector<QString> prvniTexty;
+        int zaznamu = 0;
+        for (;;) {
+            mezery();
+            if (zacina("</data>")) {
+                m_p += 7;
+                break;
+            }
+            if (!zacina("<zaznam>"))
+                return false;
+            m_p += 8;
+            ++zaznamu;
+            if (zaznamu > 1)
+                std::fill(vyplneno.begin(), vyplneno.end(), false);
+            for (;;) {
+                mezery();
+                if (zacina("</zaznam>")) {
+                    m_p += 9;
+                    break;
+                }
+                if (m_p >= m_konec || *m_p != '<')
+                    return false;
+                ++m_p;
+                const char *z = m_p;
+                while (m_p < m_konec && std::isalnum(uchar(*m_p)))
+                    ++m_p;
+                if (m_p == z || m_p >= m_konec)
+                    return false;
+                const QByteArrayView jmeno(z, m_p - z);
+                QString text;
+                if (*m_p == '/') {
+                    if (m_p + 1 >= m_konec || m_p[1] != '>')
+                        return false;
+                    m_p += 2;
+                } else if (*m_p == '>') {
+                    ++m_p;
+                    if (!ctiText(text))
+                        return false;
+                    // </jmeno>
+                    if (m_konec - m_p < jmeno.size() + 3 || m_p[0] != '<' || m_p[1] != '/'
+                        || std::memcmp(m_p + 2, jmeno.data(), size_t(jmeno.size())) != 0 || m_p[2 + jmeno.size()] != '>')
+                        return false;
+                    m_p += jmeno.size() + 3;
+                } else {
+                    return false;
+                }
+                if (zaznamu == 1) {
+                    prvniJmena.emplace_back(jmeno.toByteArray());
+                    prvniTexty.push_back(std::move(text));
+                    continue;
+                }
+                int k = -1;
+                for (size_t i = 0; i < jmena.size(); ++i)
+                    if (jmena[i] == jmeno) {
+                        k = int(i);
+                        break;
+                    }
+                if (k < 0 || vyplneno[size_t(k)])
+                    return false;
+                vyplneno[size_t(k)] = true;
+                hodnoty[size_t(k)].text = std::move(text);
+            }
+            if (zaznamu == 1) {
+                QStringList hlavicka;
+                for (const QByteArray &j : prvniJmena) {
+                    hlavicka << QString::fromLatin1(j);
+                    if (!znamySloupec(hlavicka.last()))
+                        return false;
+                    for (const QByteArray &d : jmena)
+                        if (d == j)
+                            return false;
+                    jmena.push_back(j);
+                }
+                zpr.hlavicka(hlavicka);
+                hodnoty.resize(jmena.size());
+                vyplneno.assign(jmena.size(), true);
+                for (size_t i = 0; i < prvniTexty.size(); ++i)
+                    hodnoty[i].text = std::move(prvniTexty[i]);
+            }
+            for (const bool v : vyplneno)
+                if (!v)
+                    return false;
+            zpr.radek(hodnoty.data());
+            if (zaznamu % KrokPrubehu == 0)
+                hlasPrubeh(prubeh, m_p - m_data.constData(), m_data.size());
+        }
+        // Only white space after the root.
+        mezery();
+        return zaznamu > 0 && m_p == m_konec;
+    }
+
+private:
+    static bool jeMezera(char c) { return c == ' ' || c == '\r' || c == '\n' || c == '\t'; }
+    void mezery()
+    {
+        while (m_p < m_konec && jeMezera(*m_p))
+            ++m_p;
+    }
+    bool zacina(const char *t) const
+    {
+        const size_t n = std::strlen(t);
+        return size_t(m_konec - m_p) >= n && std::memcmp(m_p, t, n) == 0;
+    }
+    const char *hledej(const char *t) const
+    {
+        const QByteArrayView zbytek(m_p, m_konec - m_p);
+        const qsizetype i = zbytek.indexOf(QByteArrayView(t));
+        return i < 0 ? nullptr : m_p + i;
+    }
+
+    // Text up to the next '<', the five entities and character references decoded.
+    bool ctiText(QString &text)
+    {
+        const char *z = m_p;
+        bool entity = false;
+        while (m_p < m_konec && *m_p != '<') {
+            const uchar c = uchar(*m_p);
+            if (c == '&')
+                entity = true;
+            else if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == '>')
+                return false;   // '>' is legal, but "]]>" is not: the general reader decides
+            ++m_p;
+        }
+        if (m_p >= m_konec)
+            return false;
+        if (!entity) {
+            text = QString::fromUtf8(z, m_p - z);
+            return true;
+        }
+        QByteArray b;
+        b.reserve(m_p - z);
+        for (const char *q = z; q < m_p;) {
+            if (*q != '&') {
+                b += *q++;
+                continue;
+            }
+            const char *st = static_cast<const char *>(std::memchr(q, ';', size_t(m_p - q)));
+            if (!st)
+                return false;
+            const QByteArrayView e(q + 1, st - q - 1);
+            if (e == "amp")
+                b += '&';
+            else if (e == "lt")
+                b += '<';
+            else if (e == "gt")
+                b += '>';
+            else if (e == "quot")
+                b += '"';
+            else if (e == "apos")
+                b += '\'';
+            else if (e.size() > 1 && e[0] == '#') {
+                bool ok = false;
+                const uint kod = e[1] == 'x' ? e.sliced(2).toByteArray().toUInt(&ok, 16) : e.sliced(1).toByteArray().toUInt(&ok, 10);
+                if (!ok || kod == 0 || kod > 0x10FFFF || (kod < 0x20 && kod != 9 && kod != 10 && kod != 13)
+                    || (kod >= 0xD800 && kod <= 0xDFFF))
+                    return false;
+                const char32_t znak = kod;
+                b += QString::fromUcs4(&znak, 1).toUtf8();
+            } else {
+                return false;
+            }
+            q = st + 1;
+        }
+        text = QString::fromUtf8(b);
+        return true;
+    }
+
+    const char *m_p;
+    const char *m_konec;
+    const QByteArray &m_data;
+};
+
 void ctiXML(const QByteArray &data, Zpracovani &zpr, const PrubehImportu &prubeh)
 {
     QXmlStreamReader r(data);
@@ -772,7 +1008,22 @@ ObsahExportu nactiExport(const QByteArray &data, const PrubehImportu &prubeh)
     Zpracovani zpr(obsah);
     switch (obsah.format) {
     case FormatSouboru::XLS: ctiXLS(data, zpr, prubeh); break;
-    case FormatSouboru::XML: ctiXML(data, zpr, prubeh); break;
+    case FormatSouboru::XML: {
+        // The program's own layout first; the general reader for anything else, and to say
+        // what is wrong.
+        bool precteno = false;
+        try {
+            precteno = RychleXML(data).cti(zpr, prubeh);
+        } catch (const ChybaImportu &) {
+        }
+        if (precteno)
+            break;
+        obsah = ObsahExportu();
+        obsah.format = FormatSouboru::XML;
+        Zpracovani znovu(obsah);
+        ctiXML(data, znovu, prubeh);
+        break;
+    }
     case FormatSouboru::CSV: ctiCSV(data, zpr, prubeh); break;
     }
     hlasPrubeh(prubeh, data.size(), data.size());

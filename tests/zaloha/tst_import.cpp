@@ -134,6 +134,21 @@ private slots:
         QCOMPARE(cil.sql(QStringLiteral("SELECT min(Id) FROM Data")).toInt(), 2);
     }
 
+    // Well-formed XML that the program does not write itself (a comment, CDATA, a field in
+    // the short form, another order of the fields) still reads the same.
+    void xmlJinakZapsane()
+    {
+        const QByteArray xml = "<?xml version='1.0' encoding='UTF-8'?>\n<!-- ruční úprava -->\n<data zdroj=\"pokladna\">"
+                               "<zaznam><Castka>15</Castka><Datum>05.01.2024</Datum><CisloDokladu>PPD0001</CisloDokladu>"
+                               "<Popis><![CDATA[a <b> & c]]></Popis><Pohyb>1</Pohyb></zaznam>"
+                               "<zaznam><Datum>06.01.2024</Datum><CisloDokladu>VPD0002</CisloDokladu><Popis/>"
+                               "<Pohyb>0</Pohyb><Castka>7</Castka></zaznam></data>";
+        TestLedger cil;
+        QCOMPARE(nacti(cil, xml), 2);
+        QCOMPARE(zaznamy(cil), (QStringList{QStringLiteral("2024-01-05|PPD0001|a <b> & c|1|15"),
+                                            QStringLiteral("2024-01-06|VPD0002||0|7")}));
+    }
+
     // Rows the rules refuse are listed with the reason; the others load.
     void odmitnuteRadky()
     {
