@@ -15,6 +15,7 @@
 #include "ledger/Pohled.h"
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/Nastaveni_f.h"
+#include "prikazy/ZalohaPrikazy.h"
 #include "ledger/Format.h"
 #include "ledger/Pomocne.h"
 #include "ledger/Schema.h"
@@ -94,6 +95,12 @@ const PopisAkce seznamAkci[] = {
      QStyle::SP_DialogSaveButton, &THlavni::Akce_ExportExecute},
     {AKCE(Export2), "Export pokladní knihy", "Export pokladní knihy", bez, "document-export",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_Export2Execute},
+    {AKCE(Zalohovat), "Zálohovat knihu…", "Uložit kopii knihy do zvoleného souboru", bez, "document-save-as",
+     QStyle::SP_DialogSaveButton, &THlavni::Akce_ZalohovatExecute},
+    {AKCE(Obnovit), "Obnovit ze zálohy…", "Nahradit knihu zkontrolovanou zálohou", bez, "document-revert",
+     QStyle::SP_BrowserReload, &THlavni::Akce_ObnovitExecute},
+    {AKCE(NacistExport), "Načíst záznamy z exportu…", "Přidat do knihy záznamy ze souboru XLS, XML nebo CSV", bez,
+     "document-import", QStyle::SP_DialogOpenButton, &THlavni::Akce_NacistExportExecute},
     {AKCE(Nastaveni), "Nastavení prostředí", "Nastavení prostředí", bez, "preferences-system",
      QStyle::SP_ComputerIcon, &THlavni::Akce_NastaveniExecute},
     {AKCE(NovaRadaDokladu), "Vytvoření nové číselné řady dokladů", nullptr, bez, nullptr, QStyle::SP_CustomBase,
@@ -166,6 +173,12 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 
     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
+    m_zaloha = std::make_unique<ZalohaPrikazy>(
+        m_ledger, Ini, [this] { return m_umisteni.databaze(); }, this,
+        [this] {
+            DataSource1DataChange();
+            ZobrazSoucty();
+        });
 
     // Until the ledger is open no ledger command runs: the state rule sees it closed.
     DataSource1StateChange();
@@ -216,6 +229,10 @@ void THlavni::vytvorMenu()
     soubor->setObjectName(QStringLiteral("HMenu_Soubor"));
     pridej(soubor, Akce::Export);
     pridej(soubor, Akce::Export2);
+    pridej(soubor, Akce::NacistExport);
+    oddelovac(soubor, "N_Zalohy");
+    pridej(soubor, Akce::Zalohovat);
+    pridej(soubor, Akce::Obnovit);
     oddelovac(soubor, "N1");
     QMenu *tisk = soubor->addMenu(QStringLiteral("Náhled a &tisk"));
     tisk->setObjectName(QStringLiteral("HMenu_Tisk"));
@@ -406,6 +423,7 @@ bool THlavni::FormCreate()
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
+    m_zaloha->zacatekBehu();
     return true;
 }
 
@@ -444,6 +462,7 @@ void THlavni::nastavFormatDatumu()
 
 void THlavni::closeEvent(QCloseEvent *event)
 {
+    m_zaloha->zalohaPriZavreni();
     m_ledger.zavri();
     QMainWindow::closeEvent(event);
 }
@@ -664,6 +683,21 @@ void THlavni::Akce_ExportExecute()
 void THlavni::Akce_Export2Execute()
 {
     m_export->Akce_Export2Execute();
+}
+
+void THlavni::Akce_ZalohovatExecute()
+{
+    m_zaloha->Akce_ZalohovatExecute();
+}
+
+void THlavni::Akce_ObnovitExecute()
+{
+    m_zaloha->Akce_ObnovitExecute();
+}
+
+void THlavni::Akce_NacistExportExecute()
+{
+    m_zaloha->Akce_NacistExportExecute();
 }
 
 void THlavni::Akce_NastaveniExecute()

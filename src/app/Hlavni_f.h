@@ -22,6 +22,7 @@ class QWidget;
 namespace kasibo {
 
 class ExportPrikazy;
+class ZalohaPrikazy;
 class LedgerModel;
 class TiskPrikazy;
 class RowIndicator;
@@ -45,6 +46,9 @@ enum class Akce {
     Tisk_Doklad,
     Export,
     Export2,
+    Zalohovat,
+    Obnovit,
+    NacistExport,
     Nastaveni,
     NovaRadaDokladu,
     ObnovaSetrideni,
@@ -109,6 +113,9 @@ public:
     void Akce_Tisk_DokladExecute();
     void Akce_ExportExecute();
     void Akce_Export2Execute();
+    void Akce_ZalohovatExecute();
+    void Akce_ObnovitExecute();
+    void Akce_NacistExportExecute();
     void Akce_NastaveniExecute();
     void Akce_NovaRadaDokladuExecute();
     void Akce_ObnovaSetrideniExecute();
@@ -147,6 +154,7 @@ private:
     bool m_synchronizace = false;
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
+    std::unique_ptr<ZalohaPrikazy> m_zaloha;
 };
 
 } // namespace kasibo

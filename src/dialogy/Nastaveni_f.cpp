@@ -9,6 +9,9 @@
 #include "ui_Nastaveni_f.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QRadioButton>
 
@@ -74,6 +77,11 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     connect(ui->CBox_FormatDatumu, &QComboBox::activated, this, &TNastaveni::CBox_FormatDatumuSelect);
     connect(ui->Tl_Ok, &QPushButton::clicked, this, &TNastaveni::Tl_OkClick);
     connect(ui->Tl_Storno, &QPushButton::clicked, this, &TNastaveni::Tl_StornoClick);
+    connect(ui->Tl_SlozkaZaloh, &QToolButton::clicked, this, [this] {
+        const QString s = QFileDialog::getExistingDirectory(this, QStringLiteral("Složka záloh"), ui->Ed_SlozkaZaloh->text());
+        if (!s.isEmpty())
+            ui->Ed_SlozkaZaloh->setText(QDir::toNativeSeparators(s));
+    });
 
     FormCreate();
 }
@@ -134,6 +142,7 @@ void TNastaveni::FormCreate()
     ui->Ed_DIC->setText(m_ini.DIC);
     ui->Ed_Tel->setText(m_ini.Tel);
     ui->Ed_Email->setText(m_ini.Email);
+    ui->Ed_SlozkaZaloh->setText(m_ini.SlozkaZaloh);
 
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     // Last: the filling above has enabled it through the change notifications.
@@ -170,6 +179,7 @@ void TNastaveni::Tl_OkClick()
         nove.DIC = ui->Ed_DIC->text();
         nove.Tel = ui->Ed_Tel->text();
         nove.Email = ui->Ed_Email->text();
+        nove.SlozkaZaloh = ui->Ed_SlozkaZaloh->text().trimmed();
 
         ulozNastaveni(m_cestaIni, nove);
 

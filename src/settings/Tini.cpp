@@ -21,6 +21,7 @@ TINI nactiNastaveni(const QString &cesta)
     ini.DIC = f.cti(s, QStringLiteral("DIC"));
     ini.Tel = f.cti(s, QStringLiteral("Tel"));
     ini.Email = f.cti(s, QStringLiteral("Email"));
+    ini.SlozkaZaloh = f.cti(s, QStringLiteral("SlozkaZaloh"));
     return ini;
 }
 
@@ -40,6 +41,11 @@ void ulozNastaveni(const QString &cesta, const TINI &ini)
     f.zapis(s, QStringLiteral("DIC"), ini.DIC);
     f.zapis(s, QStringLiteral("Tel"), ini.Tel);
     f.zapis(s, QStringLiteral("Email"), ini.Email);
+    // The backup folder is a later key: a file that never had it keeps its eleven lines
+    // until a folder is set.
+    const QString chybi(QChar(1));
+    if (!ini.SlozkaZaloh.isEmpty() || f.cti(s, QStringLiteral("SlozkaZaloh"), chybi) != chybi)
+        f.zapis(s, QStringLiteral("SlozkaZaloh"), ini.SlozkaZaloh);
     f.uloz(cesta);
 }
 

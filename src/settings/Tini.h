@@ -18,6 +18,7 @@ struct TINI
     QString DIC;
     QString Tel;
     QString Email;
+    QString SlozkaZaloh;       // folder of automatic backups; empty: "Zalohy" beside the ledger
 
     bool operator==(const TINI &) const = default;
 };
@@ -27,7 +28,8 @@ inline constexpr const char *SouborNastaveni = "Kasibo.ini";
 
 // A missing file or key gives the default; a VychoziDatum that is not a whole number gives 0.
 TINI nactiNastaveni(const QString &cesta);
-// Writes the eleven keys in their order, keeping every other line of the file.
+// Writes the eleven keys in their order (and SlozkaZaloh when set or already in the file),
+// keeping every other line of the file.
 // Throws FileError naming the file; the old file then stays as it was.
 void ulozNastaveni(const QString &cesta, const TINI &ini);
 

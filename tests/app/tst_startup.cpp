@@ -79,8 +79,10 @@ private slots:
             if (a->objectName().startsWith("Akce_") && a->isEnabled())
                 enabled << a->objectName();
         enabled.sort();
-        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_Novy",
-                                       "Akce_OProgramu", "Akce_ObnovaSetrideni"}));
+        // Backup, restore and import make sense on an empty ledger too.
+        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_NacistExport", "Akce_Napoveda", "Akce_Nastaveni",
+                                       "Akce_Novy", "Akce_OProgramu", "Akce_ObnovaSetrideni", "Akce_Obnovit",
+                                       "Akce_Zalohovat"}));
 
         // The grid: five columns with their titles and widths, read-only, whole rows.
         QTableView *g = w.DBGrid1();

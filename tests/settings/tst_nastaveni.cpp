@@ -340,6 +340,45 @@ private slots:
                                          "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
     }
 
+    // The backup folder on the second page: shown from memory, typed, saved as SlozkaZaloh;
+    // cleared again, the key stays with an empty value (the default folder).
+    void slozkaZaloh()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            naStranku(d, "TabSheet2");
+            auto *ed = prvek<QLineEdit>(d, "Ed_SlozkaZaloh");
+            [&] { QCOMPARE(ed->text(), QString()); }();
+            QTest::keyClicks(ed, QStringLiteral("/mnt/zalozni disk"));
+            if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
+                d->grab().save(kam + QStringLiteral("/nastaveni-zalohy.png"));
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.SlozkaZaloh, QStringLiteral("/mnt/zalozni disk"));
+        QCOMPARE(nactiNastaveni(cesta).SlozkaZaloh, QStringLiteral("/mnt/zalozni disk"));
+
+        tp.nextDialog = [&](QDialog *d) -> int {
+            naStranku(d, "TabSheet2");
+            auto *ed = prvek<QLineEdit>(d, "Ed_SlozkaZaloh");
+            [&] { QCOMPARE(ed->text(), QStringLiteral("/mnt/zalozni disk")); }();
+            ed->selectAll();
+            QTest::keyClick(ed, Qt::Key_Delete);
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.SlozkaZaloh, QString());
+        QFile f(cesta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().endsWith("Email=\r\nSlozkaZaloh=\r\n"));
+    }
+
     // A file that cannot be written: the error box, memory and caption as they were, the
     // dialog still open.
     void chybaZapisu()
