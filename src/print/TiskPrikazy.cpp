@@ -10,6 +10,7 @@
 #include "ledger/Ledger.h"
 #include "print/CisloSlovy.h"
 #include "print/Sestavy.h"
+#include "print/Partneri.h"
 #include "print/UdajeNaDoklad_f.h"
 
 #include <QDir>
@@ -102,13 +103,24 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
     const int pohyb = ds.asInteger(QStringLiteral("Pohyb"));
     QString udaje;
     {
+        Partneri partneri(m_ledger.databaze());
         TUdajeNaDoklad dialog(m_okno);
         dialog.setWindowTitle(QStringLiteral("Doplnění údajů %1 hotovosti")
                                   .arg(pohyb == 1 ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
+        // The remembered parties are a comfort: a file that cannot hold them still prints.
+        try {
+            dialog.nabidnoutPartnery(partneri.vsichni());
+        } catch (const DatabaseError &) {
+        }
         const int vysledek = spustDialog(dialog);
         udaje = dialog.Udaje;
         if (vysledek != QDialog::Accepted)
             return;
+        // The next voucher offers this party again.
+        try {
+            partneri.zapamatuj(dialog.partner());
+        } catch (const DatabaseError &) {
+        }
     }
     const TINI &ini = m_ledger.nastaveni();
     const int datum = ds.fieldByName(QStringLiteral("Datum"));

@@ -21,6 +21,7 @@ TINI nactiNastaveni(const QString &cesta)
     ini.DIC = f.cti(s, QStringLiteral("DIC"));
     ini.Tel = f.cti(s, QStringLiteral("Tel"));
     ini.Email = f.cti(s, QStringLiteral("Email"));
+    ini.LimitHotovosti = f.ctiCislo(s, QStringLiteral("LimitHotovosti"), ini.LimitHotovosti);
     return ini;
 }
 
@@ -40,6 +41,7 @@ void ulozNastaveni(const QString &cesta, const TINI &ini)
     f.zapis(s, QStringLiteral("DIC"), ini.DIC);
     f.zapis(s, QStringLiteral("Tel"), ini.Tel);
     f.zapis(s, QStringLiteral("Email"), ini.Email);
+    f.zapis(s, QStringLiteral("LimitHotovosti"), QString::number(ini.LimitHotovosti));
     f.uloz(cesta);
 }
 

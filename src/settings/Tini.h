@@ -18,6 +18,7 @@ struct TINI
     QString DIC;
     QString Tel;
     QString Email;
+    int LimitHotovosti = 270000;   // a single record above it asks whether it was paid in cash; 0 off
 
     bool operator==(const TINI &) const = default;
 };

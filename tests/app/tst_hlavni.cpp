@@ -298,6 +298,52 @@ private slots:
         Okno p(3);
         p.w->DBGrid1DblClick();
         QCOMPARE(tp.dialogs.last(), QStringLiteral("Oprava záznamu"));
+        // Enter on the grid opens the current record as well.
+        p.aktivuj();
+        p.w->DBGrid1()->setFocus();
+        QTest::keyClick(p.w->DBGrid1(), Qt::Key_Return);
+        QCOMPARE(tp.dialogs, (QStringList{"Nový záznam", "Oprava záznamu", "Oprava záznamu"}));
+    }
+
+    // The balance below zero stands out in red (maroon otherwise); deleting an income that
+    // would leave it there asks once more after the usual question.
+    void negativeBalance()
+    {
+        TestPresenter tp;
+        Okno o(3);   // income 100, expense 100, income 100
+        auto nejcervenejsi = [&o] {
+            const QImage obraz = o.w->findChild<QLabel *>("La_Zustatek")->grab().toImage();
+            int cervena = 0;
+            for (int y = 0; y < obraz.height(); ++y)
+                for (int x = 0; x < obraz.width(); ++x) {
+                    const QColor c = obraz.pixelColor(x, y);
+                    if (c.green() < 60 && c.blue() < 60)
+                        cervena = std::max(cervena, c.red());
+                }
+            return cervena;
+        };
+        o.aktivuj();
+        QVERIFY(nejcervenejsi() <= 140);   // maroon
+        o.ds().append();
+        o.ds().setValue("Pohyb", 0);
+        o.ds().setValue("Castka", 150);
+        tp.answers << QMessageBox::Yes;
+        QVERIFY(o.ds().post());
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
+        QVERIFY(nejcervenejsi() > 200);
+        const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+        if (!kam.isEmpty())
+            o.w->grab().save(kam + "/zaporny-zustatek.png");
+
+        o.ds().first();   // PPD0001
+        tp.answers << QMessageBox::Yes << QMessageBox::No;
+        o.run("Akce_Smazat");
+        QCOMPARE(tp.messages.size(), 3);
+        QVERIFY(tp.messages[2].text.startsWith(QStringLiteral("Po odstranění záznamu by zůstatek pokladny")));
+        QCOMPARE(o.ds().recordCount(), 4);
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
     }
 
     // Not a check: with KASIBO_SCREENSHOTS set, saves pictures of the window for the README.

@@ -320,7 +320,7 @@ private slots:
             QCOMPARE(nactiNastaveni(cesta), ocekavane);
     }
 
-    // All eleven keys, in their order, also when every text is empty.
+    // All the keys, in their order, also when every text is empty.
     void jedenactKlicu()
     {
         QTemporaryDir dir;
@@ -337,7 +337,8 @@ private slots:
         QFile f(cesta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("[Nastaveni]\r\nNazevSubjektu=\r\nJmenoPokladnika=\r\nVychoziDatum=0\r\n"
-                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
+                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"
+                                         "LimitHotovosti=270000\r\n"));
     }
 
     // A file that cannot be written: the error box, memory and caption as they were, the
