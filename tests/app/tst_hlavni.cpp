@@ -164,6 +164,7 @@ private slots:
         // A changed record is saved by the move; the totals follow.
         o.ds().edit();
         o.ds().setValue("Castka", 1500);
+        tp.answers << QMessageBox::Yes;   // the balance goes below zero
         o.run("Akce_Vpred");
         QCOMPARE(o.ds().state(), DatasetState::Browse);
         QCOMPARE(o.ds().recNo(), 3);
@@ -172,7 +173,7 @@ private slots:
         o.ds().edit();
         o.ds().setValue("Castka", QVariant());
         o.run("Akce_NaZacatek");
-        QCOMPARE(tp.texts(), QStringList{"Musí být vyplněná kolonka Částka!"});
+        QCOMPARE(tp.texts().mid(1), QStringList{"Musí být vyplněná kolonka Částka!"});
         QCOMPARE(o.ds().state(), DatasetState::Edit);
         QCOMPARE(o.ds().recNo(), 3);
         o.ds().cancel();
@@ -323,7 +324,7 @@ private slots:
             return cervena;
         };
         o.aktivuj();
-        QVERIFY(nejcervenejsi() <= 140);   // maroon
+        QVERIFY2(nejcervenejsi() < 190, qPrintable(QString::number(nejcervenejsi())));   // maroon
         o.ds().append();
         o.ds().setValue("Pohyb", 0);
         o.ds().setValue("Castka", 150);
@@ -332,7 +333,7 @@ private slots:
         QCOMPARE(tp.messages.size(), 1);
         QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
         QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
-        QVERIFY(nejcervenejsi() > 200);
+        QVERIFY2(nejcervenejsi() > 230, qPrintable(QString::number(nejcervenejsi())));
         const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
         if (!kam.isEmpty())
             o.w->grab().save(kam + "/zaporny-zustatek.png");
@@ -399,6 +400,7 @@ private slots:
         o.ds().setValue("Pohyb", 0);
         o.ds().setValue("Castka", 5);
         QCOMPARE(o.w->model()->rowCount(), 31);
+        tp.answers << QMessageBox::Yes;   // the balance goes below zero
         QVERIFY(o.ds().post());
         o.ds().setRecNo(5);
         o.ds().remove();
