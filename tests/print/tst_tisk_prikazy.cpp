@@ -424,10 +424,10 @@ private slots:
         auto vyplnit = [](const QString &jmeno, const QString &adresa, bool ok) {
             return [=](QDialog *d) {
                 auto *u = qobject_cast<TUdajeNaDoklad *>(d);
-                QTest::keyClicks(u->Ed_Jmeno(), jmeno);
-                QTest::keyClicks(u->Ed_Adresa(), adresa);
-                QTest::keyClicks(u->Ed_IC(), QStringLiteral("87654321"));
-                QTest::keyClicks(u->Ed_DIC(), QStringLiteral("CZ87654321"));
+                u->Ed_Jmeno()->insert(jmeno);
+                u->Ed_Adresa()->insert(adresa);
+                u->Ed_IC()->insert(QStringLiteral("87654321"));
+                u->Ed_DIC()->insert(QStringLiteral("CZ87654321"));
                 QTest::mouseClick(ok ? u->Tl_Ok() : u->Tl_Storno(), Qt::LeftButton);
                 return d->result();
             };
