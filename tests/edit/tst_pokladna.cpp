@@ -11,7 +11,10 @@
 #include "ledger/NovaRada.h"
 
 #include <QAction>
+#include <QLibraryInfo>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QTranslator>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -149,6 +152,7 @@ private slots:
     void limitHotovosti_data();
     void limitHotovosti();
     void klavesyZadavani();
+    void obrazkyOtazek();
 };
 
 // Each case: the ledger, the change, and the question it must ask (empty: none). Every case runs
@@ -395,6 +399,44 @@ void TestPokladna::klavesyZadavani()
     QCOMPARE(k.ds().state(), DatasetState::Edit);
     QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 2));
     QVERIFY(tp.messages.isEmpty());
+}
+
+// Not a check: with KASIBO_SCREENSHOTS set, saves the questions as the program shows them.
+void TestPokladna::obrazkyOtazek()
+{
+    const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+    if (kam.isEmpty())
+        QSKIP("KASIBO_SCREENSHOTS not set");
+    QTranslator preklad;
+    if (preklad.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&preklad);
+    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 18851}});
+    TestPresenter tp;
+    tp.answers << QMessageBox::No << QMessageBox::Yes << QMessageBox::No;   // limit, balance, deletion
+    k.ds().append();
+    auto d = k.dialog(QStringLiteral("Nový záznam"));
+    d->VyberPohyb(0);
+    d->show();
+    prepsat(pole(d.get(), "DB_Castka"), QStringLiteral("300000"));
+    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Tl_Ok")), Qt::LeftButton);   // the limit
+    prepsat(pole(d.get(), "DB_Castka"), QStringLiteral("50000"));
+    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Tl_Ok")), Qt::LeftButton);   // the balance
+    k.ds().cancel();
+    k.naZaznam(QStringLiteral("PPD0001"));
+    k.ledger.OveritOdstraneni();
+    QCOMPARE(tp.messages.size(), 3);
+    const char *jmena[] = {"otazka-limit.png", "otazka-zustatek.png", "otazka-odstraneni.png"};
+    for (int i = 0; i < 3; ++i) {
+        const auto &m = tp.messages[i];
+        QMessageBox box(m.ikona, m.nadpis, m.text, m.tlacitka);
+        if (m.vychozi != QMessageBox::NoButton)
+            box.setDefaultButton(m.vychozi);
+        box.show();
+        QTest::qWait(20);
+        box.grab().save(kam + u'/' + QLatin1String(jmena[i]));
+    }
+    QCoreApplication::removeTranslator(&preklad);
 }
 
 QTEST_MAIN(TestPokladna)
