@@ -153,7 +153,6 @@ bool Ledger::VytvorTabulku()
         "Castka INT NOT NULL )",
         "CREATE INDEX Data_Datum ON Data (Datum)",
         "CREATE INDEX Data_Cislo ON Data (substr(CisloDokladu, -4))",
-        "CREATE INDEX Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)",
     };
     if (!m_db.transaction())
         return false;
@@ -173,7 +172,7 @@ bool Ledger::VytvorTabulku()
 void Ledger::otevriKnihu()
 {
     m_data->close();
-    ZajistiIndexZustatku(m_db);
+    m_souhrnyZustatku = ZajistiSouhrnyZustatku(m_db);
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
@@ -338,7 +337,7 @@ void Ledger::zkontrolujPokladnu(Dataset &ds)
     // Only an expense, or an income taken away or made smaller, can lower a balance.
     if (zmena.nova->pohyb >= 0 && !(zmena.puvodni && zmena.puvodni->pohyb > 0))
         return;
-    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena))
+    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, m_souhrnyZustatku))
         zeptatSe(TextZapornehoZustatku(*zaporny, false));
 }
 
@@ -353,7 +352,7 @@ bool Ledger::OveritOdstraneni()
                                   PohybPokladny(ds.value(QStringLiteral("Pohyb")), ds.value(QStringLiteral("Castka")))};
     if (zmena.puvodni->pohyb <= 0)   // taking out an expense only raises the balances after it
         return true;
-    const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena);
+    const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, m_souhrnyZustatku);
     if (!zaporny)
         return true;
     return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), 3) == 6;

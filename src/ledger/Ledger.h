@@ -111,6 +111,7 @@ private:
     std::unique_ptr<Dataset> m_sestavy;
     const TINI *m_ini = nullptr;
     int m_bezDotazu = 0;
+    bool m_souhrnyZustatku = false;   // the monthly sums the balance query starts from
     bool m_zahodit = false;
 };
 

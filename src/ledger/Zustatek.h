@@ -42,15 +42,19 @@ struct ZapornyZustatek
     qint64 zustatek = 0;
 };
 
-// Creates the index that keeps the balance query to an index-only read of the ledger
-// (nothing when it exists; a read-only file is left alone).
-void ZajistiIndexZustatku(QSqlDatabase db);
+// Creates what keeps the balance query short when it is missing: the index Data_Zustatek, and
+// the monthly sums ZustatkyMesicu with the triggers that keep them with every change of Data,
+// whoever writes it. True when the monthly sums are there; a file that cannot be written is left
+// alone (false).
+bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 
 // Runs through the ledger in its order (date, then Id) from the earliest day the change touches
 // and finds the records whose balance the change lowers below zero; the lowest of them (the
 // first in ledger order on a tie), or nothing when the change leaves every balance at zero or
-// above or no lower than it was. One query; throws DatabaseError.
-std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena);
+// above or no lower than it was. One query; throws DatabaseError. `mesicniSouhrny`: the monthly
+// sums are there to start from (ZajistiSouhrnyZustatku).
+std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,
+                                                      bool mesicniSouhrny = false);
 
 // "−31 149 Kč": whole crowns, groups of three split by a space, a true minus sign.
 QString CastkaVTextu(qint64 castka);

@@ -149,6 +149,7 @@ private slots:
     void zapornyZustatek_data();
     void zapornyZustatek();
     void bezDotazuPriHromadnePraci();
+    void mesicniSouhrnySleduji();
     void limitHotovosti_data();
     void limitHotovosti();
     void klavesyZadavani();
@@ -181,6 +182,13 @@ void TestPokladna::zapornyZustatek_data()
                                          << Krok{Krok::Novy, QDate(2024, 3, 12), 0, 50000, {}}
                                          << otazka.arg("12. 3. 2024", "−31 149 Kč")
                                          << QStringList{"2024-03-01 PPD0001 1 18851", "2024-03-12 VPD0002 0 50000"};
+
+    QTest::newRow("opening balance from earlier months")
+        << Zaznamy{{QDate(2023, 12, 30), "PPD0001", 1, 1000}, {QDate(2024, 2, 10), "VPD0002", 0, 600},
+                   {QDate(2024, 3, 2), "VPD0003", 0, 100}}
+        << Krok{Krok::Novy, QDate(2024, 3, 12), 0, 301, {}} << otazka.arg("12. 3. 2024", "−1 Kč")
+        << QStringList{"2023-12-30 PPD0001 1 1000", "2024-02-10 VPD0002 0 600", "2024-03-02 VPD0003 0 100",
+                       "2024-03-12 VPD0004 0 301"};
 
     // Fine on its own day, the later expense then has nothing to take from.
     const Zaznamy pozdejsi = {{QDate(2024, 3, 1), "PPD0001", 1, 1000}, {QDate(2024, 3, 20), "VPD0002", 0, 800}};
@@ -302,6 +310,36 @@ void TestPokladna::bezDotazuPriHromadnePraci()
     QVERIFY(NovaRadaDokladu(k.ledger));
     QVERIFY(tp.messages.isEmpty());
     QCOMPARE(k.soubor(), (QStringList{"2024-03-01 PPD0001 1 100", "2024-03-05 VPD0002 0 500"}));
+}
+
+// The monthly sums the balance starts from follow every kind of change of the ledger, through
+// the dataset and behind its back.
+void TestPokladna::mesicniSouhrnySleduji()
+{
+    Kniha k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
+    auto souhrny = [&k] {
+        QStringList v;
+        QSqlQuery q(QStringLiteral("SELECT Mesic, Pohyb FROM ZustatkyMesicu WHERE Pohyb <> 0 ORDER BY Mesic"),
+                    k.ledger.databaze());
+        while (q.next())
+            v << q.value(0).toString() + u' ' + q.value(1).toString();
+        return v;
+    };
+    QCOMPARE(souhrny(), (QStringList{"2024-01 1000", "2024-02 -300"}));
+    k.ds().append();
+    k.ds().setValue(QStringLiteral("Datum"), QDate(2024, 2, 15).startOfDay());
+    k.ds().setValue(QStringLiteral("Pohyb"), 1);
+    k.ds().setValue(QStringLiteral("Castka"), 50);
+    QVERIFY(k.ds().post());
+    k.naZaznam(QStringLiteral("VPD0002"));   // to another month, and an income
+    k.ds().edit();
+    k.ds().setValue(QStringLiteral("Datum"), QDate(2024, 4, 1).startOfDay());
+    k.ds().setValue(QStringLiteral("Pohyb"), 1);
+    QVERIFY(k.ds().post());
+    k.naZaznam(QStringLiteral("PPD0001"));
+    k.ds().remove();
+    QSqlQuery(QStringLiteral("UPDATE Data SET Castka = 70 WHERE CisloDokladu = 'PPD0003'"), k.ledger.databaze());
+    QCOMPARE(souhrny(), (QStringList{"2024-02 70", "2024-04 300"}));
 }
 
 void TestPokladna::limitHotovosti_data()
