@@ -2,11 +2,14 @@
 // guard on (".kasibo") against the same save with it off (".ref"). An expense, because only what
 // takes money out runs the balance query; today's date puts it at the end of the ledger, as
 // everyday entry does. "BackDated" saves into the ledger's first year, so the query reads almost
-// the whole ledger from that day on.
+// the whole ledger from that day on. The ".ref" ledger has none of the guard's schema (monthly
+// sums, their triggers, the index), so the ratio covers everything the guard costs a save.
 
 #include "BenchCommon.h"
 
 #include "data/Clock.h"
+
+#include <QSqlQuery>
 
 using namespace kasibo;
 
@@ -27,6 +30,14 @@ void ulozVydaj(benchmark::State &state, bool straz, const QDate &datum)
         };
     l.pripoj(file);
     l.otevriKnihu();
+    if (!straz) {
+        // Without the guard at all: neither its question nor the monthly sums and their triggers.
+        QSqlQuery q(l.databaze());
+        for (const char *sql : {"DROP TRIGGER Data_Zustatek_Vlozeni", "DROP TRIGGER Data_Zustatek_Zmena",
+                                "DROP TRIGGER Data_Zustatek_Odstraneni", "DROP TABLE ZustatkyMesicu",
+                                "DROP INDEX Data_Zustatek"})
+            q.exec(QString::fromLatin1(sql));
+    }
     Dataset &ds = l.data();
     for (auto _ : state) {
         ds.append();
