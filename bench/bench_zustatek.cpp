@@ -8,8 +8,7 @@
 #include "BenchCommon.h"
 
 #include "data/Clock.h"
-
-#include <QSqlQuery>
+#include "ledger/Zustatek.h"
 
 using namespace kasibo;
 
@@ -29,15 +28,9 @@ void ulozVydaj(benchmark::State &state, bool straz, const QDate &datum)
             return 6;
         };
     l.pripoj(file);
+    if (straz)   // the guard's schema comes with its first query: built here, outside the timing
+        ZajistiSouhrnyZustatku(l.databaze());
     l.otevriKnihu();
-    if (!straz) {
-        // Without the guard at all: neither its question nor the monthly sums and their triggers.
-        QSqlQuery q(l.databaze());
-        for (const char *sql : {"DROP TRIGGER Data_Zustatek_Vlozeni", "DROP TRIGGER Data_Zustatek_Zmena",
-                                "DROP TRIGGER Data_Zustatek_Odstraneni", "DROP TABLE ZustatkyMesicu",
-                                "DROP INDEX Data_Zustatek"})
-            q.exec(QString::fromLatin1(sql));
-    }
     Dataset &ds = l.data();
     for (auto _ : state) {
         ds.append();

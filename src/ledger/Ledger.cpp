@@ -107,6 +107,7 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
 void Ledger::pripoj(const QString &cesta)
 {
     odpoj();
+    m_souhrnyZustatku.reset();
     m_db.setDatabaseName(cesta);
     if (!m_db.open())
         throw DatabaseError(textChyby(m_db.lastError()));
@@ -172,7 +173,7 @@ bool Ledger::VytvorTabulku()
 void Ledger::otevriKnihu()
 {
     m_data->close();
-    m_souhrnyZustatku = ZajistiSouhrnyZustatku(m_db);
+    m_souhrnyZustatku.reset();
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
@@ -296,6 +297,15 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
 
 // --- the cash box's guards -------------------------------------------------------------
 
+// The guard's own index and monthly sums come with its first query, not with opening the
+// ledger: a file that is only looked at stays as it was.
+bool Ledger::souhrnyZustatku()
+{
+    if (!m_souhrnyZustatku)
+        m_souhrnyZustatku = ZajistiSouhrnyZustatku(m_db);
+    return *m_souhrnyZustatku;
+}
+
 void Ledger::zeptatSe(const QString &text)
 {
     switch (dotaz(QString::fromLatin1(NadpisStraze), text, 3)) {
@@ -337,7 +347,7 @@ void Ledger::zkontrolujPokladnu(Dataset &ds)
     // Only an expense, or an income taken away or made smaller, can lower a balance.
     if (zmena.nova->pohyb >= 0 && !(zmena.puvodni && zmena.puvodni->pohyb > 0))
         return;
-    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, m_souhrnyZustatku))
+    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku()))
         zeptatSe(TextZapornehoZustatku(*zaporny, false));
 }
 
@@ -352,7 +362,7 @@ bool Ledger::OveritOdstraneni()
                                   PohybPokladny(ds.value(QStringLiteral("Pohyb")), ds.value(QStringLiteral("Castka")))};
     if (zmena.puvodni->pohyb <= 0)   // taking out an expense only raises the balances after it
         return true;
-    const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, m_souhrnyZustatku);
+    const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku());
     if (!zaporny)
         return true;
     return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), 3) == 6;

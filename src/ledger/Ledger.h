@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace kasibo {
@@ -102,6 +103,7 @@ private:
     // marks the record to be dropped.
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
+    bool souhrnyZustatku();
     void declareLedgerFields(Dataset &ds);
 
     QString m_spojeni;
@@ -111,7 +113,7 @@ private:
     std::unique_ptr<Dataset> m_sestavy;
     const TINI *m_ini = nullptr;
     int m_bezDotazu = 0;
-    bool m_souhrnyZustatku = false;   // the monthly sums the balance query starts from
+    std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
     bool m_zahodit = false;
 };
 

@@ -9,6 +9,7 @@
 #include "edit/Editace_f.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
+#include "ledger/Zustatek.h"
 
 #include <QAction>
 #include <QLibraryInfo>
@@ -317,6 +318,7 @@ void TestPokladna::bezDotazuPriHromadnePraci()
 void TestPokladna::mesicniSouhrnySleduji()
 {
     Kniha k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
+    QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));   // what the guard's first question builds
     auto souhrny = [&k] {
         QStringList v;
         QSqlQuery q(QStringLiteral("SELECT Mesic, Pohyb FROM ZustatkyMesicu WHERE Pohyb <> 0 ORDER BY Mesic"),
