@@ -27,6 +27,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -157,6 +158,9 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 
     m_ledger.setNastaveni(&Ini);
     m_ledger.zprava = [](const QString &text) { Zprava(text); };
+    m_ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+        return ZpravaDotaz(nadpis, text, quint8(druh));
+    };
 
     vytvorAkce();
     vytvorMenu();
@@ -361,6 +365,7 @@ void THlavni::vytvorMrizku()
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { gridCurrentChanged(cur.isValid() ? cur.row() : -1); });
     const auto sladit = [this] { datasetCurrentChanged(m_ledger.data().viewCurrentRow()); };
@@ -507,6 +512,22 @@ void THlavni::ZobrazSoucty()
     m_panel->nastavText(La_Prijem, FormatPenez(prijmy));
     m_panel->nastavText(La_Vydaj, FormatPenez(vydaje));
     m_panel->nastavText(La_Zustatek, FormatPenez(prijmy - vydaje));
+    // A cash box cannot hold less than nothing: a negative balance stands out in red.
+    La_Zustatek->setStyleSheet(prijmy - vydaje < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
+}
+
+bool THlavni::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the grid opens the current record for correction, as a double click does.
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            DBGrid1DblClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void THlavni::datasetCurrentChanged(int row)
@@ -612,7 +633,7 @@ void THlavni::Akce_SmazatExecute()
     }
     const QString otazka = QStringLiteral("Opravdu chcete odstranit záznam \"") +
                            ds.asString(Pole::CisloDokladu) + QStringLiteral("\" ?");
-    if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno)
+    if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno && m_ledger.OveritOdstraneni())
         ds.remove();
 }
 

@@ -16,7 +16,9 @@
 #include <QRadioButton>
 
 #include <algorithm>
+#include <QIntValidator>
 #include <QLineEdit>
+#include <limits>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -71,6 +73,7 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_0, 0);
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_1, 1);
 
+    ui->Ed_LimitHotovosti->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->Ed_LimitHotovosti));
     for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
         connect(ed, &QLineEdit::textChanged, this, &TNastaveni::Ed_NazevSubjektuChange);
     connect(m_vychoziDatum, &QButtonGroup::idClicked, this, &TNastaveni::Ed_NazevSubjektuChange);
@@ -143,6 +146,7 @@ void TNastaveni::FormCreate()
     ui->Ed_Tel->setText(m_ini.Tel);
     ui->Ed_Email->setText(m_ini.Email);
     ui->Ed_SlozkaZaloh->setText(m_ini.SlozkaZaloh);
+    ui->Ed_LimitHotovosti->setText(QString::number(std::max(m_ini.LimitHotovosti, 0)));
 
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     // Last: the filling above has enabled it through the change notifications.
@@ -180,6 +184,7 @@ void TNastaveni::Tl_OkClick()
         nove.Tel = ui->Ed_Tel->text();
         nove.Email = ui->Ed_Email->text();
         nove.SlozkaZaloh = ui->Ed_SlozkaZaloh->text().trimmed();
+        nove.LimitHotovosti = ui->Ed_LimitHotovosti->text().toInt();   // empty: no limit
 
         ulozNastaveni(m_cestaIni, nove);
 

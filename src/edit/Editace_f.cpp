@@ -315,7 +315,28 @@ bool TEditace::ulozit()
         return false;
     bool ulozeno = false;
     spustPrikaz([this, &ulozeno] { ulozeno = m_ds.post(); });
+    if (!ulozeno)
+        zahoditOdmitnute();
     return ulozeno;
+}
+
+// A question of the cash box's guards answered Cancel: the refused change is dropped, as Reset
+// drops it, and the dialog stays open on what the ledger then shows.
+void TEditace::zahoditOdmitnute()
+{
+    if (m_ledger.zahoditZmenu())
+        spustPrikaz([this] { m_ds.cancel(); });
+}
+
+void TEditace::posunDatum(int dny)
+{
+    spustPrikaz([this, dny] {
+        if (!m_vazba->maZaznam())
+            return;
+        const QDate datum = datumZaznamu(m_ds);
+        m_vazba->pripravitKeZmene();
+        m_ds.setValue(poleDatum, QDateTime(datum.addDays(dny), QTime(0, 0)));
+    });
 }
 
 void TEditace::Tl_NovyClick()
@@ -324,10 +345,14 @@ void TEditace::Tl_NovyClick()
         return;
     // Appending saves a changed record first (or drops an unchanged edit); a refused save
     // ends here on the old record.
-    if (!spustPrikaz([this] { m_ds.append(); }))
+    if (!spustPrikaz([this] { m_ds.append(); })) {
+        zahoditOdmitnute();
         return;
+    }
     setWindowTitle(titulekNovy);
     VyberPohybNovehoZaznamu();
+    // The next record is typed from its description on.
+    ui->DB_Popis->setFocus();
 }
 
 void TEditace::spustitAkci(QAction *akce)
@@ -339,8 +364,10 @@ void TEditace::spustitAkci(QAction *akce)
     const bool novy = m_ds.state() == DatasetState::Insert;
     const int predtim = m_ds.currentRow();
     spustPrikaz([akce] { akce->trigger(); });
-    if (upravuje())
+    if (upravuje()) {
+        zahoditOdmitnute();
         return;       // the record could not be saved: no move, the dialog stays as it was
+    }
     // Another record, or the new one now stored: the dialog corrects a stored record.
     if (novy || m_ds.currentRow() != predtim)
         setWindowTitle(titulekOprava);
@@ -423,8 +450,34 @@ void TEditace::accept()
     Tl_OkClick();
 }
 
+// Keys of quick entry, wherever the focus is: Ctrl+Enter saves and begins the next record,
+// Ctrl+minus and Ctrl+plus move the date a day back and forward.
+bool TEditace::klavesyZadavani(QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ui->Tl_Novy->isEnabled())
+            ui->Tl_Novy->click();
+        return true;
+    case Qt::Key_Minus:
+        posunDatum(-1);
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:   // "+" shares its key with "=" on many layouts
+        posunDatum(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TEditace::keyPressEvent(QKeyEvent *event)
 {
+    if (klavesyZadavani(event))
+        return;
     if (event->matches(QKeySequence::Cancel)) {   // Esc presses Storno
         ui->Tl_Storno->click();
         return;
@@ -453,6 +506,8 @@ bool TEditace::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *klavesa = static_cast<QKeyEvent *>(event);
+        if (klavesyZadavani(klavesa))
+            return true;
         if (FormKeyPress(qobject_cast<QWidget *>(watched), klavesa))
             return true;
     }

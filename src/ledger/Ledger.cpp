@@ -4,6 +4,7 @@
 #include "data/Clock.h"
 #include "ledger/Format.h"
 #include "ledger/Schema.h"
+#include "ledger/Zustatek.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -94,6 +95,7 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
 void Ledger::pripoj(const QString &cesta)
 {
     odpoj();
+    m_souhrnyZustatku.reset();
     m_db.setDatabaseName(cesta);
     if (!m_db.open())
         throw chybaDatabaze(m_db.lastError());
@@ -159,6 +161,7 @@ bool Ledger::VytvorTabulku()
 void Ledger::otevriKnihu()
 {
     m_data->close();
+    m_souhrnyZustatku.reset();
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
@@ -263,6 +266,7 @@ void Ledger::ADODataSet1AfterInsert(Dataset &ds)
 
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
+    m_zahodit = false;
     if (ds.isNull(Pole::Datum)) {
         oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
         throw Abort();
@@ -275,6 +279,8 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
         oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
         throw Abort();
     }
+    if (ptatSe())
+        zkontrolujPokladnu(ds);
     const int pohyb = ds.asInteger(Pole::Pohyb);
     const QString cislo = ds.asString(Pole::CisloDokladu);
     if (pohyb == int(Pohyb::Vydaj) || pohyb == int(Pohyb::Prijem)) {
@@ -283,6 +289,79 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
             ds.setValue(Pole::CisloDokladu, sPismenemDruhu(cislo, Pohyb(pohyb)));
     }
     PosledniDatum = ds.asDateTime(Pole::Datum).date();
+}
+
+// --- the cash box's guards -------------------------------------------------------------
+
+// The guard's own index and monthly sums come with its first query, not with opening the
+// ledger: a file that is only looked at stays as it was.
+bool Ledger::souhrnyZustatku()
+{
+    if (!m_souhrnyZustatku)
+        m_souhrnyZustatku = ZajistiSouhrnyZustatku(m_db);
+    return *m_souhrnyZustatku;
+}
+
+void Ledger::zeptatSe(const QString &text)
+{
+    switch (dotaz(QString::fromLatin1(NadpisStraze), text, 3)) {
+    case 6:
+        return;
+    case 2:
+        m_zahodit = true;
+        throw Abort();
+    default:
+        throw Abort();
+    }
+}
+
+void Ledger::zkontrolujPokladnu(Dataset &ds)
+{
+    const int datum = ds.fieldByName(QStringLiteral("Datum"));
+    const int pohyb = ds.fieldByName(QStringLiteral("Pohyb"));
+    const int castka = ds.fieldByName(QStringLiteral("Castka"));
+    const bool novy = ds.state() == DatasetState::Insert;
+    const bool ulozeny = !novy && ds.currentRow() >= 0;
+
+    // A stored record asks only about what changed: renumbering, a new description or any other
+    // change that leaves the amount alone asks nothing.
+    const qint64 kolik = ds.value(castka).toLongLong();
+    const bool zmenaCastky = !ulozeny || ds.rowValue(ds.currentRow(), castka).toLongLong() != kolik;
+    if (zmenaCastky && NadLimitemHotovosti(kolik, nastaveni().LimitHotovosti))
+        zeptatSe(TextLimituHotovosti(kolik, nastaveni().LimitHotovosti));
+
+    ZmenaKnihy zmena;
+    zmena.nova = PolohaZaznamu{ds.value(datum).toDateTime().date(), PohybPokladny(ds.value(pohyb), ds.value(castka))};
+    if (ulozeny) {
+        const int radek = ds.currentRow();
+        zmena.id = ds.value(QStringLiteral("Id"));
+        zmena.puvodni = PolohaZaznamu{ds.rowValue(radek, datum).toDateTime().date(),
+                                      PohybPokladny(ds.rowValue(radek, pohyb), ds.rowValue(radek, castka))};
+        if (zmena.puvodni->datum == zmena.nova->datum && zmena.puvodni->pohyb == zmena.nova->pohyb)
+            return;
+    }
+    // Only an expense, or an income taken away or made smaller, can lower a balance.
+    if (zmena.nova->pohyb >= 0 && !(zmena.puvodni && zmena.puvodni->pohyb > 0))
+        return;
+    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku()))
+        zeptatSe(TextZapornehoZustatku(*zaporny, false));
+}
+
+bool Ledger::OveritOdstraneni()
+{
+    Dataset &ds = *m_data;
+    if (!ptatSe() || !ds.isOpen() || ds.state() != DatasetState::Browse || ds.currentRow() < 0)
+        return true;
+    ZmenaKnihy zmena;
+    zmena.id = ds.value(QStringLiteral("Id"));
+    zmena.puvodni = PolohaZaznamu{ds.asDateTime(QStringLiteral("Datum")).date(),
+                                  PohybPokladny(ds.value(QStringLiteral("Pohyb")), ds.value(QStringLiteral("Castka")))};
+    if (zmena.puvodni->pohyb <= 0)   // taking out an expense only raises the balances after it
+        return true;
+    const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku());
+    if (!zaporny)
+        return true;
+    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), 3) == 6;
 }
 
 } // namespace kasibo

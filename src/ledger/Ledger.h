@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kasibo {
 
@@ -55,6 +57,32 @@ public:
     // Shows a refusal to the user (an information box in the program).
     std::function<void(const QString &)> zprava;
 
+    // Asks the user before a questionable save or deletion: caption, text and kind as a question
+    // box takes them; answers 6 Yes, 7 No, 2 Cancel. The main window sets it; without it the
+    // cash box's guards (negative balance, cash limit) ask nothing and cost nothing.
+    std::function<int(const QString &, const QString &, int)> dotaz;
+
+    // Work that posts many records at once (renumbering, imports) asks nothing while one lives.
+    class BezDotazu
+    {
+    public:
+        explicit BezDotazu(Ledger &l) : m_l(l) { ++m_l.m_bezDotazu; }
+        ~BezDotazu() { --m_l.m_bezDotazu; }
+        BezDotazu(const BezDotazu &) = delete;
+        BezDotazu &operator=(const BezDotazu &) = delete;
+
+    private:
+        Ledger &m_l;
+    };
+
+    // True (once) after the user answered Cancel to a guard's question: the save was refused and
+    // the record is to be dropped as well.
+    bool zahoditZmenu() { return std::exchange(m_zahodit, false); }
+
+    // Before the current record is deleted: whether taking it out would push the balance below
+    // zero, and if so, whether the user still wants it gone. True: delete.
+    bool OveritOdstraneni();
+
     // --- rules and queries -----------------------------------------------------------
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
     // field of the first row, close whatever happens. Null or no row gives a null value.
@@ -70,6 +98,13 @@ public:
 
 private:
     void oznam(const QString &text);
+    bool ptatSe() const { return dotaz && m_bezDotazu == 0; }
+    // The answer to a guard's question: Yes goes on, No refuses the save, Cancel refuses it and
+    // marks the record to be dropped.
+    void zeptatSe(const QString &text);
+    void zkontrolujPokladnu(Dataset &ds);
+    bool souhrnyZustatku();
+    void declareLedgerFields(Dataset &ds);
 
     QString m_spojeni;
     QSqlDatabase m_db;
@@ -77,6 +112,9 @@ private:
     std::unique_ptr<Dataset> m_funkce;
     std::unique_ptr<Dataset> m_sestavy;
     const TINI *m_ini = nullptr;
+    int m_bezDotazu = 0;
+    std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
+    bool m_zahodit = false;
 };
 
 } // namespace kasibo

@@ -79,6 +79,8 @@ bool NovaRadaDokladu(Ledger &ledger)
 {
     Dataset &ds = ledger.data();
     const QVariant puvodniId = aktualniId(ds);
+    // Thousands of saves of numbers alone: the cash box's questions have nothing to ask here.
+    const Ledger::BezDotazu bezDotazu(ledger);
 
     // Guards, released in reverse order on every path: first the return to the remembered
     // record, then the linked controls come back with one refresh.

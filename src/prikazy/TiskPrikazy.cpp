@@ -11,6 +11,7 @@
 #include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
 #include "print/Sestavy.h"
+#include "print/Partneri.h"
 #include "dialogy/UdajeNaDoklad_f.h"
 
 #include <QDir>
@@ -103,13 +104,24 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
     const int pohyb = ds.asInteger(Pole::Pohyb);
     QString udaje;
     {
+        Partneri partneri(m_ledger.databaze());
         TUdajeNaDoklad dialog(m_okno);
         dialog.setWindowTitle(QStringLiteral("Doplnění údajů %1 hotovosti")
                                   .arg(pohyb == int(Pohyb::Prijem) ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
+        // The remembered parties are a comfort: a file that cannot hold them still prints.
+        try {
+            dialog.nabidnoutPartnery(partneri.vsichni());
+        } catch (const DatabaseError &) {
+        }
         const int vysledek = spustDialog(dialog);
         udaje = dialog.Udaje;
         if (vysledek != QDialog::Accepted)
             return;
+        // The next voucher offers this party again.
+        try {
+            partneri.zapamatuj(dialog.partner());
+        } catch (const DatabaseError &) {
+        }
     }
     const TINI &ini = m_ledger.nastaveni();
     const int datum = ds.fieldByName(Pole::Datum);

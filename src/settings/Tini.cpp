@@ -22,6 +22,7 @@ TINI nactiNastaveni(const QString &cesta)
     ini.Tel = f.cti(s, QStringLiteral("Tel"));
     ini.Email = f.cti(s, QStringLiteral("Email"));
     ini.SlozkaZaloh = f.cti(s, QStringLiteral("SlozkaZaloh"));
+    ini.LimitHotovosti = f.ctiCislo(s, QStringLiteral("LimitHotovosti"), ini.LimitHotovosti);
     return ini;
 }
 
@@ -46,6 +47,7 @@ void ulozNastaveni(const QString &cesta, const TINI &ini)
     const QString chybi(QChar(1));
     if (!ini.SlozkaZaloh.isEmpty() || f.cti(s, QStringLiteral("SlozkaZaloh"), chybi) != chybi)
         f.zapis(s, QStringLiteral("SlozkaZaloh"), ini.SlozkaZaloh);
+    f.zapis(s, QStringLiteral("LimitHotovosti"), QString::number(ini.LimitHotovosti));
     f.uloz(cesta);
 }
 

@@ -19,6 +19,7 @@ struct TINI
     QString Tel;
     QString Email;
     QString SlozkaZaloh;       // folder of automatic backups; empty: "Zalohy" beside the ledger
+    int LimitHotovosti = 270000;   // a single record above it asks whether it was paid in cash; 0 off
 
     bool operator==(const TINI &) const = default;
 };

@@ -195,6 +195,7 @@ private slots:
         // A changed record is saved by the move; the totals follow.
         o.ds().edit();
         o.ds().setValue("Castka", 1500);
+        tp.answers << QMessageBox::Yes;   // the balance goes below zero
         o.run("Akce_Vpred");
         QCOMPARE(o.ds().state(), DatasetState::Browse);
         QCOMPARE(o.ds().recNo(), 3);
@@ -203,7 +204,7 @@ private slots:
         o.ds().edit();
         o.ds().setValue("Castka", QVariant());
         o.run("Akce_NaZacatek");
-        QCOMPARE(tp.texts(), QStringList{"Musí být vyplněná kolonka Částka!"});
+        QCOMPARE(tp.texts().mid(1), QStringList{"Musí být vyplněná kolonka Částka!"});
         QCOMPARE(o.ds().state(), DatasetState::Edit);
         QCOMPARE(o.ds().recNo(), 3);
         o.ds().cancel();
@@ -351,6 +352,11 @@ private slots:
         QCOMPARE(tp.dialogs.size(), 2);
         QCOMPARE(tp.dialogs.last(), QStringLiteral("Oprava záznamu"));
         QCOMPARE(p.ds().recNo(), 2);
+        // Enter on the grid opens the current record as well.
+        p.aktivuj();
+        p.w->DBGrid1()->setFocus();
+        QTest::keyClick(p.w->DBGrid1(), Qt::Key_Return);
+        QCOMPARE(tp.dialogs, (QStringList{"Nový záznam", "Oprava záznamu", "Oprava záznamu"}));
     }
 
     // The smallest window keeps a client area of 804 x 538 under its menu bar; the tool bar
@@ -388,6 +394,47 @@ private slots:
         QVERIFY(pocitadlo->geometry().right() < rezim->geometry().left());
         if (const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS"); !kam.isEmpty())
             o.w->grab().save(kam + "/hlavni-okno-100000.png");
+    }
+
+    // The balance below zero stands out in red (maroon otherwise); deleting an income that
+    // would leave it there asks once more after the usual question.
+    void negativeBalance()
+    {
+        TestPresenter tp;
+        Okno o(3);   // income 100, expense 100, income 100
+        auto nejcervenejsi = [&o] {
+            const QImage obraz = o.w->findChild<QLabel *>("La_Zustatek")->grab().toImage();
+            int cervena = 0;
+            for (int y = 0; y < obraz.height(); ++y)
+                for (int x = 0; x < obraz.width(); ++x) {
+                    const QColor c = obraz.pixelColor(x, y);
+                    if (c.green() < 60 && c.blue() < 60)
+                        cervena = std::max(cervena, c.red());
+                }
+            return cervena;
+        };
+        o.aktivuj();
+        QVERIFY2(nejcervenejsi() < 190, qPrintable(QString::number(nejcervenejsi())));   // maroon
+        o.ds().append();
+        o.ds().setValue("Pohyb", 0);
+        o.ds().setValue("Castka", 150);
+        tp.answers << QMessageBox::Yes;
+        QVERIFY(o.ds().post());
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
+        QVERIFY2(nejcervenejsi() > 230, qPrintable(QString::number(nejcervenejsi())));
+        const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+        if (!kam.isEmpty())
+            o.w->grab().save(kam + "/zaporny-zustatek.png");
+
+        o.ds().first();   // PPD0001
+        tp.answers << QMessageBox::Yes << QMessageBox::No;
+        o.run("Akce_Smazat");
+        QCOMPARE(tp.messages.size(), 3);
+        QVERIFY(tp.messages[2].text.startsWith(QStringLiteral("Po odstranění záznamu by zůstatek pokladny")));
+        QCOMPARE(o.ds().recordCount(), 4);
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
     }
 
     // Not a check: with KASIBO_SCREENSHOTS set, saves pictures of the window for the README.
@@ -443,6 +490,7 @@ private slots:
         o.ds().setValue("Pohyb", 0);
         o.ds().setValue("Castka", 5);
         QCOMPARE(o.w->model()->rowCount(), 31);
+        tp.answers << QMessageBox::Yes;   // the balance goes below zero
         QVERIFY(o.ds().post());
         o.ds().setRecNo(5);
         o.ds().remove();

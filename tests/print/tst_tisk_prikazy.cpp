@@ -18,6 +18,8 @@
 #include "tiskmod/Tiskmod.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,6 +30,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -449,6 +452,79 @@ private slots:
                                  QStringLiteral("Úhrada faktury"), QStringLiteral("Jana"),
                                  pohyb == 1 ? QStringLiteral("Přijato od") : QStringLiteral("Vyplaceno komu")})
             QVERIFY2(strana.contains(s), qPrintable(s + QStringLiteral(" | ") + strana));
+    }
+
+    // A party printed for is offered on the next voucher: typing part of the name lists it, and
+    // picking it fills the other three boxes. Cancelled vouchers and nameless parties are not kept.
+    void voucherRemembersParty()
+    {
+        Program p;
+        p.dejSablony();
+        p.dejModul(QStringLiteral(FALESNY_MODUL));
+        p.t.vloz(QDate(2024, 3, 5), QStringLiteral("PPD0007"), QStringLiteral("Úhrada faktury"), 1, 1250);
+        p.t.ledger.otevriKnihu();
+        TestPresenter tp;
+        auto vyplnit = [](const QString &jmeno, const QString &adresa, bool ok) {
+            return [=](QDialog *d) {
+                auto *u = qobject_cast<TUdajeNaDoklad *>(d);
+                u->Ed_Jmeno()->insert(jmeno);
+                u->Ed_Adresa()->insert(adresa);
+                u->Ed_IC()->insert(QStringLiteral("87654321"));
+                u->Ed_DIC()->insert(QStringLiteral("CZ87654321"));
+                QTest::mouseClick(ok ? u->Tl_Ok() : u->Tl_Storno(), Qt::LeftButton);
+                return d->result();
+            };
+        };
+        tp.nextDialog = vyplnit(QStringLiteral("Petr Svoboda"), QStringLiteral("Dlouhá 5, Brno"), true);
+        tp.nextDialog = vyplnit(QStringLiteral("Jan Storno"), QStringLiteral("Krátká 1"), false);
+        tp.nextDialog = vyplnit(QString(), QStringLiteral("Bez jména 2"), true);
+        tp.nextDialog = vyplnit(QStringLiteral("Anna Černá"), QString(), true);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_DokladExecute));
+
+        QStringList nabidnuto;
+        tp.nextDialog = [&](QDialog *d) {
+            auto *u = qobject_cast<TUdajeNaDoklad *>(d);
+            [&] {
+                QVERIFY(u->Ed_Jmeno()->text().isEmpty());   // the dialog still opens empty
+                QTest::keyClicks(u->Ed_Jmeno(), QStringLiteral("svob"));
+                QCompleter *c = u->naseptavac();
+                QVERIFY(c && c->popup()->isVisible());
+                for (int i = 0; i < c->completionCount(); ++i) {
+                    c->setCurrentRow(i);
+                    nabidnuto << c->currentCompletion();
+                }
+                const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+                if (!kam.isEmpty()) {
+                    QPixmap obraz(d->width(), d->height() + c->popup()->height());
+                    obraz.fill(Qt::white);
+                    d->render(&obraz);
+                    c->popup()->render(&obraz, u->Ed_Jmeno()->mapTo(d, QPoint(0, u->Ed_Jmeno()->height())));
+                    obraz.save(kam + "/doklad-partner.png");
+                }
+                // Picked with the keyboard, as the user would.
+                QTest::keyClick(c->popup(), Qt::Key_Down);
+                QTest::keyClick(c->popup(), Qt::Key_Return);
+                QCOMPARE(u->Ed_Jmeno()->text(), QStringLiteral("Petr Svoboda"));
+                QCOMPARE(u->Ed_Adresa()->text(), QStringLiteral("Dlouhá 5, Brno"));
+                QCOMPARE(u->Ed_IC()->text(), QStringLiteral("87654321"));
+                QCOMPARE(u->Ed_DIC()->text(), QStringLiteral("CZ87654321"));
+            }();
+            QTest::mouseClick(u->Tl_Ok(), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_DokladExecute));
+        QCOMPARE(nabidnuto, QStringList{QStringLiteral("Petr Svoboda")});
+        const auto v = p.volani();
+        QVERIFY(v.last()[QStringLiteral("parametry")].toString().contains(
+            QStringLiteral("|Jmeno|Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321, DIČ: CZ87654321|")));
+
+        // Kept in the ledger's own file, one row a name.
+        QSqlQuery q(QStringLiteral("SELECT Jmeno, Adresa FROM Partneri ORDER BY Jmeno"), p.t.ledger.databaze());
+        QStringList ulozeno;
+        while (q.next())
+            ulozeno << q.value(0).toString() + u'|' + q.value(1).toString();
+        QCOMPARE(ulozeno, (QStringList{"Anna Černá|", "Petr Svoboda|Dlouhá 5, Brno"}));
     }
 
     void voucherCancelled()

@@ -320,7 +320,33 @@ private slots:
             QCOMPARE(nactiNastaveni(cesta), ocekavane);
     }
 
-    // All eleven keys, in their order, also when every text is empty.
+    // The cash limit on the second page: shown from memory, and what is typed there is saved.
+    void limitHotovosti()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        ini.LimitHotovosti = 100000;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            auto *pole = prvek<QLineEdit>(d, "Ed_LimitHotovosti");
+            [&] { QCOMPARE(pole->text(), QStringLiteral("100000")); }();
+            prvek<QTabWidget>(d, "PageControl1")->setCurrentIndex(1);
+            const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+            if (!kam.isEmpty())
+                d->grab().save(kam + "/nastaveni-ostatni.png");
+            pole->selectAll();
+            QTest::keyClicks(pole, QStringLiteral("0x"));   // only digits are taken
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.LimitHotovosti, 0);
+        QCOMPARE(nactiNastaveni(cesta).LimitHotovosti, 0);
+    }
+
+    // All the keys, in their order, also when every text is empty.
     void jedenactKlicu()
     {
         QTemporaryDir dir;
@@ -337,7 +363,8 @@ private slots:
         QFile f(cesta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("[Nastaveni]\r\nNazevSubjektu=\r\nJmenoPokladnika=\r\nVychoziDatum=0\r\n"
-                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
+                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"
+                                         "LimitHotovosti=270000\r\n"));
     }
 
     // The backup folder on the second page: shown from memory, typed, saved as SlozkaZaloh;
