@@ -98,6 +98,7 @@ void pripravPokladniKnihu(Dataset &ds)
     ds.close();
     ds.clearDeclaredFields();
     deklarujPoleKnihy(ds);
+    ds.declareField(Pole::Id, FieldType::Integer);   // a view's column: the key is a plain number here
     ds.declareField(QStringLiteral("Mesic"), FieldType::Integer);
     ds.declareField(QStringLiteral("Rok"), FieldType::Integer);
     ds.declareField(QStringLiteral("KodPohybu"), FieldType::Integer);

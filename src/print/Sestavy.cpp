@@ -84,6 +84,7 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz)
     ds.close();
     ds.clearDeclaredFields();
     deklarujPoleKnihy(ds);
+    ds.declareField(Pole::Id, FieldType::Integer);   // a view's column: the key is a plain number here
     if (dotaz.sMesicem)
         ds.declareField(QStringLiteral("Mesic"), FieldType::Integer);
     ds.declareField(QStringLiteral("Rok"), FieldType::Integer);

@@ -71,8 +71,8 @@ private:
             QFile::copy(pdf, cil);
         }
         QStringList stranky;
-        for (const QString &s : pdfStranky(pdf))
-            stranky << radky(s);
+        for (const QString &text : pdfStranky(pdf))
+            stranky << radky(text);
         return stranky;
     }
 
