@@ -760,18 +760,20 @@ void TestEditace::duplicitaVDatabazi()
     Kniha k;
     auto d = otevrit(k, true);
     QCOMPARE(text(d.get(), "DB_CisloDokladu"), QStringLiteral("VPD0001"));
-    // Meanwhile the same number got into the file by another way.
+    // Meanwhile the same number got into the file by another way: the record takes the next
+    // free number when it is saved, and the user is told which.
     k.vlozit({QDate(2014, 3, 1), QStringLiteral("VPD0001"), QStringLiteral("Jinde"), 0, 10});
     napsat(d.get(), "DB_Castka", QStringLiteral("80"));
     klik(d.get(), "Tl_Ok");
 
     QCOMPARE(tp.messages.size(), 1);
-    QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
-    QVERIFY2(tp.messages[0].text.contains(QStringLiteral("UNIQUE")), qPrintable(tp.messages[0].text));
-    QVERIFY(d->isVisible());
-    QCOMPARE(k.ds().state(), DatasetState::Insert);
-    QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("80"));
+    QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
+    QVERIFY2(tp.messages[0].text.endsWith(QStringLiteral("Záznam byl uložen pod číslem VPD0002.")),
+             qPrintable(tp.messages[0].text));
+    QVERIFY(!d->isVisible());
+    QCOMPARE(k.ds().state(), DatasetState::Browse);
     QCOMPARE(k.ulozeno(QStringLiteral("VPD0001")), QStringLiteral("2014-03-01|Jinde|0|10"));
+    QCOMPARE(k.ulozeno(QStringLiteral("VPD0002")), QStringLiteral("2014-03-05||0|80"));
 }
 
 QTEST_MAIN(TestEditace)
