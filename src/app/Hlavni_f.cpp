@@ -13,6 +13,7 @@
 #include "prikazy/ExportPrikazy.h"
 #include "prikazy/NovaRadaAkce.h"
 #include "ledger/Pohled.h"
+#include "ledger/ZamekKnihy.h"
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/Nastaveni_f.h"
 #include "prikazy/ZalohaPrikazy.h"
@@ -198,6 +199,9 @@ THlavni::~THlavni()
     ds.afterPost = nullptr;
     ds.afterDelete = nullptr;
     disconnect(&ds, nullptr, this, nullptr);
+    // The lock goes only after the ledger is closed.
+    m_ledger.odpoj();
+    m_zamek.reset();
 }
 
 void THlavni::vytvorAkce()
@@ -402,6 +406,8 @@ bool THlavni::FormCreate()
     nastavTitulek();
 
     const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
+    if (!zamkniKnihu(soubor))
+        return false;
     const VysledekStartu start = otevriPriStartu(m_ledger, soubor);
     switch (start.stav) {
     case Start::NelzeZalozitDatabazi:
@@ -429,7 +435,42 @@ bool THlavni::FormCreate()
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
     m_zaloha->zacatekBehu();
+    // Once per start: what another program left in the file that the rules would never store.
+    const QString cizi = Ledger::ZpravaOCizichHodnotach(m_ledger.najdiCiziHodnoty());
+    if (!cizi.isEmpty())
+        ZpravaInfo(QStringLiteral("Upozornění"), cizi);
     return true;
+}
+
+bool THlavni::zamkniKnihu(const QString &soubor)
+{
+    m_zamek = std::make_unique<ZamekKnihy>(soubor);
+    if (m_zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno) {
+        connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
+        return true;
+    }
+    // Nothing has been read or written yet, and nothing will be.
+    const DrzitelZamku drzitel = m_zamek->drzitel();
+    const QString text = TextObsazeneKnihy(soubor, drzitel);
+    if (drzitel.tentoPocitac) {
+        if (ZpravaDotaz(QString(), text + QStringLiteral("\r\n\r\nChcete přepnout do okna, ve kterém je kniha otevřená?"),
+                        2) == OdpovedAno &&
+            !m_zamek->zadejZobrazeni())
+            ZpravaVarovani(QString(), QStringLiteral("Okno s otevřenou knihou se nepodařilo zobrazit."));
+    } else {
+        ZpravaVarovani(QString(), text);
+    }
+    m_zamek.reset();
+    return false;
+}
+
+void THlavni::ukazSe()
+{
+    if (isMinimized())
+        showNormal();
+    show();
+    raise();
+    activateWindow();
 }
 
 void THlavni::nastavSloupce()
@@ -507,13 +548,16 @@ void THlavni::DataSource1DataChange()
 
 void THlavni::ZobrazSoucty()
 {
-    const qint64 prijmy = m_ledger.SoucetPrijmu();
-    const qint64 vydaje = m_ledger.SoucetVydaju();
-    m_panel->nastavText(La_Prijem, FormatPenez(prijmy));
-    m_panel->nastavText(La_Vydaj, FormatPenez(vydaje));
-    m_panel->nastavText(La_Zustatek, FormatPenez(prijmy - vydaje));
+    // The sums as the file holds them: a value another program stored outside the rules
+    // (a fraction, a 64-bit amount) is counted as it stands.
+    const QVariant prijmy = m_ledger.SoucetPresne(int(Pohyb::Prijem));
+    const QVariant vydaje = m_ledger.SoucetPresne(int(Pohyb::Vydaj));
+    const QVariant zustatek = RozdilCastek(prijmy, vydaje);
+    m_panel->nastavText(La_Prijem, FormatPenezPresne(prijmy));
+    m_panel->nastavText(La_Vydaj, FormatPenezPresne(vydaje));
+    m_panel->nastavText(La_Zustatek, FormatPenezPresne(zustatek));
     // A cash box cannot hold less than nothing: a negative balance stands out in red.
-    La_Zustatek->setStyleSheet(prijmy - vydaje < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
+    La_Zustatek->setStyleSheet(zustatek.toDouble() < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
 }
 
 bool THlavni::eventFilter(QObject *watched, QEvent *event)

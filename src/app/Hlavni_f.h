@@ -25,6 +25,7 @@ class ExportPrikazy;
 class ZalohaPrikazy;
 class LedgerModel;
 class TiskPrikazy;
+class ZamekKnihy;
 class RowIndicator;
 class StavovyPanel;
 
@@ -128,6 +129,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Takes the ledger's lock; false after telling the user that another copy holds it.
+    bool zamkniKnihu(const QString &soubor);
+    // Brings the window to the front at the request of a second copy.
+    void ukazSe();
     void vytvorAkce();
     void vytvorMenu();
     void vytvorNastrojovouListu();
@@ -156,6 +161,7 @@ private:
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
     std::unique_ptr<ZalohaPrikazy> m_zaloha;
+    std::unique_ptr<ZamekKnihy> m_zamek;
 };
 
 } // namespace kasibo

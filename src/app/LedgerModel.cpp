@@ -4,6 +4,7 @@
 #include "ledger/Format.h"
 #include "ledger/Schema.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPolygon>
 
@@ -106,6 +107,9 @@ QString LedgerModel::text(int row, int col) const
             return v.toString();
         return zobrazDatum(dt.date(), m_ds.field(pole).displayFormat);
     }
+    // A fraction that another program stored in a whole-number column, with the decimal comma.
+    if (v.typeId() == QMetaType::Double)
+        return QLocale().toString(v.toDouble(), 'g', 15);
     return v.toString();
 }
 

@@ -226,6 +226,8 @@ public:
     }
 
     bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+    // What the cell holds: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT or SQLITE_BLOB.
+    int druh(int i) const { return sqlite3_column_type(m_st, i); }
     int toInt(int i) const { return sqlite3_column_int(m_st, i); }
     qint64 toInt64(int i) const { return qint64(sqlite3_column_int64(m_st, i)); }
     double toDouble(int i) const { return sqlite3_column_double(m_st, i); }
@@ -310,6 +312,24 @@ public:
     }
 
     bool isNull(int i) const { return m_q.isNull(i); }
+    int druh(int i) const
+    {
+        switch (m_q.value(i).typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+        case QMetaType::Bool:
+            return SQLITE_INTEGER;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return SQLITE_FLOAT;
+        case QMetaType::QByteArray:
+            return SQLITE_BLOB;
+        default:
+            return SQLITE_TEXT;
+        }
+    }
     int toInt(int i) const { return m_q.value(i).toInt(); }
     qint64 toInt64(int i) const { return m_q.value(i).toLongLong(); }
     double toDouble(int i) const { return m_q.value(i).toDouble(); }
@@ -369,11 +389,36 @@ void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
     case FieldType::SmallInt:
     case FieldType::Integer:
     case FieldType::Word:
-        rows.putInt(z.toInt(i));
-        return;
+        // What another program may have stored in a whole-number column is kept as it is
+        // stored: a number too big for 32 bits, a fraction, a text.
+        switch (z.druh(i)) {
+        case SQLITE_INTEGER: {
+            const qint64 n = z.toInt64(i);
+            if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+                rows.putInt(int(n));
+            else
+                rows.putInt64(n);
+            return;
+        }
+        case SQLITE_FLOAT:
+            rows.putDouble(z.toDouble(i));
+            return;
+        default:
+            break;
+        }
+        break;
     case FieldType::LargeInt:
-        rows.putInt64(z.toInt64(i));
-        return;
+        switch (z.druh(i)) {
+        case SQLITE_INTEGER:
+            rows.putInt64(z.toInt64(i));
+            return;
+        case SQLITE_FLOAT:
+            rows.putDouble(z.toDouble(i));
+            return;
+        default:
+            break;
+        }
+        break;
     case FieldType::Float:
     case FieldType::BCD:
     case FieldType::Currency:
@@ -886,6 +931,10 @@ QVariant Dataset::writeInsert()
 // The statement depends only on which fields changed. Up to 64 fields that set is a bit mask,
 // which finds the kept statement without building or hashing its text (renumbering saves every
 // record); a wider table finds it by its text.
+//
+// The WHERE names the key and every value as it was read, so a record that another program
+// or another copy changed meanwhile matches no row and nothing is overwritten. Dates are
+// compared as dates: "2024-03-10" and "2024-03-10 00:00:00" are one day.
 void Dataset::writeUpdate()
 {
     const bool maska = m_fields.size() <= 64;
@@ -903,7 +952,9 @@ void Dataset::writeUpdate()
     }
     if (vals.isEmpty())
         return;
-    vals << proDatabazi(m_puvodni[m_keyIndex]);
+    const QString &podminka = podminkaZaznamu();
+    for (int i = 0; i < m_puvodni.size(); ++i)
+        vals << proDatabazi(m_puvodni[i]);
 
     PrikazZapisu *p = nullptr;
     if (maska) {
@@ -912,21 +963,154 @@ void Dataset::writeUpdate()
             for (size_t i = 0; i < m_fields.size(); ++i)
                 if (zmenena & (quint64(1) << i))
                     sets << m_fields[i].name + QStringLiteral("=?");
-            kept = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField));
+            kept = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u','), podminka));
         }
         p = kept;
     } else {
-        p = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3=?").arg(m_updateTable, sets.join(u','), m_keyField));
+        p = &prikaz(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_updateTable, sets.join(u','), podminka));
     }
     if (p->spust(vals).zmeneno != 1)
-        fail(QStringLiteral("Záznam nebyl v databázi nalezen, změna nebyla uložena."));
+        zmenenoJinde();
+}
+
+const QString &Dataset::podminkaZaznamu()
+{
+    if (m_podminka.isEmpty()) {
+        const bool sqlite = sqliteHandle(m_db) != nullptr;
+        QStringList podminky;
+        for (size_t i = 0; i < m_fields.size(); ++i) {
+            const QString &jmeno = m_fields[i].name;
+            if (int(i) == m_keyIndex)
+                podminky << jmeno + QStringLiteral("=?");
+            else if (sqlite && isDateType(m_fields[i].type))
+                podminky << QStringLiteral("datetime(%1) IS datetime(?)").arg(jmeno);
+            else if (sqlite)
+                podminky << jmeno + QStringLiteral(" IS ?");
+            else
+                podminky << jmeno + QStringLiteral(" IS NOT DISTINCT FROM ?");
+        }
+        m_podminka = podminky.join(QStringLiteral(" AND "));
+    }
+    return m_podminka;
+}
+
+QString Dataset::textZaznamu(const QVector<QVariant> &hodnoty) const
+{
+    QString text;
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (int(i) == m_keyIndex)
+            continue;
+        const QVariant &v = hodnoty[int(i)];
+        QString hodnota;
+        if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate)
+            hodnota = v.toDate().toString(QStringLiteral("d.M.yyyy"));
+        else
+            hodnota = v.toString();
+        text += QStringLiteral("\r\n%1: %2").arg(m_fields[i].name, hodnota);
+    }
+    return text;
+}
+
+QVector<QVariant> Dataset::nactiZaznam(const QVariant &klic)
+{
+    QStringList sloupce;
+    for (const FieldDef &f : m_fields)
+        sloupce << f.name;
+    const QString sql =
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3=?").arg(sloupce.join(u','), m_updateTable, m_keyField);
+    RowStore radek;
+    radek.setWidth(int(m_fields.size()));
+    auto precti = [&](auto &z) {
+        if (!z.dalsi())
+            return false;
+        radek.beginRow(1);
+        for (int i = 0; i < int(m_fields.size()); ++i)
+            ulozBunku(radek, m_fields[size_t(i)].type, z, i);
+        return true;
+    };
+    bool nalezen = false;
+    if (sqlite3 *h = primyPristup()) {
+        SqliteZdroj z(h, sql, {klic});
+        nalezen = precti(z);
+    } else {
+        QueryZdroj z(m_db, sql, {klic});
+        nalezen = precti(z);
+    }
+    return nalezen ? radek.copy(0) : QVector<QVariant>();
+}
+
+void Dataset::zmenenoJinde()
+{
+    const QVector<QVariant> ted = nactiZaznam(m_puvodni[m_keyIndex]);
+    if (ted.isEmpty())
+        throw ZaznamZmenenJinde(QStringLiteral(
+            "Záznam byl mezitím z databáze odstraněn (jiným programem nebo jinou kopií programu). "
+            "Změna nebyla uložena."));
+    // The user's own changes stay; every field the user left as it was follows the file.
+    for (int i = 0; i < m_buffer.size(); ++i)
+        if (m_buffer[i] == m_puvodni[i])
+            m_buffer[i] = ted[i];
+    m_puvodni = ted;
+    m_rows.assign(m_cur, ted);
+    QString text = QStringLiteral("Záznam byl mezitím změněn jinde (jiným programem nebo jinou kopií programu). "
+                                  "Vaše změna nebyla uložena, nic nebylo přepsáno.\r\n\r\nV databázi je nyní:") +
+                   textZaznamu(ted);
+    text += QStringLiteral("\r\n\r\nVaše úpravy zůstaly rozpracované: uložíte-li je znovu, přepíšou tyto hodnoty; "
+                           "zrušíte-li je, platí hodnoty z databáze.");
+    if (startViewChange())
+        emit rowChanged(m_cur);
+    notifyData();
+    throw ZaznamZmenenJinde(text);
 }
 
 void Dataset::uvolniPrikazy()
 {
+    m_podminka.clear();
     m_zmeny.clear();
     m_prikazy.clear();
 }
+
+namespace {
+
+// The writing transaction of one save: begun at once as a writer (so that what is read inside
+// it, such as the next free number, stays true until the record is written), committed when
+// the save is done, rolled back on any other way out. Within a transaction that is already
+// open (renumbering runs in one), it does nothing: the outer one decides.
+class ZapisovaTransakce
+{
+public:
+    explicit ZapisovaTransakce(const QSqlDatabase &db)
+    {
+        m_h = sqliteHandle(db);
+        if (!m_h || sqlite3_get_autocommit(m_h) == 0)
+            return;
+        if (sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw chybaDatabaze(m_h);
+        m_vlastni = true;
+    }
+    ~ZapisovaTransakce()
+    {
+        if (m_vlastni)
+            sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    ZapisovaTransakce(const ZapisovaTransakce &) = delete;
+    ZapisovaTransakce &operator=(const ZapisovaTransakce &) = delete;
+
+    void potvrd()
+    {
+        if (!m_vlastni)
+            return;
+        if (sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw chybaDatabaze(m_h);   // the destructor rolls back
+        m_vlastni = false;
+    }
+
+private:
+    sqlite3 *m_h = nullptr;
+    bool m_vlastni = false;
+};
+
+} // namespace
 
 bool Dataset::post()
 {
@@ -943,14 +1127,26 @@ bool Dataset::post()
     if (m_updateTable.isEmpty() || m_keyIndex < 0)
         fail(QStringLiteral("Datovou sadu nelze zapsat zpět do databáze."));
 
-    if (m_state == DatasetState::Insert) {
-        const QVariant key = writeInsert();   // throws before anything changes here
-        m_buffer[m_keyIndex] = key;
-        m_rows.push(m_nextSerial++, m_buffer);
-        m_cur = int(m_rows.size()) - 1;
-    } else {
-        writeUpdate();
-        m_rows.assign(m_cur, m_buffer);   // the old bytes stay unused until the next opening
+    {
+        ZapisovaTransakce transakce(m_db);
+        if (onWrite) {
+            try {
+                onWrite(*this);
+            } catch (const Abort &) {
+                return false;
+            }
+        }
+        if (m_state == DatasetState::Insert) {
+            const QVariant key = writeInsert();   // throws before anything changes here
+            transakce.potvrd();
+            m_buffer[m_keyIndex] = key;
+            m_rows.push(m_nextSerial++, m_buffer);
+            m_cur = int(m_rows.size()) - 1;
+        } else {
+            writeUpdate();
+            transakce.potvrd();
+            m_rows.assign(m_cur, m_buffer);   // the old bytes stay unused until the next opening
+        }
     }
     m_buffer.clear();
     m_modified = false;
@@ -1011,8 +1207,25 @@ void Dataset::remove()
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
     if (m_updateTable.isEmpty() || m_keyIndex < 0)
         fail(QStringLiteral("Záznam nelze odstranit z databáze."));
-    prikaz(QStringLiteral("DELETE FROM %1 WHERE %2=?").arg(m_updateTable, m_keyField))
-        .spust({proDatabazi(m_rows.at(m_cur, m_keyIndex))});
+    // Like a change, a deletion finds the record only as it was read: one that another program
+    // or copy changed meanwhile stays, and the user sees it as it is now.
+    const QVector<QVariant> precteno = m_rows.copy(m_cur);
+    QVariantList vals;
+    for (const QVariant &v : precteno)
+        vals << proDatabazi(v);
+    if (prikaz(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_updateTable, podminkaZaznamu())).spust(vals).zmeneno != 1) {
+        const QVector<QVariant> ted = nactiZaznam(precteno[m_keyIndex]);
+        if (!ted.isEmpty()) {
+            m_rows.assign(m_cur, ted);
+            if (startViewChange())
+                emit rowChanged(m_cur);
+            notifyData();
+            throw ZaznamZmenenJinde(QStringLiteral("Záznam byl mezitím změněn jinde (jiným programem nebo jinou kopií "
+                                                   "programu), proto nebyl odstraněn.\r\n\r\nV databázi je nyní:") +
+                                    textZaznamu(ted));
+        }
+        // Already gone from the file: it goes from the view as the user asked.
+    }
 
     const int row = m_cur;
     const bool live = startViewChange();

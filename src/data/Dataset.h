@@ -149,9 +149,18 @@ public:
     // Runs before-post, then writes. Returns false when before-post refused (silent abort):
     // nothing is written and the state and values stay. Throws DatabaseError when the
     // database refuses; the dataset stays as it was.
+    //
+    // The write runs in a writing transaction of its own (unless one is already open), begun
+    // before onWrite so that what onWrite reads stays true until the record is written.
+    // A changed record is written only where the file still holds the values it was read
+    // with; otherwise ZaznamZmenenJinde: nothing is written, the stored copy of the record
+    // takes what the file holds now, the fields the user did not change follow it, and the
+    // dataset stays in edit state with the user's changes.
     bool post();
     void cancel();
-    void remove();            // deletes the current record (browse state)
+    // Deletes the current record (browse state). A record that the file no longer holds as it
+    // was read is not deleted: ZaznamZmenenJinde, and the stored copy takes the current values.
+    void remove();
     // Saves a changed record or drops an unchanged edit; false when the save was refused.
     bool checkBrowseMode();
 
@@ -167,6 +176,9 @@ public:
     std::function<void(Dataset &)> afterInsert;
     std::function<void(Dataset &)> beforePost;   // throws Abort to refuse
     std::function<void(Dataset &)> afterPost;
+    // Inside the writing transaction, right before the record is written; throws Abort to
+    // refuse (the transaction is rolled back).
+    std::function<void(Dataset &)> onWrite;
     std::function<void(Dataset &)> afterDelete;
 
 signals:
@@ -204,6 +216,12 @@ private:
     void uvolniPrikazy();
     QVariant writeInsert();      // returns the new key
     void writeUpdate();
+    // The WHERE that finds a record only as it was read: its key and every value.
+    const QString &podminkaZaznamu();
+    QString textZaznamu(const QVector<QVariant> &hodnoty) const;
+    // The record with this key as the file holds it now; empty when it is gone.
+    QVector<QVariant> nactiZaznam(const QVariant &klic);
+    [[noreturn]] void zmenenoJinde();
     [[noreturn]] void fail(const QString &message) const;
 
     QSqlDatabase m_db;
@@ -216,6 +234,7 @@ private:
     bool m_primyPristup = true;
     std::map<QString, std::unique_ptr<PrikazZapisu>> m_prikazy;   // writing statements kept while open
     std::map<quint64, PrikazZapisu *> m_zmeny;   // UPDATE statements by the mask of changed fields
+    QString m_podminka;                          // WHERE of an UPDATE: the key and the values as read
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;

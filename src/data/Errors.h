@@ -36,6 +36,14 @@ private:
     QString m_textDatabaze;
 };
 
+// A saved change found the record no longer as it was read (changed or removed by another
+// program or another copy): nothing was written. The message shows what the file holds now.
+class ZaznamZmenenJinde : public DatabaseError
+{
+public:
+    using DatabaseError::DatabaseError;
+};
+
 // A file could not be read or written; the message names the file.
 class FileError : public KasiboError
 {

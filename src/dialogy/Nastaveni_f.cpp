@@ -185,6 +185,8 @@ void TNastaveni::Tl_OkClick()
         nove.Email = ui->Ed_Email->text();
         nove.SlozkaZaloh = ui->Ed_SlozkaZaloh->text().trimmed();
         nove.LimitHotovosti = ui->Ed_LimitHotovosti->text().toInt();   // empty: no limit
+        // A line break pasted into a field would start a new line of the file.
+        nove = bezZalomeni(nove);
 
         ulozNastaveni(m_cestaIni, nove);
 

@@ -15,6 +15,9 @@ namespace kasibo {
 
 namespace {
 
+// What a QLineEdit holds at most.
+constexpr int NejdelsiTextPole = 32767;
+
 bool prazdna(const QVariant &v)
 {
     return !v.isValid() || v.isNull();
@@ -101,8 +104,9 @@ void VazbaDat::zobrazitCely(QAbstractButton *ovladac, const QString &text)
 void VazbaDat::pripojEdit(QLineEdit *ovladac, const QString &pole, ZTextu ztextu, NaText naText)
 {
     const int i = m_ds.fieldIndex(pole);
-    if (i >= 0 && isTextType(m_ds.field(i).type) && m_ds.field(i).size > 0)
-        ovladac->setMaxLength(m_ds.field(i).size);
+    const int velikost = i >= 0 && isTextType(m_ds.field(i).type) ? m_ds.field(i).size : 0;
+    if (velikost > 0)
+        ovladac->setMaxLength(velikost);
     // Every change of the text that the binding did not make itself reaches the record: typing,
     // pasting, and the desktop's accessibility interface (a screen reader or voice control sets
     // the text as a whole).
@@ -115,8 +119,12 @@ void VazbaDat::pripojEdit(QLineEdit *ovladac, const QString &pole, ZTextu ztextu
         }
         zapsatZ(ovladac, pole, ztextu(text));
     });
-    m_ovladace.push_back({ovladac, pole, [ovladac, ztextu, naText](const QVariant &v, bool vse) {
+    m_ovladace.push_back({ovladac, pole, [ovladac, ztextu, naText, velikost](const QVariant &v, bool vse) {
                               const QString text = prazdna(v) ? QString() : naText(v);
+                              // A longer text stored by other means is shown whole, never cut
+                              // by the box: the record rules decide about it when it is saved.
+                              if (velikost > 0)
+                                  ovladac->setMaxLength(text.size() > velikost ? NejdelsiTextPole : velikost);
                               if (ovladac->text() == text)
                                   return;
                               if (!vse && stejna(ztextu(ovladac->text()), v))
@@ -133,7 +141,11 @@ void VazbaDat::pripojVolbu(SkupinaVoleb *ovladac, const QString &pole, const QLi
         zapsatZ(ovladac, pole, v);
     });
     m_ovladace.push_back({ovladac, pole, [ovladac, hodnoty](const QVariant &v, bool) {
-                              ovladac->zobraz(prazdna(v) ? -1 : int(hodnoty.indexOf(v.toInt())));
+                              // A value no option stands for (a text put there by another
+                              // program) selects none.
+                              bool cislo = false;
+                              const int n = prazdna(v) || v.typeId() == QMetaType::Double ? 0 : v.toInt(&cislo);
+                              ovladac->zobraz(cislo ? int(hodnoty.indexOf(n)) : -1);
                           }});
     obnovit();
 }

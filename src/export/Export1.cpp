@@ -1,5 +1,7 @@
 #include "export/Export1.h"
 
+#include "export/CelySoubor.h"
+
 #include "data/Cp1250.h"
 #include "export/NativeXLSExport.h"
 #include "ledger/Schema.h"
@@ -7,7 +9,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <charconv>
 #include <string>
@@ -309,7 +310,8 @@ void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStrin
                 blok += p.zacatek;
                 const QVariant v = ds.value(p.index);
                 if (!v.isNull()) {
-                    if (p.typ == FieldType::Integer || p.typ == FieldType::AutoInc) {
+                    if ((p.typ == FieldType::Integer || p.typ == FieldType::AutoInc) &&
+                        (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)) {
                         char cislo[24];
                         const auto r = std::to_chars(cislo, cislo + sizeof cislo, v.toLongLong());
                         blok.append(cislo, r.ptr);
@@ -385,7 +387,7 @@ void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar odde
 namespace {
 
 // Why a file cannot be created, in the user's words where the reason is plain.
-QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
+QString procNelzeVytvorit(const QString &soubor, const CelySoubor &f)
 {
     const QFileInfo info(soubor);
     const QFileInfo slozka(info.absolutePath());
@@ -395,7 +397,7 @@ QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
         return QStringLiteral("do složky „%1“ nelze zapisovat.").arg(QDir::toNativeSeparators(slozka.absoluteFilePath()));
     if (info.exists() && !info.isWritable())
         return QStringLiteral("soubor je určen jen pro čtení.");
-    return f.errorString();
+    return f.chyba();
 }
 
 } // namespace
@@ -403,17 +405,17 @@ QString procNelzeVytvorit(const QString &soubor, const QSaveFile &f)
 void ulozSoubor(const QString &soubor, const std::function<void(QIODevice &)> &zapis)
 {
     const QString jmeno = QDir::toNativeSeparators(soubor);
-    QSaveFile f(soubor);
-    if (!f.open(QIODevice::WriteOnly))
+    CelySoubor f(soubor);
+    if (!f.otevri())
         throw FileError(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, procNelzeVytvorit(soubor, f)));
     try {
-        zapis(f);
+        zapis(f.zarizeni());
     } catch (const FileError &e) {
-        f.cancelWriting();
+        f.zrus();
         throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
     }
-    if (!f.commit())
-        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.errorString()));
+    if (!f.potvrd())
+        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.chyba()));
 }
 
 } // namespace kasibo

@@ -5,7 +5,7 @@
 // Writers take a device open for writing and throw FileError when a write fails (a
 // DatabaseError from the dataset passes on). Each walks the dataset from the first record to
 // the last with its display updates off and returns to the record where the user was, also
-// when an error interrupts it. ulozSoubor writes a file through QSaveFile: the file is
+// when an error interrupts it. ulozSoubor writes a file through CelySoubor: the file is
 // replaced only when everything was written, so a failed export leaves an existing file
 // exactly as it was.
 

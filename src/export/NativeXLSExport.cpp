@@ -139,6 +139,17 @@ void TXLSWriter::PutFieldCell(quint16 row, quint16 column, FieldType typ, const 
     case FieldType::Integer:
     case FieldType::Word:
     case FieldType::AutoInc: {
+        // What another program stored in a whole-number column goes out as it is stored.
+        if (value.typeId() == QMetaType::Double) {
+            PutNumberCell(row, column, value.toDouble());
+            return;
+        }
+        if (value.typeId() == QMetaType::QString) {
+            m_text.resize(0);
+            pridejCp1250(m_text, value.toString());
+            PutLabelCell(row, column, m_text);
+            return;
+        }
         const qlonglong v = value.isNull() ? 0 : value.toLongLong();
         if (v >= 0 && v <= 65535)
             PutIntegerCell(row, column, quint16(v));

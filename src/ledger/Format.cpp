@@ -103,6 +103,23 @@ QString FormatPenez(qint64 castka)
     return loc.toString(castka) + loc.decimalPoint() + QStringLiteral("00 Kč");
 }
 
+QString FormatPenezPresne(const QVariant &castka)
+{
+    if (castka.typeId() != QMetaType::Double)
+        return FormatPenez(castka.toLongLong());
+    const double d = castka.toDouble();
+    if (d == 0)
+        return QStringLiteral("0,00 Kč");
+    return QLocale().toString(d, 'f', 2) + QStringLiteral(" Kč");
+}
+
+QVariant RozdilCastek(const QVariant &a, const QVariant &b)
+{
+    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
+        return a.toDouble() - b.toDouble();
+    return a.toLongLong() - b.toLongLong();
+}
+
 QString ZarovnejNulami(const QString &text, int delka, int zarovnani)
 {
     if (text.size() > delka)

@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariant>
 
 namespace kasibo {
 
@@ -25,6 +26,10 @@ QString zobrazDatum(const QDate &datum, const QString &formatDatumu);
 
 // Money display: "1 500,00 Kč" with the locale's separators, "-500,00 Kč", zero "0,00 Kč".
 QString FormatPenez(qint64 castka);
+// The same for a total as the file gives it: a whole number, or a fraction (two decimals) when
+// a record holds one.
+QString FormatPenezPresne(const QVariant &castka);
+QVariant RozdilCastek(const QVariant &a, const QVariant &b);
 
 // The text cut to `delka` characters, or (alignment 2) padded with leading "0" to `delka`.
 QString ZarovnejNulami(const QString &text, int delka, int zarovnani = 2);

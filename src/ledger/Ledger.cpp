@@ -7,10 +7,15 @@
 #include "ledger/Zustatek.h"
 
 #include <QAtomicInt>
+#include <QHash>
 #include <QFile>
 #include <QLocale>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <utility>
 
 static void nactiZdroje()
 {
@@ -42,6 +47,16 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     deklarujPoleKnihy(*m_data);
     m_data->afterInsert = [this](Dataset &ds) { ADODataSet1AfterInsert(ds); };
     m_data->beforePost = [this](Dataset &ds) { ADODataSet1BeforePost(ds); };
+    m_data->onWrite = [this](Dataset &ds) { PriZapisu(ds); };
+    // The notice about a changed number waits until the save is over (the writing transaction
+    // must not stay open while a box waits for the user).
+    connect(m_data.get(), &Dataset::stateChanged, this, [this] {
+        if (m_zmenaCisla.isEmpty() || m_data->state() != DatasetState::Browse)
+            return;
+        const QString text = std::exchange(m_zmenaCisla, QString());
+        if (m_data->currentRow() >= 0 && m_data->asString(Pole::CisloDokladu) == m_noveCislo)
+            oznam(text);
+    });
     PosledniDatum = Clock::today();
 }
 
@@ -82,14 +97,20 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
     const QByteArray sablona = sablonaDatabaze();
     if (sablona.isEmpty())
         return false;
-    QFile f(cesta);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The template is written whole under a name of its own and then given the ledger's name
+    // only if no file holds that name yet: a ledger that another copy created meanwhile is
+    // never replaced, and no copy ever opens half a template.
+    QTemporaryFile f(cesta + QStringLiteral(".novy-XXXXXX"));
+    if (!f.open())
         return false;
-    const bool ok = f.write(sablona) == sablona.size() && f.flush();
+    if (f.write(sablona) != sablona.size() || !f.flush())
+        return false;
     f.close();
-    if (!ok)
-        f.remove();   // never leave half a database behind
-    return ok;
+    if (f.rename(cesta)) {
+        f.setAutoRemove(false);
+        return true;
+    }
+    return QFileInfo::exists(cesta);
 }
 
 void Ledger::pripoj(const QString &cesta)
@@ -97,6 +118,9 @@ void Ledger::pripoj(const QString &cesta)
     odpoj();
     m_souhrnyZustatku.reset();
     m_db.setDatabaseName(cesta);
+    // A database that another connection is writing is waited for a few seconds before a
+    // statement gives up.
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs));
     if (!m_db.open())
         throw chybaDatabaze(m_db.lastError());
     // The driver opens any file lazily: only a first statement tells a database from
@@ -150,16 +174,60 @@ bool Ledger::VytvorTabulku()
         if (!q.exec(QString::fromLatin1(sql))) {
             q = QSqlQuery();
             m_db.rollback();
-            return false;
+            // Another connection may have created it in the meantime.
+            return ExistujeTabulka(QStringLiteral("Data"));
         }
     }
-    return m_db.commit();
+    if (m_db.commit())
+        return true;
+    return ExistujeTabulka(QStringLiteral("Data"));
 }
 
 // --- datasets --------------------------------------------------------------------
 
+void Ledger::zkontrolujSloupce()
+{
+    // A table changed by another program: a Czech message naming the column, not the
+    // database's own words about a column it cannot find.
+    struct Sloupec
+    {
+        QLatin1String jmeno;
+        const char *druh;   // what the declared type must contain
+        const char *popis;
+    };
+    static const Sloupec sloupce[] = {
+        {Pole::Id, "INT", "celé číslo"},       {Pole::Datum, "DATE", "datum"},
+        {Pole::CisloDokladu, "CHAR", "text"},  {Pole::Popis, "CHAR", "text"},
+        {Pole::Pohyb, "INT", "celé číslo"},    {Pole::Castka, "INT", "celé číslo"},
+    };
+    QSqlQuery q(m_db);
+    if (!q.exec(QStringLiteral("PRAGMA table_info(Data)")))
+        return;   // not SQLite: the engine's own checks speak
+    QHash<QString, QString> typy;
+    while (q.next())
+        typy.insert(q.value(1).toString().toLower(), q.value(2).toString().toUpper());
+    for (const Sloupec &s : sloupce) {
+        const auto it = typy.constFind(QString(s.jmeno).toLower());
+        if (it == typy.constEnd())
+            throw DatabaseError(QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"%1\". Databázi zřejmě "
+                                               "změnil jiný program; knihu nelze otevřít.")
+                                    .arg(s.jmeno));
+        const QString &typ = *it;
+        const bool text = QLatin1String(s.druh) == QLatin1String("CHAR");
+        const bool shoda = typ.contains(QLatin1String(s.druh)) || (text && (typ.contains(QLatin1String("TEXT")) ||
+                                                                            typ.contains(QLatin1String("CLOB")))) ||
+                           (QLatin1String(s.druh) == QLatin1String("DATE") && typ.contains(QLatin1String("TIME")));
+        if (!shoda)
+            throw DatabaseError(QStringLiteral("Sloupec \"%1\" tabulky \"Data\" má v databázi typ \"%2\", program "
+                                               "v něm očekává %3. Databázi zřejmě změnil jiný program; knihu nelze "
+                                               "otevřít.")
+                                    .arg(s.jmeno, typ, QString::fromUtf8(s.popis)));
+    }
+}
+
 void Ledger::otevriKnihu()
 {
+    zkontrolujSloupce();
     m_data->close();
     m_souhrnyZustatku.reset();
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
@@ -248,6 +316,71 @@ qint64 Ledger::SoucetVydaju()
     return jednaHodnota(QStringLiteral("SELECT SUM(Castka) AS CelkemVydaj FROM Data WHERE Pohyb = 0")).toLongLong();
 }
 
+QVariant Ledger::SoucetPresne(int pohyb)
+{
+    const QVariant v =
+        jednaHodnota(QStringLiteral("SELECT SUM(Castka) FROM Data WHERE Pohyb = ?"), {pohyb});
+    return v.isNull() ? QVariant(qint64(0)) : v;
+}
+
+Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
+{
+    // Everything the rules store: a valid day as "YYYY-MM-DD", a number of three letters
+    // matching the kind and four digits, a description of at most 100 characters, the kind 0
+    // or 1, a whole amount within 32 bits.
+    static const char *const sql =
+        "SELECT CisloDokladu FROM Data WHERE NOT ("
+        " typeof(Datum) = 'text' AND Datum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
+        " AND date(Datum) IS Datum"
+        " AND typeof(CisloDokladu) = 'text' AND CisloDokladu GLOB '[VP]PD[0-9][0-9][0-9][0-9]'"
+        " AND (Popis IS NULL OR (typeof(Popis) = 'text' AND length(Popis) <= 100))"
+        " AND typeof(Pohyb) = 'integer' AND Pohyb IN (0, 1)"
+        " AND substr(CisloDokladu, 1, 1) = CASE Pohyb WHEN 0 THEN 'V' ELSE 'P' END"
+        " AND typeof(Castka) = 'integer' AND Castka BETWEEN -2147483648 AND 2147483647"
+        ") ORDER BY Datum, Id";
+    CiziHodnoty c;
+    QSqlQuery q(m_db);
+    if (!q.exec(QString::fromLatin1(sql)))
+        return c;
+    while (q.next()) {
+        if (++c.pocet <= 10)
+            c.cisla << q.value(0).toString();
+    }
+    return c;
+}
+
+QString Ledger::ZpravaOCizichHodnotach(const CiziHodnoty &cizi)
+{
+    if (cizi.pocet == 0)
+        return {};
+    const QString zaznamu = cizi.pocet == 1   ? QStringLiteral("1 záznam")
+                            : cizi.pocet <= 4 ? QStringLiteral("%1 záznamy").arg(cizi.pocet)
+                                              : QStringLiteral("%1 záznamů").arg(cizi.pocet);
+    QString cisla = cizi.cisla.join(QStringLiteral(", "));
+    if (cizi.pocet > cizi.cisla.size())
+        cisla += QStringLiteral(" a další");
+    return QStringLiteral("Kniha obsahuje %1 s hodnotami, které program sám nikdy neukládá (zapsal je zřejmě jiný "
+                          "program): %2.\r\n\r\nTyto záznamy se zobrazují tak, jak jsou uloženy, a součty, "
+                          "sestavy i exporty s nimi počítají, jak jsou uloženy. Program je nezmění, dokud je "
+                          "neopravíte; při opravě platí obvyklá pravidla.")
+        .arg(zaznamu, cisla);
+}
+
+void Ledger::PriZapisu(Dataset &ds)
+{
+    if (ds.state() != DatasetState::Insert)
+        return;
+    const QString cislo = ds.asString(Pole::CisloDokladu);
+    if (!PocetSCislem(cislo.mid(3, 4)))
+        return;
+    const QString nove = cislo.left(3) + NoveCisloDokladu();
+    ds.setValue(Pole::CisloDokladu, nove);
+    m_noveCislo = nove;
+    m_zmenaCisla = QStringLiteral("Číslo dokladu %1 mezitím dostal jiný záznam (v jiné kopii programu nebo jiným "
+                                  "programem). Záznam byl uložen pod číslem %2.")
+                       .arg(cislo, nove);
+}
+
 void Ledger::ADODataSet1AfterInsert(Dataset &ds)
 {
     const QString cislo = NoveCisloDokladu();
@@ -262,6 +395,33 @@ void Ledger::ADODataSet1AfterInsert(Dataset &ds)
         break;
     }
     ds.setValue(Pole::CisloDokladu, QString(PredponaNovehoDokladu) + cislo);
+}
+
+void Ledger::zkratPopis(Dataset &ds)
+{
+    // A description stored by other means may be longer than the column; it stays whole while
+    // only other fields change. A new or changed one is cut only after the user agreed.
+    const int pole = ds.fieldIndex(QStringLiteral("Popis"));
+    if (pole < 0)
+        return;
+    const QString popis = ds.value(pole).toString();
+    const int nejvic = ds.field(pole).size > 0 ? ds.field(pole).size : NejdelsiPopis;
+    if (popis.size() <= nejvic)
+        return;
+    if (ds.state() == DatasetState::Edit && ds.currentRow() >= 0 &&
+        ds.rowValue(ds.currentRow(), pole).toString() == popis)
+        return;
+    const QString otazka =
+        QStringLiteral("Popis položky má %1 znaků, uložit lze nejvýše %2. Zbytek od znaku %3 se ztratí:\r\n\r\n\"%4\"\r\n\r\n"
+                       "Chcete popis zkrátit na %2 znaků a záznam uložit?")
+            .arg(popis.size())
+            .arg(nejvic)
+            .arg(nejvic + 1)
+            .arg(popis.mid(nejvic, 200));
+    // Without a way to ask (bulk work, tests) the text is cut as the field demands.
+    if (dotaz && dotaz(QStringLiteral("Pozor!"), otazka, 2) != 6)
+        throw Abort();
+    ds.setValue(pole, popis.left(nejvic));
 }
 
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
@@ -279,6 +439,23 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
         oznam(QStringLiteral("Musí být vyplněná kolonka Částka!"));
         throw Abort();
     }
+    // A record that another program filled with values the rules never store is corrected
+    // under the same rules as any other before it is saved.
+    const QVariant pohybPole = ds.value(Pole::Pohyb);
+    if (pohybPole.typeId() != QMetaType::Int ||
+        (pohybPole.toInt() != int(Pohyb::Vydaj) && pohybPole.toInt() != int(Pohyb::Prijem))) {
+        oznam(QStringLiteral("Záznam %1 má uložený pohyb \"%2\", který program nezná. Zvolte prosím pohyb "
+                             "(příjem nebo výdaj).")
+                  .arg(ds.asString(Pole::CisloDokladu), pohybPole.toString()));
+        throw Abort();
+    }
+    if (ds.value(Pole::Castka).typeId() != QMetaType::Int) {
+        oznam(QStringLiteral("Záznam %1 má uloženou částku \"%2\", která není celé číslo v rozsahu, jaký lze uložit "
+                             "(nejvýše 2 147 483 647 Kč). Opravte prosím kolonku Částka.")
+                  .arg(ds.asString(Pole::CisloDokladu), ds.value(Pole::Castka).toString()));
+        throw Abort();
+    }
+    zkratPopis(ds);
     if (ptatSe())
         zkontrolujPokladnu(ds);
     const int pohyb = ds.asInteger(Pole::Pohyb);

@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -17,6 +18,10 @@
 namespace kasibo {
 
 inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
+// The longest description the column takes.
+inline constexpr int NejdelsiPopis = 100;
+// How long a statement waits for a database that another connection is writing.
+inline constexpr int CekaniNaDatabaziMs = 5000;
 
 class Ledger : public QObject
 {
@@ -28,7 +33,8 @@ public:
     // --- the database file ---------------------------------------------------------
     // The empty database carried in the resources, byte for byte.
     static QByteArray sablonaDatabaze();
-    // Writes the template to a new file at `cesta`; false when it could not be written.
+    // Writes the template to a new file at `cesta`, never over an existing file; true when the
+    // file exists afterwards (written here or by another copy meanwhile).
     static bool VytvorDatabazi(const QString &cesta);
     // Opens the connection to an existing file; throws DatabaseError when it is not a
     // database this program can use. The file is never changed by a failed attempt.
@@ -56,7 +62,6 @@ public:
 
     // Shows a refusal to the user (an information box in the program).
     std::function<void(const QString &)> zprava;
-
     // Asks the user before a questionable save or deletion: caption, text and kind as a question
     // box takes them; answers 6 Yes, 7 No, 2 Cancel. The main window sets it; without it the
     // cash box's guards (negative balance, cash limit) ask nothing and cost nothing.
@@ -92,6 +97,25 @@ public:
     bool PocetSCislem(const QString &cislice);
     qint64 SoucetPrijmu();
     qint64 SoucetVydaju();
+    // The totals exactly as the file gives them: a whole number, or a fraction when some
+    // record holds one (stored by another program).
+    QVariant SoucetPresne(int pohyb);
+
+    // Records whose values the record rules could never have stored (written by another
+    // program): how many, and the voucher numbers of the first ten in ledger order.
+    struct CiziHodnoty
+    {
+        int pocet = 0;
+        QStringList cisla;
+    };
+    CiziHodnoty najdiCiziHodnoty();
+    // The message about them at opening; empty when there are none.
+    static QString ZpravaOCizichHodnotach(const CiziHodnoty &cizi);
+
+    // Inside the writing transaction of a new record: the voucher's four digits, still free
+    // when the record was begun, may have been taken since by another copy or program; the
+    // record then takes the next free number, and the user is told after the save.
+    void PriZapisu(Dataset &ds);
 
     void ADODataSet1AfterInsert(Dataset &ds);
     void ADODataSet1BeforePost(Dataset &ds);
@@ -105,6 +129,10 @@ private:
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
     void declareLedgerFields(Dataset &ds);
+    void zkratPopis(Dataset &ds);
+    void zkontrolujSloupce();
+    QString m_zmenaCisla;    // told after the save that gave the record another number
+    QString m_noveCislo;
 
     QString m_spojeni;
     QSqlDatabase m_db;

@@ -17,7 +17,18 @@ quint16 AktualniRok()
 
 QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
 {
-    return nazevSubjektu.isEmpty() ? Aplikace::titulek() : Aplikace::titulek() + QStringLiteral(" - ") + nazevSubjektu;
+    if (nazevSubjektu.isEmpty())
+        return Aplikace::titulek();
+    // A caption far longer than any title bar can show makes some window systems give up on
+    // the window altogether; the name is shortened with an ellipsis.
+    QString nazev = nazevSubjektu;
+    if (nazev.size() > NejdelsiNazevVTitulku) {
+        int delka = NejdelsiNazevVTitulku - 1;
+        if (nazev.at(delka - 1).isHighSurrogate())
+            --delka;
+        nazev = nazev.left(delka) + QChar(0x2026);
+    }
+    return Aplikace::titulek() + QStringLiteral(" - ") + nazev;
 }
 
 } // namespace kasibo

@@ -61,7 +61,15 @@ QString TextyPoli::text(FieldType typ, const QVariant &hodnota)
     case FieldType::Integer:
     case FieldType::Word:
     case FieldType::LargeInt:
-        return QString::number(hodnota.toLongLong());
+        // A whole-number column may hold what another program put there: shown as it is.
+        switch (hodnota.typeId()) {
+        case QMetaType::Double:
+            return m_locale.toString(hodnota.toDouble(), 'g', 15);
+        case QMetaType::QString:
+            return hodnota.toString();
+        default:
+            return QString::number(hodnota.toLongLong());
+        }
     case FieldType::Float:
     case FieldType::BCD:
     case FieldType::Currency:

@@ -51,11 +51,21 @@ private:
     QLibrary m_knihovna;
 };
 
+QString textNelzeNacist(const QString &cesta)
+{
+    return QStringLiteral("Nelze načíst DLL!\r\n") + QDir::toNativeSeparators(cesta);
+}
+
 // A module that cannot be loaded ends the report or the search.
-void nactiNeboChyba(const NactenyModul &m)
+void nactiNeboChyba(const NactenyModul &m, const QString &cesta)
 {
     if (!m.nacten())
-        throw EDLLLoadError(QStringLiteral("Nelze načíst DLL!"));
+        throw EDLLLoadError(textNelzeNacist(cesta));
+}
+
+bool lzeKodovat(const QString &text)
+{
+    return zCp1250(doCp1250(text)) == text;
 }
 
 } // namespace
@@ -77,6 +87,19 @@ QString ModulTisku::cestaModulu() const
 {
     // Always the program's own copy, never one found along the system's search path.
     return QDir(m_cestaProgramu).absoluteFilePath(NazevModuluTisku());
+}
+
+QByteArray ModulTisku::cestaProModul(const QString &sablona) const
+{
+    // The module takes its texts in code page 1250. A program folder named with characters
+    // outside it (an "ñ" or "中" anywhere in the path) would reach the module full of "?"; the
+    // path then goes relative to the module's own folder, which is the program's folder.
+    if (lzeKodovat(sablona))
+        return doCp1250(sablona);
+    const QString relativni = QDir(m_cestaProgramu).relativeFilePath(sablona);
+    if (QDir::isRelativePath(relativni) && lzeKodovat(relativni))
+        return doCp1250(relativni);
+    return doCp1250(sablona);
 }
 
 bool ModulTisku::maModul() const
@@ -101,10 +124,10 @@ void ModulTisku::TiskStandard(const QString &sablona, const QString &titulek, co
     if (!maModul() || !maSablonu(sablona))
         return;
     NactenyModul m(cestaModulu());
-    nactiNeboChyba(m);
+    nactiNeboChyba(m, cestaModulu());
     if (auto f = m.vstup<TSestavaStandard>("SestavaStandard")) {
         TabulkaDatasetu tabulka(ds);
-        f(m_okno, doCp1250(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(), 1,
+        f(m_okno, cestaProModul(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(), 1,
           &tabulka);
     }
 }
@@ -115,10 +138,10 @@ void ModulTisku::TiskRozsireny(const QString &sablona, const QString &titulek, c
     if (!maSablonu(sablona))
         return;
     NactenyModul m(cestaModulu());
-    nactiNeboChyba(m);
+    nactiNeboChyba(m, cestaModulu());
     if (auto f = m.vstup<TSestavaRozsirena>("SestavaRozsirena")) {
         TabulkaDatasetu tabulka(ds);
-        f(m_okno, doCp1250(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(),
+        f(m_okno, cestaProModul(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(),
           volba, 1, &tabulka);
     }
 }
@@ -128,16 +151,16 @@ void ModulTisku::TiskNeDB(const QString &sablona, const QString &titulek, const 
     if (!maModul() || !maSablonu(sablona))
         return;
     NactenyModul m(cestaModulu());
-    nactiNeboChyba(m);
+    nactiNeboChyba(m, cestaModulu());
     if (auto f = m.vstup<TSestavaNeDB>("SestavaNeDB"))
-        f(m_okno, doCp1250(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(), 1);
+        f(m_okno, cestaProModul(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(), 1);
 }
 
 QString ModulTisku::VerzeTiskovehoModulu()
 {
     NactenyModul m(cestaModulu());
     if (!m.nacten()) {
-        Zprava(QStringLiteral("Nelze načíst DLL!"));
+        Zprava(textNelzeNacist(cestaModulu()));
         return {};
     }
     if (auto f = m.vstup<TOznaceniVerzeDLL>("OznaceniVerzeDLL")) {
@@ -150,7 +173,7 @@ QString ModulTisku::VerzeTiskovehoModulu()
 void ModulTisku::Hledat(Dataset &ledger)
 {
     NactenyModul m(cestaModulu());
-    nactiNeboChyba(m);
+    nactiNeboChyba(m, cestaModulu());
     if (auto f = m.vstup<THledat>("Hledat")) {
         TabulkaDatasetu tabulka(ledger);
         f(m_okno, &tabulka);

@@ -12,7 +12,8 @@ namespace kasibo {
 
 class Dataset;
 
-// The module could not be loaded ("Nelze načíst DLL!"); shown by the standard error box.
+// The module could not be loaded ("Nelze načíst DLL!" and the module's path on the next line);
+// shown by the standard error box.
 class EDLLLoadError : public KasiboError
 {
 public:
@@ -30,6 +31,9 @@ public:
     ModulTisku(const QString &cestaProgramu, QWidget *okno);
 
     QString cestaModulu() const;
+    // The template's path as the module gets it (code page 1250; relative to the module's
+    // folder when the full path cannot be written in that code page).
+    QByteArray cestaProModul(const QString &sablona) const;
 
     // A report over a dataset (open, holding its rows until the call returns), and one that
     // carries everything in its parameters. They check the module's file (not TiskRozsireny)

@@ -43,6 +43,27 @@ QString bezUvozovek(const QString &h)
 
 } // namespace
 
+bool maZalomeni(const QString &text)
+{
+    for (const QChar c : text)
+        if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar(0x85) || c == QChar(0x2028) ||
+            c == QChar(0x2029))
+            return true;
+    return false;
+}
+
+QString bezZalomeni(const QString &text)
+{
+    if (!maZalomeni(text))
+        return text;
+    QString vysledek = text;
+    vysledek.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    for (QChar &c : vysledek)
+        if (maZalomeni(QString(c)))
+            c = u' ';
+    return vysledek;
+}
+
 void IniSoubor::nacti(const QString &cesta)
 {
     QFile f(cesta);
@@ -55,7 +76,10 @@ void IniSoubor::nacti(const QString &cesta)
 
 void IniSoubor::nactiText(const QByteArray &obsah)
 {
-    QString text = zCp1250(obsah);
+    // A file saved by an editor as UTF-8 with a byte-order mark is read as UTF-8; it is written
+    // back in code page 1250 like any other.
+    static const QByteArray znackaUtf8("\xEF\xBB\xBF");
+    QString text = obsah.startsWith(znackaUtf8) ? QString::fromUtf8(obsah.mid(znackaUtf8.size())) : zCp1250(obsah);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\r', u'\n');
     m_radky = text.split(u'\n');
@@ -113,6 +137,13 @@ int IniSoubor::ctiCislo(const QString &sekce, const QString &klic, int vychozi) 
 
 void IniSoubor::zapis(const QString &sekce, const QString &klic, const QString &hodnota)
 {
+    // A line break inside a value would end the line early and let the rest of the text pose
+    // as another key.
+    for (const QString &t : {sekce, klic, hodnota})
+        if (maZalomeni(t))
+            throw FileError(QStringLiteral("Hodnotu klíče \"%1\" nelze zapsat do souboru nastavení: obsahuje "
+                                           "zalomení řádku.")
+                                .arg(bezZalomeni(klic)));
     const QString radek = klic + u'=' + hodnota;
     const int h = najdiSekci(sekce);
     if (h < 0) {

@@ -1,12 +1,17 @@
 #pragma once
 // A profile (INI) file read and written the way the Windows profile functions treat it:
-// code page 1250, CR LF, section and key names without regard to case, values trimmed and
+// code page 1250 (a file that starts with the UTF-8 byte-order mark is read as UTF-8), CR LF, section and key names without regard to case, values trimmed and
 // taken out of quotes, every line that is not touched kept as it was.
 
 #include <QString>
 #include <QStringList>
 
 namespace kasibo {
+
+// Whether the text holds a line break of any kind (CR, LF, VT, FF, NEL, LS, PS).
+bool maZalomeni(const QString &text);
+// The text with every line break (CR LF counted as one) turned into a space.
+QString bezZalomeni(const QString &text);
 
 class IniSoubor
 {
@@ -19,6 +24,7 @@ public:
     int ctiCislo(const QString &sekce, const QString &klic, int vychozi) const;
 
     // Updates the key in place, appends a missing key to its section, a missing section to the file.
+    // Throws FileError for a section, key or value holding a line break: nothing changes then.
     void zapis(const QString &sekce, const QString &klic, const QString &hodnota);
 
     QByteArray obsah() const;

@@ -26,6 +26,15 @@ TINI nactiNastaveni(const QString &cesta)
     return ini;
 }
 
+TINI bezZalomeni(const TINI &ini)
+{
+    TINI t = ini;
+    for (QString *pole : {&t.NazevSubjektu, &t.JmenoPokladnika, &t.FormatDatumu, &t.Ulice, &t.PSC, &t.Mesto, &t.IC,
+                          &t.DIC, &t.Tel, &t.Email, &t.SlozkaZaloh})
+        *pole = bezZalomeni(*pole);
+    return t;
+}
+
 void ulozNastaveni(const QString &cesta, const TINI &ini)
 {
     IniSoubor f;

@@ -29,9 +29,12 @@ inline constexpr const char *SouborNastaveni = "Kasibo.ini";
 
 // A missing file or key gives the default; a VychoziDatum that is not a whole number gives 0.
 TINI nactiNastaveni(const QString &cesta);
+// The record with every line break in its texts turned into a space (what a settings field holds).
+TINI bezZalomeni(const TINI &ini);
 // Writes the eleven keys in their order (and SlozkaZaloh when set or already in the file),
 // keeping every other line of the file.
-// Throws FileError naming the file; the old file then stays as it was.
+// Throws FileError naming the file; the old file then stays as it was. A text holding a line
+// break is refused the same way (pass the record through bezZalomeni first).
 void ulozNastaveni(const QString &cesta, const TINI &ini);
 
 } // namespace kasibo

@@ -239,7 +239,44 @@ private slots:
     void znakyMimoKodovouStranku();
     void textZPristupnosti();
     void dlouheDatum();
+    void dlouhyPopisZvenku();
 };
+
+// A description longer than the column, stored by another program: shown whole, kept whole when
+// only the amount changes, and cut only after the user agreed when the description itself changes.
+void TestEditace::dlouhyPopisZvenku()
+{
+    const QString dlouhy = QString(60, u'a') + QString(60, u'ž') + QStringLiteral("konec");
+    Kniha k({{QDate(2014, 1, 10), QStringLiteral("PPD0001"), dlouhy, 1, 5000}});
+    k.ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
+    {
+        TestPresenter tp;
+        auto d = otevrit(k, false);
+        QCOMPARE(text(d.get(), "DB_Popis"), dlouhy);
+        napsat(d.get(), "DB_Castka", QStringLiteral("1"));
+        klik(d.get(), "Tl_Ok");
+        QVERIFY(tp.messages.isEmpty());
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
+    }
+    {
+        TestPresenter tp;
+        auto d = otevrit(k, false);
+        prvek<QLineEdit>(d.get(), "DB_Popis")->setFocus();
+        QTest::keyClick(prvek<QLineEdit>(d.get(), "DB_Popis"), Qt::Key_End);
+        QTest::keyClick(prvek<QLineEdit>(d.get(), "DB_Popis"), '!');
+        QCOMPARE(text(d.get(), "DB_Popis"), dlouhy + u'!');
+        klik(d.get(), "Tl_Ok");   // the question answers No: nothing is cut, nothing saved
+        QCOMPARE(tp.messages.size(), 1);
+        QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Popis položky má 126 znaků, uložit lze nejvýše 100.")),
+                 qPrintable(tp.messages[0].text));
+        QVERIFY(d->isVisible());
+        QCOMPARE(k.ds().state(), DatasetState::Edit);
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
+        tp.answers << QMessageBox::Yes;
+        klik(d.get(), "Tl_Ok");
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(100)));
+    }
+}
 
 void TestEditace::novyZaznamVPrazdneKnize()
 {
@@ -743,21 +780,20 @@ void TestEditace::duplicitaVDatabazi()
     Kniha k;
     auto d = otevrit(k, true);
     QCOMPARE(text(d.get(), "DB_CisloDokladu"), QStringLiteral("VPD0001"));
-    // Meanwhile the same number got into the file by another way.
+    // Meanwhile the same number got into the file by another way: the record takes the next
+    // free number when it is saved, and the user is told which.
     k.vlozit({QDate(2014, 3, 1), QStringLiteral("VPD0001"), QStringLiteral("Jinde"), 0, 10});
     napsat(d.get(), "DB_Castka", QStringLiteral("80"));
     klik(d.get(), "Tl_Ok");
 
     QCOMPARE(tp.messages.size(), 1);
-    QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
-    const QStringList radky = tp.messages[0].text.split(u'\n');
-    QCOMPARE(radky.size(), 2);
-    QCOMPARE(radky[0], QStringLiteral("Záznam s tímto číslem dokladu již existuje. Zvolte jiné číslo dokladu."));
-    QCOMPARE(radky[1], QStringLiteral("UNIQUE constraint failed: Data.CisloDokladu"));
-    QVERIFY(d->isVisible());
-    QCOMPARE(k.ds().state(), DatasetState::Insert);
-    QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("80"));
+    QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
+    QVERIFY2(tp.messages[0].text.endsWith(QStringLiteral("Záznam byl uložen pod číslem VPD0002.")),
+             qPrintable(tp.messages[0].text));
+    QVERIFY(!d->isVisible());
+    QCOMPARE(k.ds().state(), DatasetState::Browse);
     QCOMPARE(k.ulozeno(QStringLiteral("VPD0001")), QStringLiteral("2014-03-01|Jinde|0|10"));
+    QCOMPARE(k.ulozeno(QStringLiteral("VPD0002")), QStringLiteral("2014-03-05||0|80"));
 }
 
 void TestEditace::vstupCastky_data()

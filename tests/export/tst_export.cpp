@@ -4,6 +4,7 @@
 
 #include "ExportFixture.h"
 
+#include "export/CelySoubor.h"
 #include "export/Export1.h"
 #include "export/NativeXLSExport.h"
 #include "ledger/TextPole.h"
@@ -546,6 +547,38 @@ private slots:
         QCOMPARE(ds.recNo(), 1234);
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(obnoveni, 1);   // the walk stayed invisible: one refresh at its end
+    }
+
+    // The temporary file says what it is, and one left behind by a killed export goes away the
+    // next time the same file is written; nothing else in the folder is touched.
+    void pozustatekPrerusenehoZapisu()
+    {
+        QTemporaryDir slozka;
+        const QString soubor = slozka.filePath(QStringLiteral("vypis.csv"));
+        const QString pozustatek = soubor + QStringLiteral(".kasibo-Ab12Cd.tmp");
+        const QStringList cizi = {soubor + QStringLiteral(".bak"), slozka.filePath(QStringLiteral("jiny.csv.kasibo-Ab12Cd.tmp")),
+                                  soubor + QStringLiteral(".kasibo-Ab12Cd.tmp.txt")};
+        const QStringList vsechny = cizi + QStringList{pozustatek};
+        for (const QString &f : vsechny)
+            zapisSoubor(f, "x");
+
+        // Whatever the folder holds while the file is written, beside what was there, carries
+        // the recognisable name (on some systems the temporary file has no name until the end).
+        QStringList navic;
+        ulozSoubor(soubor, [&](QIODevice &cil) {
+            const QStringList ted = QDir(slozka.path()).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &f : ted)
+                if (!cizi.contains(slozka.filePath(f)) && slozka.filePath(f) != pozustatek)
+                    navic << f;
+            cil.write("novy obsah");
+        });
+        for (const QString &f : navic)
+            QVERIFY2(f.startsWith(QStringLiteral("vypis.csv.kasibo-")) && f.endsWith(QStringLiteral(".tmp")), qPrintable(f));
+        QCOMPARE(nactiSoubor(soubor), QByteArray("novy obsah"));
+        QVERIFY(!QFile::exists(pozustatek));
+        QVERIFY(CelySoubor::pozustatky(soubor).isEmpty());
+        for (const QString &f : cizi)
+            QVERIFY2(QFile::exists(f), qPrintable(f));
     }
 
     void chybaSouboru_data()

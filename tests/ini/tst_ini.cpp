@@ -124,6 +124,56 @@ private slots:
         QCOMPARE(f.obsah(), QByteArray("[Nastaveni]\r\nTel=? 123 \x80\r\n"));
     }
 
+    // A file saved by an editor as UTF-8 with its byte-order mark: every setting is read, and
+    // the next save writes one section in code page 1250, without the mark.
+    void utf8WithByteOrderMark()
+    {
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        zapisSoubor(cesta, QByteArray("\xEF\xBB\xBF[Nastaveni]\r\nNazevSubjektu=") + QStringLiteral("Účetní Šťastná").toUtf8() +
+                               "\r\nVychoziDatum=1\r\nTel=123\r\n");
+        TINI ini = nactiNastaveni(cesta);
+        QCOMPARE(ini.NazevSubjektu, QStringLiteral("Účetní Šťastná"));
+        QCOMPARE(ini.VychoziDatum, 1);
+        QCOMPARE(ini.Tel, QStringLiteral("123"));
+        ini.Email = QStringLiteral("a@b.cz");
+        ulozNastaveni(cesta, ini);
+        const QByteArray ulozeno = nactiSoubor(cesta);
+        QVERIFY(ulozeno.startsWith("[Nastaveni]\r\nNazevSubjektu=" + doCp1250(QStringLiteral("Účetní Šťastná")) + "\r\n"));
+        QCOMPARE(ulozeno.count("[Nastaveni]"), 1);
+        QCOMPARE(nactiNastaveni(cesta), ini);
+    }
+
+    // A line break in a value would start a new line: a pasted "X⏎VychoziDatum=7" must not set
+    // another key. The writer refuses it; the record's texts get spaces instead.
+    void lineBreakInValue_data()
+    {
+        QTest::addColumn<QString>("hodnota");
+        QTest::addColumn<QString>("sMezerami");
+        QTest::newRow("LF") << QStringLiteral("X\nVychoziDatum=7") << QStringLiteral("X VychoziDatum=7");
+        QTest::newRow("CR LF") << QStringLiteral("X\r\nVychoziDatum=7") << QStringLiteral("X VychoziDatum=7");
+        QTest::newRow("CR") << QStringLiteral("X\rVychoziDatum=7") << QStringLiteral("X VychoziDatum=7");
+        QTest::newRow("line separator") << QStringLiteral("X\u2028[Jina]") << QStringLiteral("X [Jina]");
+    }
+    void lineBreakInValue()
+    {
+        QFETCH(QString, hodnota);
+        QFETCH(QString, sMezerami);
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        zapisSoubor(cesta, "[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n");
+        TINI ini;
+        ini.NazevSubjektu = hodnota;
+        QVERIFY_THROWS_EXCEPTION(FileError, ulozNastaveni(cesta, ini));
+        QCOMPARE(nactiSoubor(cesta), QByteArray("[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n"));
+
+        ulozNastaveni(cesta, bezZalomeni(ini));
+        const TINI nactene = nactiNastaveni(cesta);
+        QCOMPARE(nactene.NazevSubjektu, sMezerami);
+        QCOMPARE(nactene.VychoziDatum, 0);
+        QCOMPARE(nactiSoubor(cesta).count("\r\n"), 12);
+    }
+
     void failedWriteLeavesOldFile()
     {
         QTemporaryDir d;

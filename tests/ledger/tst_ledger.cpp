@@ -212,12 +212,15 @@ private slots:
     void duplicateNumberKeepsRecord()
     {
         TestLedger t;
+        // A correction to a number another record holds (a new record takes the next free
+        // number instead, inside its save).
         t.vloz(QDate(2024, 1, 1), "PPD0001", QString(), 1, 10);
+        t.vloz(QDate(2024, 1, 2), "PPD0002", QString(), 1, 20);
         t.ledger.otevriKnihu();
         Dataset &ds = t.ledger.data();
-        ds.append();
+        ds.setRecNo(2);
+        ds.edit();
         ds.setValue("CisloDokladu", QStringLiteral("PPD0001"));
-        ds.setValue("Pohyb", 1);
         ds.setValue("Castka", 99);
         bool raised = false;
         try {
@@ -227,9 +230,10 @@ private slots:
             QVERIFY2(e.message().contains("UNIQUE"), qPrintable(e.message()));
         }
         QVERIFY(raised);
-        QCOMPARE(ds.state(), DatasetState::Insert);
+        QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asInteger("Castka"), 99);
-        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(t.sql("SELECT group_concat(CisloDokladu || ':' || Castka) FROM Data").toString(),
+                 QStringLiteral("PPD0001:10,PPD0002:20"));
     }
 
     void totalsAre64Bit()

@@ -61,6 +61,12 @@ struct Program
 
     QString zaznam() const { return t.slozka.filePath(QStringLiteral("volani.jsonl")); }
     QString modul() const { return cesta + NazevModuluTisku(); }
+    // A module that cannot be loaded is named on the message's second line.
+    QString sCestou(const QString &text) const
+    {
+        return text == QStringLiteral("Nelze načíst DLL!") ? text + QStringLiteral("\r\n") + QDir::toNativeSeparators(modul())
+                                                          : text;
+    }
 
     void dejModul(const QString &zdroj)
     {
@@ -247,7 +253,7 @@ private slots:
         if (!kniha)
             tp.nextDialog = prijmi;
         p.spust(kniha ? &TiskPrikazy::Akce_Tisk_PokladniKnihaExecute : &TiskPrikazy::Akce_Tisk_MesicniObdobiExecute);
-        QCOMPARE(tp.texts(), QStringList{text.contains(QStringLiteral("%1")) ? text.arg(p.cesta) : text});
+        QCOMPARE(tp.texts(), QStringList{text.contains(QStringLiteral("%1")) ? text.arg(p.cesta) : p.sCestou(text)});
         QCOMPARE(tp.messages[0].nadpis, nadpis);
         QCOMPARE(int(tp.messages[0].ikona), ikona);
         QVERIFY(p.volani().isEmpty());
@@ -591,6 +597,43 @@ private slots:
 #endif
     }
 
+    // A program folder whose name code page 1250 cannot write: the module still finds the
+    // template, because the path goes relative to the module's own folder.
+    void printingFromFolderOutsideCodePage()
+    {
+        QTemporaryDir koren;
+        const QString cesta = koren.filePath(QStringLiteral("účty_ñ中")) + QChar('/');
+        QVERIFY(QDir().mkpath(cesta + QStringLiteral("Ses")));
+        const QString modul = cesta + NazevModuluTisku();
+        QVERIFY(QFile::copy(QStringLiteral(SKUTECNY_MODUL), modul));
+        const QString sablona = cesta + QStringLiteral("Ses/Doklad.fr3");
+        QVERIFY(QFile::copy(QDir(qEnvironmentVariable("KASIBO_BIN_DIR")).filePath(QStringLiteral("Ses/Doklad.fr3")),
+                            sablona));
+
+        QWidget okno;
+        ModulTisku m(cesta, &okno);
+        const QByteArray prijde = m.cestaProModul(sablona);
+        QCOMPARE(prijde, QByteArray("Ses/Doklad.fr3"));
+        // A folder the code page can write keeps its full path.
+        QCOMPARE(ModulTisku(koren.path() + QChar('/'), &okno).cestaProModul(koren.filePath(QStringLiteral("Ses/Doklad.fr3"))),
+                 QFile::encodeName(koren.filePath(QStringLiteral("Ses/Doklad.fr3"))));
+
+        QLibrary knihovna(modul);
+        QVERIFY2(knihovna.load(), qPrintable(knihovna.errorString()));
+        auto doPdf = reinterpret_cast<TTiskmodDoPdf>(knihovna.resolve("TiskmodDoPdf"));
+        QVERIFY(doPdf);
+        QTemporaryDir vystup;
+        const QByteArray pdf = QFile::encodeName(vystup.filePath(QStringLiteral("doklad.pdf")));
+        char chyba[512] = {};
+        QCOMPARE(doPdf(prijde.constData(), "Doklad", "", 0, nullptr, pdf.constData(), chyba, int(sizeof chyba)), 0);
+        QVERIFY(QFileInfo(QFile::decodeName(pdf)).size() > 0);
+        // What used to arrive: the full path with "?" in place of the two letters.
+        QCOMPARE(doPdf(tiskmod::doCp1250(sablona).constData(), "Doklad", "", 0, nullptr, pdf.constData(), chyba,
+                       int(sizeof chyba)),
+                 1);
+        knihovna.unload();
+    }
+
     void searchWithoutModule()
     {
         Program p;
@@ -598,7 +641,7 @@ private slots:
         p.t.ledger.otevriKnihu();
         TestPresenter tp;
         QVERIFY(!p.spust(&TiskPrikazy::Akce_HledatExecute));
-        QCOMPARE(tp.texts(), QStringList{QStringLiteral("Nelze načíst DLL!")});
+        QCOMPARE(tp.texts(), QStringList{p.sCestou(QStringLiteral("Nelze načíst DLL!"))});
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
     }
 
@@ -626,6 +669,8 @@ private slots:
             p.dejRozbityModul();
         TestPresenter tp;
         QCOMPARE(p.prikazy.VerzeTiskovehoModulu(), verze);
+        for (QString &z : zpravy)
+            z = p.sCestou(z);
         QCOMPARE(tp.texts(), zpravy);
         QVERIFY(!jeNacteno(p.modul()));
     }

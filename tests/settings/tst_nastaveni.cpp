@@ -2,6 +2,7 @@
 // picking, Ok, Storno, Esc and the close button.
 
 #include "ledger/Aplikace.h"
+#include "ledger/Pomocne.h"
 #include "dialogy/Nastaveni_f.h"
 #include "settings/Tini.h"
 
@@ -404,6 +405,35 @@ private slots:
         QFile f(cesta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll().endsWith("Email=\r\nSlozkaZaloh=\r\n"));
+    }
+
+    // Text pasted with a line break: the file keeps one line per key, the break becomes a space,
+    // and a caption of any length stays within bounds.
+    void vlozeneZalomeni()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        const QString dlouhy = QString(200000, u'ř');
+        tp.nextDialog = [&](QDialog *d) -> int {
+            prvek<QLineEdit>(d, "Ed_NazevSubjektu")->insert(QStringLiteral("X\nVychoziDatum=7"));
+            prvek<QLineEdit>(d, "Ed_Ulice")->insert(QStringLiteral("Dlouhá 1\r\nBrno"));
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.NazevSubjektu, QStringLiteral("X VychoziDatum=7"));
+        QCOMPARE(ini.Ulice, QStringLiteral("Dlouhá 1 Brno"));
+        const TINI nactene = nactiNastaveni(cesta);
+        QCOMPARE(nactene, ini);
+        QCOMPARE(nactene.VychoziDatum, 0);
+
+        QCOMPARE(h.okno.windowTitle(), QStringLiteral("Pokladní kniha - X VychoziDatum=7"));
+        const QString titulek = TitulekHlavnihoOkna(dlouhy);
+        QCOMPARE(titulek.size(), QStringLiteral("Pokladní kniha - ").size() + NejdelsiNazevVTitulku);
+        QVERIFY(titulek.endsWith(QChar(0x2026)));
     }
 
     // A file that cannot be written: the error box, memory and caption as they were, the

@@ -6,8 +6,16 @@
 #include "tiskmod/Tiskmod.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QWidget>
+
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
 
 #include <cstring>
 #include <memory>
@@ -35,6 +43,38 @@ void zajistiAplikaci()
     static std::unique_ptr<QGuiApplication> aplikace = std::make_unique<QGuiApplication>(argc, argv);
 }
 
+// The folder this library was loaded from.
+QString slozkaModulu()
+{
+#if defined(Q_OS_WIN)
+    HMODULE modul = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&slozkaModulu), &modul))
+        return {};
+    wchar_t cesta[32768];
+    const DWORD n = GetModuleFileNameW(modul, cesta, DWORD(std::size(cesta)));
+    if (n == 0 || n >= std::size(cesta))
+        return {};
+    return QFileInfo(QString::fromWCharArray(cesta, int(n))).absolutePath();
+#else
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&slozkaModulu), &info) || !info.dli_fname)
+        return {};
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
+#endif
+}
+
+// A template path comes relative to the module's own folder when the program's folder has a
+// name that code page 1250 cannot carry.
+QString cestaSablony(const char *sablona)
+{
+    const QString cesta = zCp1250(sablona);
+    if (cesta.isEmpty() || !QDir::isRelativePath(cesta))
+        return cesta;
+    const QString slozka = slozkaModulu();
+    return slozka.isEmpty() ? cesta : QDir(slozka).filePath(cesta);
+}
+
 } // namespace
 
 extern "C" {
@@ -48,21 +88,21 @@ TISKMOD_EXPORT const char *TISKMOD_VOLANI OznaceniVerzeDLL()
 TISKMOD_EXPORT void TISKMOD_VOLANI SestavaStandard(void *aplikace, const char *sablona, const char *titulek,
                                                    const char *parametry, int rezim, void *dataset)
 {
-    spustSestavu(rodic(aplikace), zCp1250(sablona), zCp1250(titulek), zCp1250(parametry), 0, rezim,
+    spustSestavu(rodic(aplikace), cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), 0, rezim,
                  static_cast<const Tabulka *>(dataset));
 }
 
 TISKMOD_EXPORT void TISKMOD_VOLANI SestavaRozsirena(void *aplikace, const char *sablona, const char *titulek,
                                                     const char *parametry, int volba, int rezim, void *dataset)
 {
-    spustSestavu(rodic(aplikace), zCp1250(sablona), zCp1250(titulek), zCp1250(parametry), volba, rezim,
+    spustSestavu(rodic(aplikace), cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), volba, rezim,
                  static_cast<const Tabulka *>(dataset));
 }
 
 TISKMOD_EXPORT void TISKMOD_VOLANI SestavaNeDB(void *aplikace, const char *sablona, const char *titulek,
                                                const char *parametry, int rezim)
 {
-    spustSestavu(rodic(aplikace), zCp1250(sablona), zCp1250(titulek), zCp1250(parametry), 0, rezim, nullptr);
+    spustSestavu(rodic(aplikace), cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), 0, rezim, nullptr);
 }
 
 TISKMOD_EXPORT void TISKMOD_VOLANI Hledat(void *aplikace, void *dataset)
@@ -77,7 +117,7 @@ TISKMOD_EXPORT int TISKMOD_VOLANI TiskmodDoPdf(const char *sablona, const char *
 {
     zajistiAplikaci();
     QString zprava;
-    const int vysledek = sestavaDoPdf(zCp1250(sablona), zCp1250(titulek), zCp1250(parametry), volba,
+    const int vysledek = sestavaDoPdf(cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), volba,
                                       static_cast<const Tabulka *>(dataset), zCp1250(soubor), &zprava);
     if (chyba && velikostChyby > 0) {
         const QByteArray b = doCp1250(zprava);

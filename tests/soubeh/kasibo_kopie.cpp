@@ -1,0 +1,173 @@
+// A copy of the program that a test starts as a separate process.
+//
+//   kasibo_kopie okno <folder> [drz] [ano]   the real start-up of the main window on <folder>;
+//        then one record is saved. Every message box is printed ("ZPRAVA " + text) and
+//        answered No, or Yes with "ano". With "drz" the copy keeps the ledger open until killed.
+//   kasibo_kopie zapisuj <folder> [n]        saves records one after another (n of them, or
+//        forever) and prints "N <count>" after each save
+//   kasibo_kopie snimek <folder> <png>       like "okno", but every message box is shown for real
+//        and saved as a picture (<png>-1.png, -2.png, ...) before it is answered
+//   kasibo_kopie precisluj <folder>          gives the ledger a new series, forever, and prints
+//        "R <round>" after each
+//
+// Exit code 0 after a save, 2 when the start-up ended the program.
+
+#include "app/Hlavni_f.h"
+#include "data/Dataset.h"
+#include "dialogy/Dialogy.h"
+#include "dialogy/Presenter.h"
+#include "ledger/Ledger.h"
+#include "ledger/NovaRada.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+void vypis(const QString &radek)
+{
+    std::fputs(radek.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class VypisujiciPresenter : public kasibo::Presenter
+{
+public:
+    bool ano = false;
+    QMessageBox::StandardButton zprava(const kasibo::PozadavekZpravy &p) override
+    {
+        QString text = p.text;
+        text.replace(QLatin1String("\r\n"), QLatin1String("\\n"));
+        vypis(QStringLiteral("ZPRAVA ") + text);
+        if (p.tlacitka & QMessageBox::Yes)
+            return ano ? QMessageBox::Yes : QMessageBox::No;
+        return QMessageBox::Ok;
+    }
+    int dialog(QDialog &) override { return 0; }
+    bool otevritUrl(const QUrl &) override { return false; }
+    bool spustitProgram(const QString &, const QStringList &) override { return false; }
+    void pipnout() override {}
+};
+
+// Shows each box as the program does and keeps a picture of it.
+class SnimkujiciPresenter : public VypisujiciPresenter
+{
+public:
+    QString predpona;
+    int n = 0;
+    QMessageBox::StandardButton zprava(const kasibo::PozadavekZpravy &p) override
+    {
+        if (predpona.isEmpty())
+            return VypisujiciPresenter::zprava(p);
+        QMessageBox box(p.ikona, p.nadpis, p.text, p.tlacitka);
+        if (p.vychozi != QMessageBox::NoButton)
+            box.setDefaultButton(p.vychozi);
+        box.show();
+        for (int i = 0; i < 20; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        box.grab().save(QStringLiteral("%1-%2.png").arg(predpona).arg(++n));
+        return VypisujiciPresenter::zprava(p);
+    }
+};
+
+void vyplnZaznam(kasibo::Dataset &ds, int n)
+{
+    ds.setValue(QStringLiteral("Popis"), QStringLiteral("Záznam %1 procesu %2").arg(n).arg(QCoreApplication::applicationPid()));
+    ds.setValue(QStringLiteral("Pohyb"), n % 2);
+    ds.setValue(QStringLiteral("Castka"), 100 + n);
+}
+
+int okno(const QStringList &args)
+{
+    SnimkujiciPresenter presenter;
+    presenter.ano = args.contains(QStringLiteral("ano"));
+    if (args.value(1) == QLatin1String("snimek"))
+        presenter.predpona = args.value(3);
+    kasibo::nastavPresenter(&presenter);
+    kasibo::THlavni hlavni(args.value(2));
+    if (!hlavni.FormCreate()) {
+        vypis(QStringLiteral("KONEC"));
+        return 2;
+    }
+    if (!presenter.predpona.isEmpty()) {
+        hlavni.show();
+        for (int i = 0; i < 30; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(10);
+        }
+        hlavni.grab().save(presenter.predpona + QStringLiteral("-okno.png"));
+        return 0;
+    }
+    kasibo::Dataset &ds = hlavni.ADODataSet1();
+    ds.append();
+    vyplnZaznam(ds, 1);
+    if (!ds.post())
+        return 3;
+    vypis(QStringLiteral("ZAPSANO ") + ds.asString(QStringLiteral("CisloDokladu")));
+    if (!args.contains(QStringLiteral("drz")))
+        return 0;
+    vypis(QStringLiteral("DRZIM"));
+    return QApplication::exec();
+}
+
+int zapisuj(const QString &slozka, int kolik)
+{
+    kasibo::TINI ini;
+    kasibo::Ledger ledger;
+    ledger.setNastaveni(&ini);
+    ledger.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
+    ledger.otevriKnihu();
+    kasibo::Dataset &ds = ledger.data();
+    for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
+        ds.append();
+        vyplnZaznam(ds, n);
+        if (!ds.post())
+            return 3;
+        vypis(QStringLiteral("N %1").arg(ds.recordCount()));
+    }
+    return 0;
+}
+
+int precisluj(const QString &slozka)
+{
+    kasibo::TINI ini;
+    kasibo::Ledger ledger;
+    ledger.setNastaveni(&ini);
+    ledger.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
+    ledger.otevriKnihu();
+    for (int kolo = 1;; ++kolo) {
+        if (!kasibo::NovaRadaDokladu(ledger))
+            return 3;
+        vypis(QStringLiteral("R %1").arg(kolo));
+    }
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kasibo_kopie"));
+    kasibo::NacistPrekladQt();
+    const QStringList args = QCoreApplication::arguments();
+    const QString rezim = args.value(1);
+    try {
+        if (rezim == QLatin1String("okno") || rezim == QLatin1String("snimek"))
+            return okno(args);
+        if (rezim == QLatin1String("zapisuj"))
+            return zapisuj(args.value(2), args.value(3).toInt());
+        if (rezim == QLatin1String("precisluj"))
+            return precisluj(args.value(2));
+    } catch (const std::exception &e) {
+        vypis(QStringLiteral("CHYBA ") + QString::fromUtf8(e.what()));
+        return 4;
+    }
+    return 5;
+}
