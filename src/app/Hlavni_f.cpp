@@ -129,24 +129,6 @@ QIcon ikona(const char *tema, QStyle::StandardPixmap nahradni)
 
 } // namespace
 
-QPixmap logoProgramu(int velikost)
-{
-    QPixmap pix(velikost, velikost);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.scale(velikost / 48.0, velikost / 48.0);
-    p.setBrush(QColor(120, 145, 177));
-    p.drawRoundedRect(QRectF(0, 0, 48, 48), 8, 8);
-    // The same "K" as the scalable icon of the desktop menu (packaging/kasibo.svg).
-    const QPointF k[] = {{14, 10}, {20, 10}, {20, 21.2}, {30.2, 10}, {37.5, 10}, {26.4, 22.1}, {38, 38},
-                         {30.6, 38}, {22.2, 26.1}, {20, 28.5}, {20, 38}, {14, 38}};
-    p.setBrush(Qt::white);
-    p.drawPolygon(k, int(std::size(k)));
-    return pix;
-}
-
 THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Hlavni"));
@@ -525,6 +507,9 @@ void THlavni::DataSource1StateChange()
     akce(Akce::Novy)->setEnabled(prohlizeni);
     akce(Akce::Edit)->setEnabled(prohlizeni);
     akce(Akce::Smazat)->setEnabled(prohlizeni);
+    // Records are read into an open ledger only. Backing up and restoring work on the file
+    // itself, so they stay on: a ledger that cannot be opened is what a restore is for.
+    akce(Akce::NacistExport)->setEnabled(prohlizeni);
 }
 
 void THlavni::DataSource1DataChange()

@@ -59,9 +59,6 @@ enum class Akce {
     Pocet
 };
 
-// The program's mark: a white "K" on a slate-blue rounded square, drawn at any size.
-QPixmap logoProgramu(int velikost);
-
 class THlavni : public QMainWindow
 {
     Q_OBJECT

@@ -89,9 +89,9 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
             while (p.krok())
                 sloupce << p.text(0).toLower();
             QStringList chybi;
-            for (const char *s : {"Id", "Datum", "CisloDokladu", "Popis", "Pohyb", "Castka"})
-                if (!sloupce.contains(QString::fromLatin1(s).toLower()))
-                    chybi << QString::fromLatin1(s);
+            for (const char *jmeno : {"Id", "Datum", "CisloDokladu", "Popis", "Pohyb", "Castka"})
+                if (!sloupce.contains(QString::fromLatin1(jmeno).toLower()))
+                    chybi << QString::fromLatin1(jmeno);
             if (!chybi.isEmpty()) {
                 k.duvod = QStringLiteral("Tabulce „Data“ chybí sloupce: %1. Není to pokladní kniha.")
                               .arg(chybi.join(QStringLiteral(", ")));

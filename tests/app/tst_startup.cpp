@@ -290,8 +290,8 @@ private slots:
         QVERIFY(w.FormCreate());
         QCOMPARE(tp.messages.size(), 1);
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
-        QCOMPARE(tp.messages[0].text, QStringLiteral("Databáze nemá očekávanou podobu: tabulka nebo sloupec chybí "
-                                                     "nebo byly změněny.\nno such column: Datum"));
+        QCOMPARE(tp.messages[0].text, QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"Datum\". Databázi "
+                                                     "zřejmě změnil jiný program; knihu nelze otevřít."));
         QVERIFY(!w.ADODataSet1().isOpen());
         QStringList enabled;
         for (QAction *a : w.findChildren<QAction *>())
@@ -299,7 +299,9 @@ private slots:
                 enabled << a->objectName();
         enabled.sort();
         QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_OProgramu",
-                                       "Akce_ObnovaSetrideni"}));
+                                       "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_Zalohovat"}));
+        // Backing up and restoring work on the file itself; reading records in needs the ledger.
+        QVERIFY(!w.akce(Akce::NacistExport)->isEnabled());
         // Ins does nothing: no dialog, no error.
         w.show();
         QApplication::setActiveWindow(&w);

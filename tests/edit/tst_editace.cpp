@@ -248,7 +248,9 @@ void TestEditace::dlouhyPopisZvenku()
 {
     const QString dlouhy = QString(60, u'a') + QString(60, u'ž') + QStringLiteral("konec");
     Kniha k({{QDate(2014, 1, 10), QStringLiteral("PPD0001"), dlouhy, 1, 5000}});
-    k.ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
+    k.ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+        return ZpravaDotaz(nadpis, text, quint8(druh));
+    };
     {
         TestPresenter tp;
         auto d = otevrit(k, false);

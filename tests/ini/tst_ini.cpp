@@ -171,7 +171,8 @@ private slots:
         const TINI nactene = nactiNastaveni(cesta);
         QCOMPARE(nactene.NazevSubjektu, sMezerami);
         QCOMPARE(nactene.VychoziDatum, 0);
-        QCOMPARE(nactiSoubor(cesta).count("\r\n"), 12);
+        // The section, the eleven keys and the cash limit.
+        QCOMPARE(nactiSoubor(cesta).count("\r\n"), 13);
     }
 
     void failedWriteLeavesOldFile()

@@ -59,9 +59,17 @@ private slots:
         QTest::newRow("duplicate voucher number")
             << Krok([](TestLedger &t) {
                    t.vloz(QDate(2024, 1, 1), QStringLiteral("PPD0001"), QString(), 1, 10);
+                   t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0002"), QString(), 1, 10);
                    t.ledger.otevriKnihu();
                })
-            << Krok([](TestLedger &t) { ulozitNovy(t, QStringLiteral("PPD0001")); })
+            // A new record takes a free number when it is saved; a correction keeps the one typed.
+            << Krok([](TestLedger &t) {
+                   Dataset &ds = t.ledger.data();
+                   ds.last();
+                   ds.edit();
+                   ds.setValue(QStringLiteral("CisloDokladu"), QStringLiteral("PPD0001"));
+                   ds.post();
+               })
             << "Záznam s tímto číslem dokladu již existuje. Zvolte jiné číslo dokladu."
             << "UNIQUE constraint failed: Data.CisloDokladu";
 
@@ -115,15 +123,15 @@ private slots:
 
         QTest::newRow("missing table")
             << Krok([](TestLedger &t) { sql(t, QStringLiteral("DROP TABLE Data")); })
-            << Krok([](TestLedger &t) { t.ledger.otevriKnihu(); })
+            << Krok([](TestLedger &t) { t.ledger.SoucetPrijmu(); })
             << "Databáze nemá očekávanou podobu: tabulka nebo sloupec chybí nebo byly změněny."
             << "no such table: Data";
 
         QTest::newRow("renamed column")
-            << Krok([](TestLedger &t) { sql(t, QStringLiteral("ALTER TABLE Data RENAME COLUMN Datum TO Den")); })
-            << Krok([](TestLedger &t) { t.ledger.otevriKnihu(); })
+            << Krok([](TestLedger &t) { sql(t, QStringLiteral("ALTER TABLE Data RENAME COLUMN Castka TO Suma")); })
+            << Krok([](TestLedger &t) { t.ledger.SoucetPrijmu(); })
             << "Databáze nemá očekávanou podobu: tabulka nebo sloupec chybí nebo byly změněny."
-            << "no such column: Datum";
+            << "no such column: Castka";
     }
     void ceskeZpravy()
     {

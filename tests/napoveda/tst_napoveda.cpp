@@ -129,7 +129,7 @@ private slots:
             dialogAktivni = true;
             return int(QDialog::Rejected);
         };
-        w.akce("Akce_Novy")->trigger();
+        w.akce(Akce::Novy)->trigger();
         QVERIFY(dialogAktivni);
         QCOMPARE(stranka, QStringLiteral("zapis.html"));
         QVERIFY(patriDialogu);

@@ -12,6 +12,7 @@
 // (for a look over the manual, not installed).
 
 #include "app/Hlavni_f.h"
+#include "dialogy/OProgramu.h"
 #include "data/Clock.h"
 #include "dialogy/OknoNapovedy.h"
 #include "ledger/Ledger.h"
@@ -210,7 +211,7 @@ private slots:
             ok = uloz(d->grab(), QStringLiteral("editace.png"));
             return int(QDialog::Rejected);
         };
-        w.akce(QStringLiteral("Akce_Novy"))->trigger();
+        w.akce(Akce::Novy)->trigger();
         QVERIFY(ok);
 
         ok = false;
@@ -223,7 +224,7 @@ private slots:
             }
             return int(QDialog::Rejected);
         };
-        w.akce(QStringLiteral("Akce_Nastaveni"))->trigger();
+        w.akce(Akce::Nastaveni)->trigger();
         QVERIFY(ok);
 
         // The month report: the picker, then the module's preview.
@@ -233,7 +234,7 @@ private slots:
             return int(QDialog::Accepted);
         };
         const QPixmap kniha = snimekModalnihoOkna(
-            [&] { w.akce(QStringLiteral("Akce_Tisk_MesicniObdobi"))->trigger(); }, QSize(900, 680));
+            [&] { w.akce(Akce::Tisk_MesicniObdobi)->trigger(); }, QSize(900, 680));
         QVERIFY(ok);
         QVERIFY2(uloz(kniha, QStringLiteral("nahled-knihy.png")), "no preview of the month report");
 
@@ -248,7 +249,7 @@ private slots:
         };
         w.DBGrid1()->selectRow(8);
         const QPixmap doklad =
-            snimekModalnihoOkna([&] { w.akce(QStringLiteral("Akce_Tisk_Doklad"))->trigger(); }, QSize(900, 680));
+            snimekModalnihoOkna([&] { w.akce(Akce::Tisk_Doklad)->trigger(); }, QSize(900, 680));
         QVERIFY(ok);
         QVERIFY2(uloz(doklad, QStringLiteral("nahled-dokladu.png")), "no preview of the voucher");
 
@@ -257,7 +258,7 @@ private slots:
             ok = uloz(d->grab(), QStringLiteral("o-programu.png"));
             return int(QDialog::Rejected);
         };
-        w.akce(QStringLiteral("Akce_OProgramu"))->trigger();
+        w.akce(Akce::OProgramu)->trigger();
         QVERIFY(ok);
 
         // The help window over the manual with the pictures taken so far.

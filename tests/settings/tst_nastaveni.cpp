@@ -404,7 +404,7 @@ private slots:
         QCOMPARE(ini.SlozkaZaloh, QString());
         QFile f(cesta);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        QVERIFY(f.readAll().endsWith("Email=\r\nSlozkaZaloh=\r\n"));
+        QVERIFY(f.readAll().endsWith("Email=\r\nSlozkaZaloh=\r\nLimitHotovosti=270000\r\n"));
     }
 
     // Text pasted with a line break: the file keeps one line per key, the break becomes a space,

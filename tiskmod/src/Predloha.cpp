@@ -362,15 +362,15 @@ private:
             if (logicka("zalamovat", false))
                 p.vejit = Vejit::Zalomit;
             if (ma("vejit")) {
-                const QString v = atribut("vejit").trimmed();
-                if (v == QLatin1String("zalomit"))
+                const QString pravidlo = atribut("vejit").trimmed();
+                if (pravidlo == QLatin1String("zalomit"))
                     p.vejit = Vejit::Zalomit;
-                else if (v == QLatin1String("zmensit"))
+                else if (pravidlo == QLatin1String("zmensit"))
                     p.vejit = Vejit::Zmensit;
-                else if (v == QLatin1String("zkratit"))
+                else if (pravidlo == QLatin1String("zkratit"))
                     p.vejit = Vejit::Zkratit;
                 else
-                    chyba(QStringLiteral("atribut „vejit“ musí být „zalomit“, „zmensit“ nebo „zkratit“, ne „%1“").arg(v));
+                    chyba(QStringLiteral("atribut „vejit“ musí být „zalomit“, „zmensit“ nebo „zkratit“, ne „%1“").arg(pravidlo));
             }
             p.nejmensi = std::min(p.nejmensi, p.pismo.velikost);
             if (ma("nejmensi")) {

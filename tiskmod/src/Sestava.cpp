@@ -779,8 +779,8 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
         // signatures), so that no page holds only the carried sums and the totals. When that
         // does not fit here but fits on a page of its own, the page ends before the last row.
         if (k == m_zacatekKonce && neco) {
-            const double konec = vyskaKonce(k, st);
-            if (konec <= m_maxVyskaPasu + kEps && y + konec > mez + kEps)
+            const double vyskaZaveru = vyskaKonce(k, st);
+            if (vyskaZaveru <= m_maxVyskaPasu + kEps && y + vyskaZaveru > mez + kEps)
                 break;
         }
         const Udalost &u = m_udalosti[k];
