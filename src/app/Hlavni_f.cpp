@@ -181,6 +181,12 @@ THlavni::~THlavni()
     ds.afterPost = nullptr;
     ds.afterDelete = nullptr;
     disconnect(&ds, nullptr, this, nullptr);
+    // The grid asks its model, and the model the dataset, for as long as the grid lives (also
+    // while it is being hidden on the way out), so it goes before the ledger that owns the
+    // dataset.
+    delete m_grid;
+    m_grid = nullptr;
+    m_indikator = nullptr;
     // The lock goes only after the ledger is closed.
     m_ledger.odpoj();
     m_zamek.reset();
