@@ -1,7 +1,9 @@
 // The whole cash book rendered to PDF without a window, as the print module does it: the
 // report query into the report dataset, the layout, and the pages painted one after another.
-// Counters: pages, the time per page of the layout and of the painting (the PDF writer's
-// compression included), and the peak memory of the process: data_KiB how much the peak grew
+// The templates fit every text into its box (wrapping, shrinking), so the figures include it.
+// Counters: pages, pages_per_s (the whole book from the laid-out rows to the finished PDF),
+// the time per page of the layout and of the painting (the PDF writer's compression
+// included), and the peak memory of the process: data_KiB how much the peak grew
 // while the rows were read into the report dataset, report_KiB how much more it grew while
 // the report was laid out and painted.
 
@@ -73,6 +75,7 @@ void TiskKnihy(benchmark::State &state)
     }
     state.counters["records"] = n;
     state.counters["pages"] = stran;
+    state.counters["pages_per_s"] = stran / std::max(1e-9, double(rozvrh + kresleni) / 1e9);
     state.counters["layout_page_ns"] = double(rozvrh) / std::max(1, stran);
     state.counters["paint_page_ns"] = double(kresleni) / std::max(1, stran);
     state.counters["pdf_KiB"] = double(QFileInfo(pdf).size()) / 1024.0;

@@ -16,7 +16,7 @@ def ms(b):
     return b["real_time"] * unit
 
 for name, b in runs.items():
-    extra = {k: v for k, v in b.items() if k.endswith(("_KiB", "_ns", "_ratio")) or k in ("pages", "records")}
+    extra = {k: v for k, v in b.items() if k.endswith(("_KiB", "_ns", "_ratio", "_per_s")) or k in ("pages", "records")}
     extras = "  ".join(f"{k}={v:.0f}" if isinstance(v, float) else f"{k}={v}" for k, v in extra.items())
     line = f"  {name:55s} {ms(b):10.3f} ms  {extras}"
     head, _, args = name.partition("/")

@@ -11,6 +11,8 @@ PACKAGES=(
   libbenchmark-dev
   python3 python3-xlrd libxml2-utils poppler-utils
   xvfb xauth fonts-dejavu-core
+  fonts-wine
+  desktop-file-utils appstream dpkg-dev file
 )
 
 missing=()

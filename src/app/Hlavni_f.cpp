@@ -1,12 +1,14 @@
 #include "app/Hlavni_f.h"
 
 #include "app/LedgerModel.h"
+#include "app/StavovyPanel.h"
 #include "data/Clock.h"
 #include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/OProgramu.h"
+#include "dialogy/OknoNapovedy.h"
 #include "edit/Editace_f.h"
 #include "prikazy/ExportPrikazy.h"
 #include "prikazy/NovaRadaAkce.h"
@@ -14,6 +16,7 @@
 #include "ledger/ZamekKnihy.h"
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/Nastaveni_f.h"
+#include "prikazy/ZalohaPrikazy.h"
 #include "ledger/Format.h"
 #include "ledger/Pomocne.h"
 #include "ledger/Schema.h"
@@ -28,11 +31,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTableView>
 #include <QToolBar>
@@ -40,6 +45,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <iterator>
 
 namespace kasibo {
 
@@ -94,6 +100,12 @@ const PopisAkce seznamAkci[] = {
      QStyle::SP_DialogSaveButton, &THlavni::Akce_ExportExecute},
     {AKCE(Export2), "Export pokladní knihy", "Export pokladní knihy", bez, "document-export",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_Export2Execute},
+    {AKCE(Zalohovat), "Zálohovat knihu…", "Uložit kopii knihy do zvoleného souboru", bez, "document-save-as",
+     QStyle::SP_DialogSaveButton, &THlavni::Akce_ZalohovatExecute},
+    {AKCE(Obnovit), "Obnovit ze zálohy…", "Nahradit knihu zkontrolovanou zálohou", bez, "document-revert",
+     QStyle::SP_BrowserReload, &THlavni::Akce_ObnovitExecute},
+    {AKCE(NacistExport), "Načíst záznamy z exportu…", "Přidat do knihy záznamy ze souboru XLS, XML nebo CSV", bez,
+     "document-import", QStyle::SP_DialogOpenButton, &THlavni::Akce_NacistExportExecute},
     {AKCE(Nastaveni), "Nastavení prostředí", "Nastavení prostředí", bez, "preferences-system",
      QStyle::SP_ComputerIcon, &THlavni::Akce_NastaveniExecute},
     {AKCE(NovaRadaDokladu), "Vytvoření nové číselné řady dokladů", nullptr, bez, nullptr, QStyle::SP_CustomBase,
@@ -128,11 +140,15 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     setWindowTitle(QStringLiteral("Pokladní kniha"));
     setWindowIcon(ikonaProgramu());
     QString cesta = cestaProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : cestaProgramu;
-    CestaProgramu = QDir(cesta).absolutePath() + QLatin1Char('/');
+    m_umisteni = Umisteni::urci(cesta, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    CestaProgramu = m_umisteni.slozkaProgramu();
+    NastavNapovedu(m_umisteni);
 
     m_ledger.setNastaveni(&Ini);
     m_ledger.zprava = [](const QString &text) { Zprava(text); };
-    m_ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
+    m_ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+        return ZpravaDotaz(nadpis, text, quint8(druh));
+    };
 
     vytvorAkce();
     vytvorMenu();
@@ -149,12 +165,21 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     // Another desk changed the book on the server: the ledger has been read again.
     connect(&m_ledger, &Ledger::zmenaJinde, this, [this] { spustPrikaz([this] { ZobrazSoucty(); }); });
 
-    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
+    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
+    m_zaloha = std::make_unique<ZalohaPrikazy>(
+        m_ledger, Ini, [this] { return m_umisteni.databaze(); }, this,
+        [this] {
+            DataSource1DataChange();
+            ZobrazSoucty();
+        });
 
+    // Until the ledger is open no ledger command runs: the state rule sees it closed.
+    DataSource1StateChange();
     DataSource1DataChange();
+    // 804 x 538 is the client area under the menu bar, also at the smallest size.
     resize(804, 538 + menuBar()->sizeHint().height());
-    setMinimumSize(804, 538);
+    setMinimumSize(804, 538 + menuBar()->sizeHint().height());
 }
 
 THlavni::~THlavni()
@@ -163,6 +188,12 @@ THlavni::~THlavni()
     ds.afterPost = nullptr;
     ds.afterDelete = nullptr;
     disconnect(&ds, nullptr, this, nullptr);
+    // The grid asks its model, and the model the dataset, for as long as the grid lives (also
+    // while it is being hidden on the way out), so it goes before the ledger that owns the
+    // dataset.
+    delete m_grid;
+    m_grid = nullptr;
+    m_indikator = nullptr;
     // The lock goes only after the ledger is closed.
     m_ledger.odpoj();
     m_zamek.reset();
@@ -201,6 +232,10 @@ void THlavni::vytvorMenu()
     soubor->setObjectName(QStringLiteral("HMenu_Soubor"));
     pridej(soubor, Akce::Export);
     pridej(soubor, Akce::Export2);
+    pridej(soubor, Akce::NacistExport);
+    oddelovac(soubor, "N_Zalohy");
+    pridej(soubor, Akce::Zalohovat);
+    pridej(soubor, Akce::Obnovit);
     oddelovac(soubor, "N1");
     QMenu *tisk = soubor->addMenu(QStringLiteral("Náhled a &tisk"));
     tisk->setObjectName(QStringLiteral("HMenu_Tisk"));
@@ -264,13 +299,19 @@ void THlavni::vytvorNastrojovouListu()
     tb->setIconSize(QSize(16, 16));
     tb->setToolButtonStyle(Qt::ToolButtonIconOnly);
     tb->setContextMenuPolicy(Qt::PreventContextMenu);
+    tb->setFixedHeight(29);
 
     auto tlacitko = [this, tb](Akce a, const char *jmeno) {
         tb->addAction(akce(a));
         if (QWidget *w = tb->widgetForAction(akce(a)))
             w->setObjectName(QString::fromLatin1(jmeno));
     };
-    auto oddelovac = [tb](const char *jmeno) { tb->addSeparator()->setObjectName(QString::fromLatin1(jmeno)); };
+    auto oddelovac = [tb](const char *jmeno) {
+        QAction *a = tb->addSeparator();
+        a->setObjectName(QString::fromLatin1(jmeno));
+        if (QWidget *w = tb->widgetForAction(a))
+            w->setFixedWidth(8);
+    };
 
     tlacitko(Akce::KonecProgramu, "TL_KonecProgramu");
     oddelovac("TB_Separator1");
@@ -324,6 +365,7 @@ void THlavni::vytvorMrizku()
     m_grid->horizontalHeader()->setHighlightSections(false);
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { gridCurrentChanged(cur.isValid() ? cur.row() : -1); });
     const auto sladit = [this] { datasetCurrentChanged(m_ledger.data().viewCurrentRow()); };
@@ -336,32 +378,13 @@ void THlavni::vytvorMrizku()
 
 void THlavni::vytvorPanel()
 {
-    auto *panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    panel->setFixedHeight(46);
-    auto stitek = [panel](const char *jmeno, int x, int y, const QString &text, bool zvyraznit) {
-        auto *l = new QLabel(text, panel);
-        l->setObjectName(QString::fromLatin1(jmeno));
-        l->move(x, y);
-        if (zvyraznit) {
-            QFont f = l->font();
-            f.setBold(true);
-            l->setFont(f);
-            l->setStyleSheet(QStringLiteral("color: maroon;"));
-        }
-        l->setMinimumWidth(140);
-        return l;
-    };
-    La_Pocitadlo = stitek("La_Pocitadlo", 8, 24, QStringLiteral("0 z 0"), false);
-    La_Pocitadlo->setMinimumWidth(60);
-    La_Rezim = stitek("La_Rezim", 72, 24, QString(), false);
-    stitek("La_PrijemPopiska", 296, 8, QStringLiteral("Příjmy:"), false);
-    La_Prijem = stitek("La_Prijem", 296, 24, QString(), true);
-    stitek("La_VydajPopiska", 448, 8, QStringLiteral("Výdaje:"), false);
-    La_Vydaj = stitek("La_Vydaj", 448, 24, QString(), true);
-    stitek("La_ZustatekPopiska", 600, 8, QStringLiteral("Zůstatek:"), false);
-    La_Zustatek = stitek("La_Zustatek", 600, 24, QString(), true);
-    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(panel);
+    m_panel = new StavovyPanel(this);
+    La_Pocitadlo = m_panel->La_Pocitadlo;
+    La_Rezim = m_panel->La_Rezim;
+    La_Prijem = m_panel->La_Prijem;
+    La_Vydaj = m_panel->La_Vydaj;
+    La_Zustatek = m_panel->La_Zustatek;
+    static_cast<QVBoxLayout *>(centralWidget()->layout())->addWidget(m_panel);
 }
 
 // --- start-up ------------------------------------------------------------------------
@@ -369,11 +392,17 @@ void THlavni::vytvorPanel()
 bool THlavni::FormCreate()
 {
     Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
-    Ini = nactiNastaveni(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
+    // An installed program keeps the ledger and the settings in the user's data folder, made
+    // with a settings file on the first start.
+    const bool prvniStartInstalace = !m_umisteni.prenosne() && m_umisteni.pripravSlozkuDat() &&
+                                     !QFileInfo::exists(m_umisteni.nastaveni());
+    Ini = nactiNastaveni(m_umisteni.nastaveni());
+    if (prvniStartInstalace)
+        spustPrikaz([this] { ulozNastaveni(m_umisteni.nastaveni(), Ini); });
     nastavTitulek();
 
-    Server = nactiServer(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)));
-    const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
+    Server = nactiServer(m_umisteni.nastaveni());
+    const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
     // On a server no file beside the program is touched (and several desks share the book).
     if (!Server.pouzit() && !zamkniKnihu(soubor))
         return false;
@@ -411,6 +440,7 @@ bool THlavni::FormCreate()
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
+    m_zaloha->zacatekBehu();
     // Once per start: what another program left in the file that the rules would never store.
     const QString cizi = Ledger::ZpravaOCizichHodnotach(m_ledger.najdiCiziHodnoty());
     if (!cizi.isEmpty())
@@ -484,6 +514,7 @@ void THlavni::nastavFormatDatumu()
 
 void THlavni::closeEvent(QCloseEvent *event)
 {
+    m_zaloha->zalohaPriZavreni();
     m_ledger.zavri();
     QMainWindow::closeEvent(event);
 }
@@ -495,11 +526,14 @@ void THlavni::DataSource1StateChange()
     const DatasetState s = m_ledger.data().state();
     const QString rezim = textRezimu(s);
     if (!rezim.isEmpty())
-        La_Rezim->setText(rezim);
+        m_panel->nastavText(La_Rezim, rezim);
     const bool prohlizeni = s == DatasetState::Browse;
     akce(Akce::Novy)->setEnabled(prohlizeni);
     akce(Akce::Edit)->setEnabled(prohlizeni);
     akce(Akce::Smazat)->setEnabled(prohlizeni);
+    // Records are read into an open ledger only. Backing up and restoring work on the file
+    // itself, so they stay on: a ledger that cannot be opened is what a restore is for.
+    akce(Akce::NacistExport)->setEnabled(prohlizeni);
 }
 
 void THlavni::DataSource1DataChange()
@@ -507,7 +541,7 @@ void THlavni::DataSource1DataChange()
     const Dataset &ds = m_ledger.data();
     const int pozice = ds.recNo();
     const int pocet = ds.recordCount();
-    La_Pocitadlo->setText(textPocitadla(pozice, pocet));
+    m_panel->nastavText(La_Pocitadlo, textPocitadla(pozice, pocet));
     const PovoleniPrikazu p = pravidlaPrikazu(pozice, pocet, ds.state(), ds.isOpen());
     akce(Akce::NaZacatek)->setEnabled(p.naZacatek);
     akce(Akce::Vzad)->setEnabled(p.naZacatek);
@@ -523,11 +557,30 @@ void THlavni::DataSource1DataChange()
 
 void THlavni::ZobrazSoucty()
 {
+    // The sums as the file holds them: a value another program stored outside the rules
+    // (a fraction, a 64-bit amount) is counted as it stands.
     const QVariant prijmy = m_ledger.SoucetPresne(int(Pohyb::Prijem));
     const QVariant vydaje = m_ledger.SoucetPresne(int(Pohyb::Vydaj));
-    La_Prijem->setText(FormatPenezPresne(prijmy));
-    La_Vydaj->setText(FormatPenezPresne(vydaje));
-    La_Zustatek->setText(FormatPenezPresne(RozdilCastek(prijmy, vydaje)));
+    const QVariant zustatek = RozdilCastek(prijmy, vydaje);
+    m_panel->nastavText(La_Prijem, FormatPenezPresne(prijmy));
+    m_panel->nastavText(La_Vydaj, FormatPenezPresne(vydaje));
+    m_panel->nastavText(La_Zustatek, FormatPenezPresne(zustatek));
+    // A cash box cannot hold less than nothing: a negative balance stands out in red.
+    La_Zustatek->setStyleSheet(zustatek.toDouble() < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
+}
+
+bool THlavni::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter on the grid opens the current record for correction, as a double click does.
+    if (watched == m_grid && event->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(event);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+            && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            DBGrid1DblClick();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void THlavni::datasetCurrentChanged(int row)
@@ -633,7 +686,7 @@ void THlavni::Akce_SmazatExecute()
     }
     const QString otazka = QStringLiteral("Opravdu chcete odstranit záznam \"") +
                            ds.asString(Pole::CisloDokladu) + QStringLiteral("\" ?");
-    if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno)
+    if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno && m_ledger.OveritOdstraneni())
         ds.remove();
 }
 
@@ -647,11 +700,7 @@ void THlavni::Akce_PrechodNaZaznamExecute()
 
 void THlavni::Akce_NapovedaExecute()
 {
-    const QString napoveda = QDir(CestaProgramu).filePath(QStringLiteral("Kasibo") + QStringLiteral(".chm"));
-    if (QFileInfo::exists(napoveda))
-        OtevritDokument(napoveda, QString());
-    else
-        Zprava(QStringLiteral("Nebyl nalezen soubor nápovědy."));
+    ZobrazNapovedu(this);
 }
 
 void THlavni::Akce_KonecProgramuExecute()
@@ -710,9 +759,24 @@ void THlavni::Akce_Export2Execute()
     m_export->Akce_Export2Execute();
 }
 
+void THlavni::Akce_ZalohovatExecute()
+{
+    m_zaloha->Akce_ZalohovatExecute();
+}
+
+void THlavni::Akce_ObnovitExecute()
+{
+    m_zaloha->Akce_ObnovitExecute();
+}
+
+void THlavni::Akce_NacistExportExecute()
+{
+    m_zaloha->Akce_NacistExportExecute();
+}
+
 void THlavni::Akce_NastaveniExecute()
 {
-    kasibo::Akce_NastaveniExecute(this, Ini, QDir(CestaProgramu).filePath(QString::fromLatin1(SouborNastaveni)),
+    kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
                                   [this](const QString &) { nastavFormatDatumu(); });
 }
 
@@ -723,7 +787,7 @@ void THlavni::Akce_NovaRadaDokladuExecute()
 
 void THlavni::Akce_PrenosNaServerExecute()
 {
-    const QString soubor = QDir::toNativeSeparators(QDir(CestaProgramu).filePath(QString::fromLatin1(SouborDatabaze)));
+    const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
     if (!m_ledger.naServeru()) {
         Zprava(QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte server "
                               "a spusťte program znovu."));

@@ -4,8 +4,10 @@
 #include "ledger/Ledger.h"
 #include "settings/Server.h"
 #include "settings/Tini.h"
+#include "settings/Umisteni.h"
 
 #include <QMainWindow>
+#include <QPixmap>
 
 #include <array>
 #include <memory>
@@ -21,10 +23,12 @@ class QWidget;
 namespace kasibo {
 
 class ExportPrikazy;
+class ZalohaPrikazy;
 class LedgerModel;
 class TiskPrikazy;
 class ZamekKnihy;
 class RowIndicator;
+class StavovyPanel;
 
 // The window's commands, one action each; menus, the tool bar and the popup only point to them.
 // The action's object name is "Akce_" and the command's name ("Akce_Novy").
@@ -44,6 +48,9 @@ enum class Akce {
     Tisk_Doklad,
     Export,
     Export2,
+    Zalohovat,
+    Obnovit,
+    NacistExport,
     Nastaveni,
     NovaRadaDokladu,
     ObnovaSetrideni,
@@ -58,7 +65,8 @@ class THlavni : public QMainWindow
 {
     Q_OBJECT
 public:
-    // cestaProgramu: the program's folder; empty = the executable's folder.
+    // cestaProgramu: the program's folder; empty = the executable's folder. Where the ledger,
+    // the settings, the templates and the help are is decided from it (Umisteni).
     explicit THlavni(const QString &cestaProgramu = {}, QWidget *parent = nullptr);
     ~THlavni() override;
 
@@ -69,6 +77,7 @@ public:
     Ledger &ledger() { return m_ledger; }
     Dataset &ADODataSet1() { return m_ledger.data(); }
     QString CestaProgramu;
+    const Umisteni &umisteni() const { return m_umisteni; }
     TINI Ini;
     NastaveniServeru Server;   // where the ledger lives, read at start-up
     QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
@@ -105,6 +114,9 @@ public:
     void Akce_Tisk_DokladExecute();
     void Akce_ExportExecute();
     void Akce_Export2Execute();
+    void Akce_ZalohovatExecute();
+    void Akce_ObnovitExecute();
+    void Akce_NacistExportExecute();
     void Akce_NastaveniExecute();
     void Akce_NovaRadaDokladuExecute();
     void Akce_ObnovaSetrideniExecute();
@@ -115,6 +127,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Takes the ledger's lock; false after telling the user that another copy holds it.
@@ -131,6 +144,7 @@ private:
     void gridCurrentChanged(int row);
     void datasetCurrentChanged(int row);
 
+    Umisteni m_umisteni;
     Ledger m_ledger;
     std::array<QAction *, size_t(Akce::Pocet)> m_akce{};
     QTableView *m_grid = nullptr;
@@ -138,6 +152,7 @@ private:
     RowIndicator *m_indikator = nullptr;
     QMenu *m_pmenuTisk = nullptr;
     QToolButton *m_tbTisk = nullptr;
+    StavovyPanel *m_panel = nullptr;
     QLabel *La_Pocitadlo = nullptr;
     QLabel *La_Rezim = nullptr;
     QLabel *La_Prijem = nullptr;
@@ -146,6 +161,7 @@ private:
     bool m_synchronizace = false;
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
+    std::unique_ptr<ZalohaPrikazy> m_zaloha;
     std::unique_ptr<ZamekKnihy> m_zamek;
 };
 

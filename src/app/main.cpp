@@ -1,5 +1,5 @@
 #include "app/Hlavni_f.h"
-#include "dialogy/Dialogy.h"
+#include "app/Prostredi.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -7,9 +7,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Kasibo"));
-    QApplication::setApplicationVersion(QStringLiteral(KASIBO_VERSION));
-    kasibo::NacistPrekladQt();
+    kasibo::pripravitAplikaci();
 
     kasibo::THlavni hlavni;
     if (!hlavni.FormCreate())

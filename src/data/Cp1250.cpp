@@ -78,4 +78,13 @@ QString zCp1250(const QByteArray &data)
     return s;
 }
 
+QString jenZnakyCp1250(const QString &text)
+{
+    const Tabulky &t = tabulky();
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80 && !t.kodovani[c.unicode()])
+            return zCp1250(doCp1250(text));
+    return text;
+}
+
 } // namespace kasibo

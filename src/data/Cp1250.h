@@ -11,5 +11,8 @@ QByteArray doCp1250(const QString &text);
 // Appends the encoded text to `out` (no allocation per call when `out` has room).
 void pridejCp1250(QByteArray &out, const QString &text);
 QString zCp1250(const QByteArray &data);
+// The text as the files will hold it: every character outside the code page becomes "?"
+// (one "?" for a character written with a surrogate pair, such as an emoji).
+QString jenZnakyCp1250(const QString &text);
 
 } // namespace kasibo

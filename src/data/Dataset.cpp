@@ -1,5 +1,7 @@
 #include "data/Dataset.h"
 
+#include "data/ChybyDatabaze.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -125,45 +127,6 @@ QVariant proDatabazi(const QVariant &v)
     }
 }
 
-// A database that another connection kept busy for longer than the connection waits.
-const QString TextZaneprazdnena = QStringLiteral(
-    "Databázi právě používá jiný program nebo jiná kopie programu a ani po několika sekundách čekání "
-    "se neuvolnila. Změna nebyla uložena, zkuste to prosím znovu.");
-
-bool jeZaneprazdnena(int kod)
-{
-    return (kod & 0xff) == SQLITE_BUSY || (kod & 0xff) == SQLITE_LOCKED;
-}
-
-QString chybaSqlite(sqlite3 *h)
-{
-    if (jeZaneprazdnena(sqlite3_extended_errcode(h)))
-        return TextZaneprazdnena;
-    return QString::fromUtf8(sqlite3_errmsg(h));
-}
-
-QString sqlErrorText(const QSqlError &e)
-{
-    bool cislo = false;
-    const int kod = e.nativeErrorCode().toInt(&cislo);
-    if (cislo && kod < 1000 && jeZaneprazdnena(kod))   // SQLite codes; other engines give SQLSTATEs
-        return TextZaneprazdnena;
-    QString t = e.databaseText();
-    if (t.isEmpty())
-        t = e.text();
-    // A server: another desk holds the table (renumbering) longer than a save waits, or the
-    // connection is gone.
-    if (e.nativeErrorCode() == QLatin1String("55P03"))
-        return QStringLiteral("Knihu právě upravuje jiné pracoviště (přečíslování dokladů nebo obnova setřídění) a ani "
-                              "po několika sekundách čekání se neuvolnila. Změna nebyla uložena, zkuste to prosím znovu.");
-    if (e.nativeErrorCode().startsWith(QLatin1String("08")) || e.nativeErrorCode().startsWith(QLatin1String("57P"))
-        || t.contains(QLatin1String("server closed the connection")) || t.contains(QLatin1String("no connection to the server")))
-        return QStringLiteral("Spojení s databázovým serverem bylo přerušeno. Změna nebyla uložena; co bylo uloženo "
-                              "dříve, na serveru zůstává.\r\n(%1)")
-            .arg(t.trimmed());
-    return t;
-}
-
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
     if (!db.driver())
@@ -215,10 +178,10 @@ public:
     {
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK)
-            throw DatabaseError(chyba());
+            throw chybaDatabaze(m_h);
         for (int i = 0; i < parametry.size(); ++i)
             if (!navaz(m_st, i + 1, proDatabazi(parametry[i])))
-                throw DatabaseError(chyba());
+                throw chybaDatabaze(m_h);
     }
     ~SqliteZdroj() { sqlite3_finalize(m_st); }
     SqliteZdroj(const SqliteZdroj &) = delete;
@@ -259,7 +222,7 @@ public:
     {
         m_rc = sqlite3_step(m_st);
         if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE)
-            throw DatabaseError(chyba());
+            throw chybaDatabaze(m_h);
         return m_rc == SQLITE_ROW;
     }
 
@@ -292,8 +255,6 @@ public:
     }
 
 private:
-    QString chyba() const { return chybaSqlite(m_h); }
-
     sqlite3 *m_h;
     sqlite3_stmt *m_st = nullptr;
     int m_rc = SQLITE_DONE;
@@ -307,11 +268,11 @@ public:
     {
         m_q.setForwardOnly(true);
         if (!m_q.prepare(sql))
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
         for (const QVariant &p : parametry)
             m_q.addBindValue(proDatabazi(p));
         if (!m_q.exec())
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
         m_record = m_q.record();
     }
 
@@ -347,7 +308,7 @@ public:
         if (m_q.next())
             return true;
         if (m_q.lastError().isValid())
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
         return false;
     }
 
@@ -530,7 +491,7 @@ public:
     {
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
-            const QString chyba = chybaSqlite(h);
+            const DatabaseError chyba = chybaDatabaze(h);
             sqlite3_finalize(m_st);
             throw DatabaseError(chyba);
         }
@@ -543,9 +504,9 @@ public:
         sqlite3_clear_bindings(m_st);
         for (int i = 0; i < hodnoty.size(); ++i)
             if (!navaz(m_st, i + 1, hodnoty[i]))
-                throw DatabaseError(chybaSqlite(m_h));
+                throw chybaDatabaze(m_h);
         if (sqlite3_step(m_st) != SQLITE_DONE) {
-            const QString chyba = chybaSqlite(m_h);
+            const DatabaseError chyba = chybaDatabaze(m_h);
             sqlite3_reset(m_st);
             throw DatabaseError(chyba);
         }
@@ -567,7 +528,7 @@ public:
     QueryPrikaz(const QSqlDatabase &db, const QString &sql) : m_q(db)
     {
         if (!m_q.prepare(sql))
-            throw DatabaseError(sqlErrorText(m_q.lastError()));
+            throw chybaDatabaze(m_q.lastError());
     }
 
     Zapsano spust(const QVariantList &hodnoty) override
@@ -575,7 +536,7 @@ public:
         for (int i = 0; i < hodnoty.size(); ++i)
             m_q.bindValue(i, hodnoty[i]);
         if (!m_q.exec()) {
-            const QString chyba = sqlErrorText(m_q.lastError());
+            const DatabaseError chyba = chybaDatabaze(m_q.lastError());
             m_q.finish();
             throw DatabaseError(chyba);
         }
@@ -1150,14 +1111,14 @@ public:
                 return;
             m_db = db;
             if (!m_db.transaction())
-                throw DatabaseError(sqlErrorText(m_db.lastError()));
+                throw chybaDatabaze(m_db.lastError());
             m_vlastni = true;
             return;
         }
         if (sqlite3_get_autocommit(m_h) == 0)
             return;
         if (sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DatabaseError(chybaSqlite(m_h));
+            throw chybaDatabaze(m_h);
         m_vlastni = true;
     }
     ~ZapisovaTransakce()
@@ -1178,12 +1139,12 @@ public:
             return;
         if (!m_h) {
             if (!m_db.commit())
-                throw DatabaseError(sqlErrorText(m_db.lastError()));   // the destructor rolls back
+                throw chybaDatabaze(m_db.lastError());   // the destructor rolls back
             m_vlastni = false;
             return;
         }
         if (sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            throw DatabaseError(chybaSqlite(m_h));   // the destructor rolls back
+            throw chybaDatabaze(m_h);   // the destructor rolls back
         m_vlastni = false;
     }
 

@@ -19,11 +19,21 @@ private:
     QByteArray m_utf8;
 };
 
-// The database refused a statement; the message is the database's own.
+// The database refused a statement (data/ChybyDatabaze.h builds the message the user reads),
+// or the data layer refused an operation with a message of its own.
 class DatabaseError : public KasiboError
 {
 public:
     using KasiboError::KasiboError;
+    DatabaseError(QString message, QString textDatabaze)
+        : KasiboError(std::move(message)), m_textDatabaze(std::move(textDatabaze))
+    {
+    }
+    // The database's own text; empty for the data layer's own refusals.
+    const QString &textDatabaze() const noexcept { return m_textDatabaze; }
+
+private:
+    QString m_textDatabaze;
 };
 
 // A saved change found the record no longer as it was read (changed or removed by another

@@ -10,11 +10,16 @@
 #include "ui_Nastaveni_f.h"
 
 #include <QButtonGroup>
+#include <QDir>
+#include <QFileDialog>
+#include <QToolButton>
 #include <QGroupBox>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <QIntValidator>
 #include <QLineEdit>
+#include <limits>
 #include <QRegularExpression>
 #include <QScreen>
 
@@ -73,12 +78,18 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_0, 0);
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_1, 1);
 
+    ui->Ed_LimitHotovosti->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->Ed_LimitHotovosti));
     for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
         connect(ed, &QLineEdit::textChanged, this, &TNastaveni::Ed_NazevSubjektuChange);
     connect(m_vychoziDatum, &QButtonGroup::idClicked, this, &TNastaveni::Ed_NazevSubjektuChange);
     connect(ui->CBox_FormatDatumu, &QComboBox::activated, this, &TNastaveni::CBox_FormatDatumuSelect);
     connect(ui->Tl_Ok, &QPushButton::clicked, this, &TNastaveni::Tl_OkClick);
     connect(ui->Tl_Storno, &QPushButton::clicked, this, &TNastaveni::Tl_StornoClick);
+    connect(ui->Tl_SlozkaZaloh, &QToolButton::clicked, this, [this] {
+        const QString s = QFileDialog::getExistingDirectory(this, QStringLiteral("Složka záloh"), ui->Ed_SlozkaZaloh->text());
+        if (!s.isEmpty())
+            ui->Ed_SlozkaZaloh->setText(QDir::toNativeSeparators(s));
+    });
 
     // The third page shows the file's section [Server]: what the program will use at its next
     // start, which may differ from what this run uses.
@@ -145,6 +156,8 @@ void TNastaveni::FormCreate()
     ui->Ed_DIC->setText(m_ini.DIC);
     ui->Ed_Tel->setText(m_ini.Tel);
     ui->Ed_Email->setText(m_ini.Email);
+    ui->Ed_SlozkaZaloh->setText(m_ini.SlozkaZaloh);
+    ui->Ed_LimitHotovosti->setText(QString::number(std::max(m_ini.LimitHotovosti, 0)));
 
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     // Last: the filling above has enabled it through the change notifications.
@@ -181,6 +194,8 @@ void TNastaveni::Tl_OkClick()
         nove.DIC = ui->Ed_DIC->text();
         nove.Tel = ui->Ed_Tel->text();
         nove.Email = ui->Ed_Email->text();
+        nove.SlozkaZaloh = ui->Ed_SlozkaZaloh->text().trimmed();
+        nove.LimitHotovosti = ui->Ed_LimitHotovosti->text().toInt();   // empty: no limit
         // A line break pasted into a field would start a new line of the file.
         nove = bezZalomeni(nove);
 

@@ -24,14 +24,14 @@ QPixmap logoProgramu(int velikost)
     QPainter p(&pix);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
+    p.scale(velikost / 48.0, velikost / 48.0);
     p.setBrush(BarvaProgramu);
-    p.drawRoundedRect(QRectF(0, 0, velikost, velikost), velikost / 6.0, velikost / 6.0);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(velikost * 2 / 3);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, velikost, velikost), Qt::AlignCenter, QStringLiteral("K"));
+    p.drawRoundedRect(QRectF(0, 0, 48, 48), 8, 8);
+    // The same "K" as the scalable icon of the desktop menu (packaging/kasibo.svg).
+    const QPointF k[] = {{14, 10}, {20, 10}, {20, 21.2}, {30.2, 10}, {37.5, 10}, {26.4, 22.1}, {38, 38},
+                         {30.6, 38}, {22.2, 26.1}, {20, 28.5}, {20, 38}, {14, 38}};
+    p.setBrush(Qt::white);
+    p.drawPolygon(k, int(std::size(k)));
     return pix;
 }
 

@@ -4,7 +4,9 @@
 
 #include "ui_UdajeNaDoklad_f.h"
 
+#include <QCompleter>
 #include <QGuiApplication>
+#include <QStringListModel>
 #include <QKeyEvent>
 #include <QScreen>
 
@@ -38,6 +40,44 @@ QLineEdit *TUdajeNaDoklad::Ed_IC() const { return ui->Ed_IC; }
 QLineEdit *TUdajeNaDoklad::Ed_DIC() const { return ui->Ed_DIC; }
 QPushButton *TUdajeNaDoklad::Tl_Ok() const { return ui->Tl_Ok; }
 QPushButton *TUdajeNaDoklad::Tl_Storno() const { return ui->Tl_Storno; }
+
+void TUdajeNaDoklad::nabidnoutPartnery(const QList<Partner> &partneri)
+{
+    m_partneri = partneri;
+    QStringList jmena;
+    for (const Partner &p : partneri)
+        jmena << p.jmeno;
+    if (!m_naseptavac) {
+        m_naseptavac = new QCompleter(this);
+        m_naseptavac->setObjectName(QStringLiteral("Naseptavac_Jmeno"));
+        m_naseptavac->setCaseSensitivity(Qt::CaseInsensitive);
+        m_naseptavac->setFilterMode(Qt::MatchContains);
+        m_naseptavac->setCompletionMode(QCompleter::PopupCompletion);
+        m_naseptavac->setModel(new QStringListModel(m_naseptavac));
+        ui->Ed_Jmeno->setCompleter(m_naseptavac);
+        connect(m_naseptavac, qOverload<const QString &>(&QCompleter::activated), this,
+                &TUdajeNaDoklad::vyplnitPartnera);
+    }
+    static_cast<QStringListModel *>(m_naseptavac->model())->setStringList(jmena);
+}
+
+void TUdajeNaDoklad::vyplnitPartnera(const QString &jmeno)
+{
+    for (const Partner &p : std::as_const(m_partneri)) {
+        if (p.jmeno == jmeno) {
+            ui->Ed_Jmeno->setText(p.jmeno);
+            ui->Ed_Adresa->setText(p.adresa);
+            ui->Ed_IC->setText(p.ic);
+            ui->Ed_DIC->setText(p.dic);
+            return;
+        }
+    }
+}
+
+Partner TUdajeNaDoklad::partner() const
+{
+    return {ui->Ed_Jmeno->text(), ui->Ed_Adresa->text(), ui->Ed_IC->text(), ui->Ed_DIC->text()};
+}
 
 void TUdajeNaDoklad::FormCreate()
 {

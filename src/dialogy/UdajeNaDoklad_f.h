@@ -7,10 +7,14 @@
 //     const bool ok = spustDialog(dlg) == QDialog::Accepted;
 //     const QString udaje = dlg.Udaje;   // "Jméno, adresa, IČ: 1, DIČ: CZ1"
 
+#include "print/Partneri.h"
+
 #include <QDialog>
+#include <QList>
 
 #include <memory>
 
+class QCompleter;
 class QLineEdit;
 class QPushButton;
 
@@ -37,6 +41,13 @@ public:
     // The joined details, set by Ok.
     QString Udaje;
 
+    // The parties printed for before: typing in Ed_Jmeno offers their names, and picking one
+    // fills the address, IČ and DIČ.
+    void nabidnoutPartnery(const QList<Partner> &partneri);
+    QCompleter *naseptavac() const { return m_naseptavac; }
+    // The party as the four boxes hold it now.
+    Partner partner() const;
+
     void FormCreate();
     // Enter moves on to the next control as Tab does; true when the key was taken.
     bool FormKeyPress(QKeyEvent *Key);
@@ -47,7 +58,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void vyplnitPartnera(const QString &jmeno);
+
     std::unique_ptr<Ui::UdajeNaDoklad> ui;
+    QList<Partner> m_partneri;
+    QCompleter *m_naseptavac = nullptr;
 };
 
 } // namespace kasibo

@@ -147,6 +147,13 @@ bool vybratDen(QDate &Datum, const QString &Nadpis)
     // A click on a day is the user's choice; so is moving to another day with the keyboard.
     QObject::connect(kalendar, &QCalendarWidget::clicked, d, [d] { PovolitOk(d); });
     QObject::connect(kalendar, &QCalendarWidget::selectionChanged, d, [d] { PovolitOk(d); });
+    // The calendar takes Enter for itself (the arrow keys move the day): once a day has been
+    // chosen, Enter there confirms it as Ok does; before that it does nothing.
+    QPushButton *ok = r.ok;
+    QObject::connect(kalendar, &QCalendarWidget::activated, d, [ok] {
+        if (ok->isEnabled())
+            ok->click();
+    });
     kalendar->setFocus();
 
     if (spustDialog(*d) != QDialog::Accepted)

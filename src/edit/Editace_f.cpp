@@ -1,8 +1,10 @@
 #include "edit/Editace_f.h"
 #include "ui_Editace_f.h"
 
+#include "data/Cp1250.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
+#include "dialogy/OknoNapovedy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "edit/SkupinaVoleb.h"
@@ -11,6 +13,7 @@
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
+#include "ledger/VstupCastky.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -18,8 +21,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QRegularExpressionValidator>
+#include <QValidator>
 #include <QScreen>
 
 #include <limits>
@@ -37,28 +39,48 @@ const QString poleCastka = Pole::Castka;
 const QString titulekNovy = QStringLiteral("Nový záznam");
 const QString titulekOprava = QStringLiteral("Oprava záznamu");
 
-const QRegularExpression &celeCislo()
-{
-    static const QRegularExpression re(QStringLiteral("^[+-]?[0-9]+$"));
-    return re;
-}
-
 // The amount a text gives: a whole number within the field's 32-bit range, else none.
 QVariant castkaZTextu(const QString &text)
 {
-    const QString t = text.trimmed();
-    if (!celeCislo().match(t).hasMatch())
-        return {};
-    bool ok = false;
-    const int castka = t.toInt(&ok, 10);
-    return ok ? QVariant(castka) : QVariant();
+    int castka = 0;
+    return rozebratCastku(text, &castka) == StavCastky::Platna ? QVariant(castka) : QVariant();
 }
 
-// Characters that may stand in a whole number.
-bool znakCelehoCisla(QChar c)
+// The amount field keeps digits, a sign and the decimal separators; thousands separators
+// (spaces) are dropped silently, anything else with a beep. Typed keys, pasted text and text
+// set through the accessibility interface all pass here.
+class ValidatorCastky : public QValidator
 {
-    return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-';
-}
+public:
+    using QValidator::QValidator;
+    State validate(QString &vstup, int &kurzor) const override
+    {
+        const UpravenyVstup v = upravitVstupCastky(vstup, kurzor);
+        if (v.odmitnuto)
+            presenter().pipnout();
+        vstup = v.text;
+        kurzor = v.kurzor;
+        return Acceptable;
+    }
+};
+
+// The description keeps only what code page 1250 can hold, which is what the print module and
+// the exports write: any other character (an emoji, Chinese) becomes "?" as it is typed or
+// pasted, so the user sees what the files will hold.
+class ValidatorCp1250 : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &vstup, int &kurzor) const override
+    {
+        const QString upraveny = jenZnakyCp1250(vstup);
+        if (upraveny != vstup) {
+            kurzor = int(jenZnakyCp1250(vstup.left(kurzor)).size());
+            vstup = upraveny;
+        }
+        return Acceptable;
+    }
+};
 
 bool jeEnter(const QKeyEvent *k)
 {
@@ -80,6 +102,12 @@ TEditace::TEditace(QWidget *parent, Ledger &ledger, QAction *akceNovy, QAction *
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(580, 290);
     FormCreate();
+
+    // F1: the manual's page on entering records.
+    auto *napoveda = new QAction(this);
+    napoveda->setShortcut(Qt::Key_F1);
+    connect(napoveda, &QAction::triggered, this, [this] { ZobrazNapovedu(this, QString::fromLatin1(StrankaZapisu)); });
+    addAction(napoveda);
 }
 
 TEditace::~TEditace() = default;
@@ -105,9 +133,8 @@ void TEditace::FormCreate()
                        static_cast<QWidget *>(ui->Tl_DatumPlusTyden), static_cast<QWidget *>(ui->Tl_DatumPlusMesic)})
         m_vazba->pripojZavisly(w);
 
-    // A pasted text can bring any character; only those of a whole number are taken.
-    ui->DB_Castka->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[+\\-0-9]*")), ui->DB_Castka));
+    ui->DB_Castka->setValidator(new ValidatorCastky(ui->DB_Castka));
+    ui->DB_Popis->setValidator(new ValidatorCp1250(ui->DB_Popis));
 
     connect(ui->DB_Datum, &QPushButton::clicked, this, [this] { Tl_DatumClick(); });
     connect(ui->Tl_Datum, &QPushButton::clicked, this, [this] { Tl_DatumClick(); });
@@ -253,20 +280,26 @@ bool TEditace::zkontrolovatCastku()
     if (!upravuje())
         return true;
     const QString text = ui->DB_Castka->text().trimmed();
-    if (text.isEmpty())
-        return true;
     QString chyba;
-    if (!celeCislo().match(text).hasMatch()) {
-        chyba = QStringLiteral("Částka „%1“ není celé číslo. Zadejte částku v celých korunách, "
-                               "jen číslicemi, případně se znaménkem.")
-                    .arg(text);
-    } else if (!castkaZTextu(text).isValid()) {
+    switch (rozebratCastku(text)) {
+    case StavCastky::Prazdna:
+    case StavCastky::Platna:
+        return true;
+    case StavCastky::Desetinna:
+        chyba = QString::fromUtf8(TextCelychKorun);
+        break;
+    case StavCastky::MimoRozsah: {
         const QLocale loc;
         chyba = QStringLiteral("Částka %1 je mimo povolený rozsah. Zadejte celé číslo od %2 do %3.")
                     .arg(text, loc.toString(std::numeric_limits<int>::min()),
                          loc.toString(std::numeric_limits<int>::max()));
-    } else {
-        return true;
+        break;
+    }
+    case StavCastky::Neplatna:
+        chyba = QStringLiteral("Částka „%1“ není celé číslo. Zadejte částku v celých korunách, "
+                               "jen číslicemi, případně se znaménkem.")
+                    .arg(text);
+        break;
     }
     Zprava(chyba);
     ui->DB_Castka->setFocus();
@@ -282,7 +315,28 @@ bool TEditace::ulozit()
         return false;
     bool ulozeno = false;
     spustPrikaz([this, &ulozeno] { ulozeno = m_ds.post(); });
+    if (!ulozeno)
+        zahoditOdmitnute();
     return ulozeno;
+}
+
+// A question of the cash box's guards answered Cancel: the refused change is dropped, as Reset
+// drops it, and the dialog stays open on what the ledger then shows.
+void TEditace::zahoditOdmitnute()
+{
+    if (m_ledger.zahoditZmenu())
+        spustPrikaz([this] { m_ds.cancel(); });
+}
+
+void TEditace::posunDatum(int dny)
+{
+    spustPrikaz([this, dny] {
+        if (!m_vazba->maZaznam())
+            return;
+        const QDate datum = datumZaznamu(m_ds);
+        m_vazba->pripravitKeZmene();
+        m_ds.setValue(poleDatum, QDateTime(datum.addDays(dny), QTime(0, 0)));
+    });
 }
 
 void TEditace::Tl_NovyClick()
@@ -291,25 +345,32 @@ void TEditace::Tl_NovyClick()
         return;
     // Appending saves a changed record first (or drops an unchanged edit); a refused save
     // ends here on the old record.
-    if (!spustPrikaz([this] { m_ds.append(); }))
+    if (!spustPrikaz([this] { m_ds.append(); })) {
+        zahoditOdmitnute();
         return;
+    }
     setWindowTitle(titulekNovy);
     VyberPohybNovehoZaznamu();
+    // The next record is typed from its description on.
+    ui->DB_Popis->setFocus();
 }
 
 void TEditace::spustitAkci(QAction *akce)
 {
-    const bool povolena = akce && akce->isEnabled();
-    if (povolena) {
-        if (!zkontrolovatCastku())
-            return;
-        spustPrikaz([akce] { akce->trigger(); });
-        if (upravuje())
-            return;   // the record could not be saved: no move, the dialog stays as it was
+    if (!akce || !akce->isEnabled())
+        return;       // nothing moves, so the caption stays what it was
+    if (!zkontrolovatCastku())
+        return;
+    const bool novy = m_ds.state() == DatasetState::Insert;
+    const int predtim = m_ds.currentRow();
+    spustPrikaz([akce] { akce->trigger(); });
+    if (upravuje()) {
+        zahoditOdmitnute();
+        return;       // the record could not be saved: no move, the dialog stays as it was
     }
-    if (m_ds.state() == DatasetState::Insert)
-        return;       // still the new record: it keeps its caption
-    setWindowTitle(titulekOprava);
+    // Another record, or the new one now stored: the dialog corrects a stored record.
+    if (novy || m_ds.currentRow() != predtim)
+        setWindowTitle(titulekOprava);
 }
 
 void TEditace::Tl_ZpetClick()
@@ -389,8 +450,34 @@ void TEditace::accept()
     Tl_OkClick();
 }
 
+// Keys of quick entry, wherever the focus is: Ctrl+Enter saves and begins the next record,
+// Ctrl+minus and Ctrl+plus move the date a day back and forward.
+bool TEditace::klavesyZadavani(QKeyEvent *event)
+{
+    if (!(event->modifiers() & Qt::ControlModifier) || (event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)))
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (ui->Tl_Novy->isEnabled())
+            ui->Tl_Novy->click();
+        return true;
+    case Qt::Key_Minus:
+        posunDatum(-1);
+        return true;
+    case Qt::Key_Plus:
+    case Qt::Key_Equal:   // "+" shares its key with "=" on many layouts
+        posunDatum(1);
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TEditace::keyPressEvent(QKeyEvent *event)
 {
+    if (klavesyZadavani(event))
+        return;
     if (event->matches(QKeySequence::Cancel)) {   // Esc presses Storno
         ui->Tl_Storno->click();
         return;
@@ -419,15 +506,10 @@ bool TEditace::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto *klavesa = static_cast<QKeyEvent *>(event);
+        if (klavesyZadavani(klavesa))
+            return true;
         if (FormKeyPress(qobject_cast<QWidget *>(watched), klavesa))
             return true;
-        if (watched == ui->DB_Castka) {
-            const QString znaky = klavesa->text();
-            if (!znaky.isEmpty() && znaky.front().isPrint() && !znakCelehoCisla(znaky.front())) {
-                presenter().pipnout();
-                return true;
-            }
-        }
     }
     return QDialog::eventFilter(watched, event);
 }

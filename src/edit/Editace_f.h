@@ -91,6 +91,9 @@ private:
     QString prefix(const QString &cislo);
     bool zkontrolovatCastku();
     bool ulozit();
+    void zahoditOdmitnute();
+    void posunDatum(int dny);
+    bool klavesyZadavani(QKeyEvent *event);
     void spustitAkci(QAction *akce);
 
     std::unique_ptr<Ui::Editace> ui;

@@ -5,7 +5,9 @@
 #include "edit/SkupinaVoleb.h"
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 #include <utility>
 
@@ -78,9 +80,25 @@ QVariant VazbaDat::hodnota(const QString &pole) const
 void VazbaDat::pripojZobrazeni(QAbstractButton *ovladac, const QString &pole, NaText naText)
 {
     m_ovladace.push_back({ovladac, pole, [ovladac, naText](const QVariant &v, bool) {
-                              ovladac->setText(prazdna(v) ? QString() : naText(v));
+                              zobrazitCely(ovladac, prazdna(v) ? QString() : naText(v));
                           }});
     obnovit();
+}
+
+// A text wider than its control (a long date pattern) ends with "…"; the whole text is in the
+// tooltip and in the accessible name.
+void VazbaDat::zobrazitCely(QAbstractButton *ovladac, const QString &text)
+{
+    const int misto = ovladac->contentsRect().width();
+    const QFontMetrics fm(ovladac->font());
+    if (text.isEmpty() || fm.horizontalAdvance(text) <= misto) {
+        ovladac->setText(text);
+        ovladac->setToolTip(QString());
+    } else {
+        ovladac->setText(fm.elidedText(text, Qt::ElideRight, misto));
+        ovladac->setToolTip(text);
+    }
+    ovladac->setAccessibleName(text);
 }
 
 void VazbaDat::pripojEdit(QLineEdit *ovladac, const QString &pole, ZTextu ztextu, NaText naText)
@@ -89,8 +107,18 @@ void VazbaDat::pripojEdit(QLineEdit *ovladac, const QString &pole, ZTextu ztextu
     const int velikost = i >= 0 && isTextType(m_ds.field(i).type) ? m_ds.field(i).size : 0;
     if (velikost > 0)
         ovladac->setMaxLength(velikost);
-    connect(ovladac, &QLineEdit::textEdited, this,
-            [this, ovladac, pole, ztextu](const QString &text) { zapsatZ(ovladac, pole, ztextu(text)); });
+    // Every change of the text that the binding did not make itself reaches the record: typing,
+    // pasting, and the desktop's accessibility interface (a screen reader or voice control sets
+    // the text as a whole).
+    connect(ovladac, &QLineEdit::textChanged, this, [this, ovladac, pole, ztextu](const QString &text) {
+        if (m_zobrazuje)
+            return;
+        if (!maZaznam()) {
+            obnovit();   // nothing to write into: the control shows the record's (empty) state again
+            return;
+        }
+        zapsatZ(ovladac, pole, ztextu(text));
+    });
     m_ovladace.push_back({ovladac, pole, [ovladac, ztextu, naText, velikost](const QVariant &v, bool vse) {
                               const QString text = prazdna(v) ? QString() : naText(v);
                               // A longer text stored by other means is shown whole, never cut
@@ -131,6 +159,7 @@ void VazbaDat::pripojZavisly(QWidget *ovladac)
 void VazbaDat::obnovit(bool vse)
 {
     const bool zaznam = maZaznam();
+    const QScopedValueRollback<bool> zobrazuje(m_zobrazuje, true);
     for (const Ovladac &o : m_ovladace) {
         o.widget->setEnabled(zaznam);
         if (o.widget != m_zdroj)

@@ -43,7 +43,7 @@ public:
 
     // A display-only text (a flat button, so that a click can act on it).
     void pripojZobrazeni(QAbstractButton *ovladac, const QString &pole, NaText naText);
-    // A single-line edit. ztextu turns the typed text into the field's value (null when the
+    // A single-line edit. ztextu turns the text into the field's value (null when the
     // text gives none); naText shows a value. Text fields are cut to the field's size.
     void pripojEdit(QLineEdit *ovladac, const QString &pole, ZTextu ztextu, NaText naText);
     // A radio group whose item i stands for the stored value hodnoty[i].
@@ -64,12 +64,14 @@ private:
     };
 
     QVariant hodnota(const QString &pole) const;
+    static void zobrazitCely(QAbstractButton *ovladac, const QString &text);
     void zapsatZ(QWidget *zdroj, const QString &pole, const QVariant &hodnota);
 
     Dataset &m_ds;
     std::vector<Ovladac> m_ovladace;
     QList<QWidget *> m_zavisle;
     QWidget *m_zdroj = nullptr;   // the control whose change is being written
+    bool m_zobrazuje = false;     // the controls are being filled from the record
 };
 
 } // namespace kasibo

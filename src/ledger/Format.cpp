@@ -17,6 +17,11 @@ QChar oddelovacDatumu(const QLocale &loc)
 
 } // namespace
 
+void nastavitCeskouLokalizaci()
+{
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+}
+
 QString formatujDatum(const QDate &datum, const QString &vzor)
 {
     if (!datum.isValid())

@@ -7,6 +7,10 @@
 
 namespace kasibo {
 
+// Every text form of the program is Czech whatever the desktop's locale (C, en_US, de_DE ...):
+// makes the Czech locale the default one. Called at start, before any window exists.
+void nastavitCeskouLokalizaci();
+
 // Date display pattern letters: d, dd, ddd, dddd, m, mm, mmm, mmmm, yy, yyyy (letters in any
 // case); text in single or double quotes and every other character stand for themselves,
 // "/" for the locale's date separator. "mmmm" is the month's name as it stands in a date

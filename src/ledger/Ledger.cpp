@@ -1,14 +1,17 @@
 #include "ledger/Ledger.h"
 
+#include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
 #include "ledger/Format.h"
 #include "ledger/SpojeniServeru.h"
 #include "ledger/Schema.h"
+#include "ledger/Zustatek.h"
 
 #include <QAtomicInt>
 #include <QHash>
 #include <QFile>
 #include <QSqlDriver>
+#include <QLocale>
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <QSqlError>
@@ -24,11 +27,6 @@ static void nactiZdroje()
 namespace kasibo {
 
 namespace {
-
-QString textChyby(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
 
 const TINI &vychoziNastaveni()
 {
@@ -126,20 +124,21 @@ void Ledger::pripoj(const QString &cesta)
         QSqlDatabase::removeDatabase(jmeno);
         nastavSpojeni(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno));
     }
+    m_souhrnyZustatku.reset();
     m_db.setDatabaseName(cesta);
     // A database that another connection is writing is waited for a few seconds before a
     // statement gives up.
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs));
     if (!m_db.open())
-        throw DatabaseError(textChyby(m_db.lastError()));
+        throw chybaDatabaze(m_db.lastError());
     // The driver opens any file lazily: only a first statement tells a database from
     // anything else. Reading the schema writes nothing.
     QSqlQuery q(m_db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
-        const QString chyba = textChyby(q.lastError());
+        const DatabaseError chyba = chybaDatabaze(q.lastError());
         q = QSqlQuery();
         m_db.close();
-        throw DatabaseError(chyba);
+        throw chyba;
     }
     for (const QString &prikaz : dialekt().nastaveniSpojeni())
         q.exec(prikaz);
@@ -171,11 +170,11 @@ void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
     m_db.setPassword(heslo);
     m_db.setConnectOptions(volbySpojeni());
     if (!m_db.open())
-        throw DatabaseError(textChyby(m_db.lastError()));
+        throw chybaDatabaze(m_db.lastError());
     QSqlQuery q(m_db);
     for (const QString &prikaz : dialekt().nastaveniSpojeni())
         if (!q.exec(prikaz))
-            throw DatabaseError(textChyby(q.lastError()));
+            throw chybaDatabaze(q.lastError());
 }
 
 bool Ledger::pripojeno() const
@@ -292,6 +291,7 @@ void Ledger::otevriKnihu()
 {
     zkontrolujSloupce();
     m_data->close();
+    m_souhrnyZustatku.reset();
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
@@ -342,8 +342,17 @@ QString Ledger::NoveCisloDokladu()
         }
     }
     if (nejvetsi >= NejvyssiCisloDokladu) {
-        oznam(QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.\r\n"
-                             "Vytvořte novou číselnou řadu dokladů (menu Nástroje)."));
+        // A new series numbers the records 1 to N, so it frees a number only while the table
+        // holds fewer than 9999 of them.
+        const qint64 pocet = jednaHodnota(QStringLiteral("SELECT COUNT(*) FROM Data")).toLongLong();
+        QString text = QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.");
+        if (pocet < NejvyssiCisloDokladu)
+            text += QStringLiteral("\r\nVytvořte novou číselnou řadu dokladů (menu Nástroje).");
+        else
+            text += QStringLiteral("\r\nKniha už obsahuje %1 dokladů, víc čísel čtyřmístná řada nemá; "
+                                   "ani nová číselná řada dokladů žádné číslo neuvolní.")
+                        .arg(QLocale().toString(pocet));
+        oznam(text);
         throw Abort();
     }
     return cisliceDokladu(nejvetsi + 1);
@@ -430,7 +439,7 @@ void Ledger::PriZapisu(Dataset &ds)
     if (!zamek.isEmpty()) {
         QSqlQuery q(m_db);
         if (!q.exec(zamek))
-            throw DatabaseError(textChyby(q.lastError()));
+            throw chybaDatabaze(q.lastError());
     }
     const QString cislo = ds.asString(Pole::CisloDokladu);
     if (!PocetSCislem(cislo.mid(3, 4)))
@@ -480,13 +489,15 @@ void Ledger::zkratPopis(Dataset &ds)
             .arg(nejvic)
             .arg(nejvic + 1)
             .arg(popis.mid(nejvic, 200));
-    if (dotaz && !dotaz(otazka))
+    // Without a way to ask (bulk work, tests) the text is cut as the field demands.
+    if (dotaz && dotaz(QStringLiteral("Pozor!"), otazka, 2) != 6)
         throw Abort();
     ds.setValue(pole, popis.left(nejvic));
 }
 
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
+    m_zahodit = false;
     if (ds.isNull(Pole::Datum)) {
         oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
         throw Abort();
@@ -516,6 +527,8 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
         throw Abort();
     }
     zkratPopis(ds);
+    if (ptatSe())
+        zkontrolujPokladnu(ds);
     const int pohyb = ds.asInteger(Pole::Pohyb);
     const QString cislo = ds.asString(Pole::CisloDokladu);
     if (pohyb == int(Pohyb::Vydaj) || pohyb == int(Pohyb::Prijem)) {
@@ -584,6 +597,79 @@ void Ledger::obnovPoZmeneJinde()
         return;
     }
     emit zmenaJinde();
+}
+
+// --- the cash box's guards -------------------------------------------------------------
+
+// The guard's own index and monthly sums come with its first query, not with opening the
+// ledger: a file that is only looked at stays as it was.
+bool Ledger::souhrnyZustatku()
+{
+    if (!m_souhrnyZustatku)
+        m_souhrnyZustatku = ZajistiSouhrnyZustatku(m_db);
+    return *m_souhrnyZustatku;
+}
+
+void Ledger::zeptatSe(const QString &text)
+{
+    switch (dotaz(QString::fromLatin1(NadpisStraze), text, 3)) {
+    case 6:
+        return;
+    case 2:
+        m_zahodit = true;
+        throw Abort();
+    default:
+        throw Abort();
+    }
+}
+
+void Ledger::zkontrolujPokladnu(Dataset &ds)
+{
+    const int datum = ds.fieldByName(QStringLiteral("Datum"));
+    const int pohyb = ds.fieldByName(QStringLiteral("Pohyb"));
+    const int castka = ds.fieldByName(QStringLiteral("Castka"));
+    const bool novy = ds.state() == DatasetState::Insert;
+    const bool ulozeny = !novy && ds.currentRow() >= 0;
+
+    // A stored record asks only about what changed: renumbering, a new description or any other
+    // change that leaves the amount alone asks nothing.
+    const qint64 kolik = ds.value(castka).toLongLong();
+    const bool zmenaCastky = !ulozeny || ds.rowValue(ds.currentRow(), castka).toLongLong() != kolik;
+    if (zmenaCastky && NadLimitemHotovosti(kolik, nastaveni().LimitHotovosti))
+        zeptatSe(TextLimituHotovosti(kolik, nastaveni().LimitHotovosti));
+
+    ZmenaKnihy zmena;
+    zmena.nova = PolohaZaznamu{ds.value(datum).toDateTime().date(), PohybPokladny(ds.value(pohyb), ds.value(castka))};
+    if (ulozeny) {
+        const int radek = ds.currentRow();
+        zmena.id = ds.value(QStringLiteral("Id"));
+        zmena.puvodni = PolohaZaznamu{ds.rowValue(radek, datum).toDateTime().date(),
+                                      PohybPokladny(ds.rowValue(radek, pohyb), ds.rowValue(radek, castka))};
+        if (zmena.puvodni->datum == zmena.nova->datum && zmena.puvodni->pohyb == zmena.nova->pohyb)
+            return;
+    }
+    // Only an expense, or an income taken away or made smaller, can lower a balance.
+    if (zmena.nova->pohyb >= 0 && !(zmena.puvodni && zmena.puvodni->pohyb > 0))
+        return;
+    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku()))
+        zeptatSe(TextZapornehoZustatku(*zaporny, false));
+}
+
+bool Ledger::OveritOdstraneni()
+{
+    Dataset &ds = *m_data;
+    if (!ptatSe() || !ds.isOpen() || ds.state() != DatasetState::Browse || ds.currentRow() < 0)
+        return true;
+    ZmenaKnihy zmena;
+    zmena.id = ds.value(QStringLiteral("Id"));
+    zmena.puvodni = PolohaZaznamu{ds.asDateTime(QStringLiteral("Datum")).date(),
+                                  PohybPokladny(ds.value(QStringLiteral("Pohyb")), ds.value(QStringLiteral("Castka")))};
+    if (zmena.puvodni->pohyb <= 0)   // taking out an expense only raises the balances after it
+        return true;
+    const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku());
+    if (!zaporny)
+        return true;
+    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), 3) == 6;
 }
 
 } // namespace kasibo

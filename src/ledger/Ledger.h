@@ -15,6 +15,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace kasibo {
 
@@ -82,8 +84,31 @@ public:
 
     // Shows a refusal to the user (an information box in the program).
     std::function<void(const QString &)> zprava;
-    // Asks the user a yes/no question; true for Yes. Unset: the answer is Yes.
-    std::function<bool(const QString &)> dotaz;
+    // Asks the user before a questionable save or deletion: caption, text and kind as a question
+    // box takes them; answers 6 Yes, 7 No, 2 Cancel. The main window sets it; without it the
+    // cash box's guards (negative balance, cash limit) ask nothing and cost nothing.
+    std::function<int(const QString &, const QString &, int)> dotaz;
+
+    // Work that posts many records at once (renumbering, imports) asks nothing while one lives.
+    class BezDotazu
+    {
+    public:
+        explicit BezDotazu(Ledger &l) : m_l(l) { ++m_l.m_bezDotazu; }
+        ~BezDotazu() { --m_l.m_bezDotazu; }
+        BezDotazu(const BezDotazu &) = delete;
+        BezDotazu &operator=(const BezDotazu &) = delete;
+
+    private:
+        Ledger &m_l;
+    };
+
+    // True (once) after the user answered Cancel to a guard's question: the save was refused and
+    // the record is to be dropped as well.
+    bool zahoditZmenu() { return std::exchange(m_zahodit, false); }
+
+    // Before the current record is deleted: whether taking it out would push the balance below
+    // zero, and if so, whether the user still wants it gone. True: delete.
+    bool OveritOdstraneni();
 
     // --- rules and queries -----------------------------------------------------------
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
@@ -124,6 +149,13 @@ signals:
 private:
     void oznam(const QString &text);
     void nastavSpojeni(QSqlDatabase db);
+    bool ptatSe() const { return dotaz && m_bezDotazu == 0; }
+    // The answer to a guard's question: Yes goes on, No refuses the save, Cancel refuses it and
+    // marks the record to be dropped.
+    void zeptatSe(const QString &text);
+    void zkontrolujPokladnu(Dataset &ds);
+    bool souhrnyZustatku();
+    void declareLedgerFields(Dataset &ds);
     void zkratPopis(Dataset &ds);
     void zkontrolujSloupce();
     QString m_zmenaCisla;    // told after the save that gave the record another number
@@ -137,6 +169,9 @@ private:
     const TINI *m_ini = nullptr;
     QTimer m_casovacObnovy;
     bool m_cekaObnova = false;
+    int m_bezDotazu = 0;
+    std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
+    bool m_zahodit = false;
 };
 
 } // namespace kasibo

@@ -1,5 +1,6 @@
 #include "ledger/NovaRada.h"
 
+#include "data/ChybyDatabaze.h"
 #include "data/Dataset.h"
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
@@ -18,11 +19,6 @@ namespace {
 const QString poleId = Pole::Id;
 const QString poleCislo = Pole::CisloDokladu;
 const QString polePohyb = Pole::Pohyb;
-
-QString textChyby(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
 
 // The Id of the current record, null when there is none.
 QVariant aktualniId(Dataset &ds)
@@ -84,6 +80,8 @@ bool NovaRadaDokladu(Ledger &ledger)
 {
     Dataset &ds = ledger.data();
     const QVariant puvodniId = aktualniId(ds);
+    // Thousands of saves of numbers alone: the cash box's questions have nothing to ask here.
+    const Ledger::BezDotazu bezDotazu(ledger);
 
     // Guards, released in reverse order on every path: first the return to the remembered
     // record, then the linked controls come back with one refresh.
@@ -114,11 +112,11 @@ bool NovaRadaDokladu(Ledger &ledger)
     const bool uzamceno = !zamek.isEmpty();
     if (uzamceno) {
         if (!db.transaction())
-            throw DatabaseError(textChyby(db.lastError()));
+            throw chybaDatabaze(db.lastError());
         QSqlQuery q(db);
         for (const QString &sql : zamek) {
             if (!q.exec(sql)) {
-                const QString chyba = textChyby(q.lastError());
+                const QString chyba = chybaDatabaze(q.lastError()).message();
                 q = QSqlQuery();
                 db.rollback();
                 throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
@@ -155,7 +153,7 @@ bool NovaRadaDokladu(Ledger &ledger)
 
     const QDate posledniDatum = ledger.PosledniDatum;
     if (!uzamceno && !db.transaction())
-        throw DatabaseError(textChyby(db.lastError()));
+        throw chybaDatabaze(db.lastError());
 
     // Everything back as it was: the file by the rollback, the ledger read again from it.
     auto vratZpet = [&] {
@@ -176,7 +174,7 @@ bool NovaRadaDokladu(Ledger &ledger)
                    return predponaDokladu(Pohyb(d.value(pohyb).toInt()));
                });
         if (hotovo && !db.commit())
-            throw DatabaseError(textChyby(db.lastError()));
+            throw chybaDatabaze(db.lastError());
     } catch (...) {
         vratZpet();
         throw;
@@ -202,12 +200,12 @@ void ObnovaSetrideni(Ledger &ledger)
     }
     QSqlDatabase db = ledger.databaze();
     if (!db.transaction())
-        throw DatabaseError(textChyby(db.lastError()));
+        throw chybaDatabaze(db.lastError());
     try {
         QSqlQuery q(db);
         for (const QString &sql : zamek)
             if (!q.exec(sql))
-                throw DatabaseError(textChyby(q.lastError()));
+                throw chybaDatabaze(q.lastError());
         ledger.otevriKnihu();
     } catch (...) {
         db.rollback();

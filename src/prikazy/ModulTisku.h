@@ -26,7 +26,7 @@ QString NazevModuluTisku();
 class ModulTisku
 {
 public:
-    // `cestaProgramu`: the program folder (read at every call); `okno`: the window the
+    // `cestaProgramu`: the module's folder (read at every call); `okno`: the window the
     // module's windows belong to.
     ModulTisku(const QString &cestaProgramu, QWidget *okno);
 

@@ -11,6 +11,7 @@
 #include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
 #include "print/Sestavy.h"
+#include "print/Partneri.h"
 #include "dialogy/UdajeNaDoklad_f.h"
 
 #include <QDir>
@@ -33,14 +34,14 @@ struct ZavriSestavu
 
 } // namespace
 
-TiskPrikazy::TiskPrikazy(Ledger &ledger, const QString &cestaProgramu, QWidget *okno)
-    : m_ledger(ledger), m_cestaProgramu(cestaProgramu), m_okno(okno), m_modul(cestaProgramu, okno)
+TiskPrikazy::TiskPrikazy(Ledger &ledger, const Umisteni &umisteni, QWidget *okno)
+    : m_ledger(ledger), m_umisteni(umisteni), m_okno(okno), m_modul(umisteni.slozkaModulu(), okno)
 {
 }
 
 QString TiskPrikazy::sablona(const char *relativni) const
 {
-    return QDir(m_cestaProgramu).absoluteFilePath(QString::fromLatin1(relativni));
+    return m_umisteni.sablona(QString::fromLatin1(relativni));
 }
 
 void TiskPrikazy::tiskniSestavu(const DotazSestavy &dotaz, const QString &sablona, const QString &titulek,
@@ -84,7 +85,7 @@ void TiskPrikazy::Akce_Tisk_MesicniObdobiExecute()
 void TiskPrikazy::Akce_Tisk_RocniObdobiExecute()
 {
     quint16 rok = RokData(Clock::today().startOfDay());
-    if (!VyberRok(rok, 2010, QString()))
+    if (!VyberRok(rok, quint16(OdRokuVyberu(m_ledger)), QString()))
         return;
     const qint64 prijem = PrijemPredDatem(m_ledger, 1, rok);
     const qint64 vydaj = VydajPredDatem(m_ledger, 1, rok);
@@ -103,13 +104,24 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
     const int pohyb = ds.asInteger(Pole::Pohyb);
     QString udaje;
     {
+        Partneri partneri(m_ledger.databaze());
         TUdajeNaDoklad dialog(m_okno);
         dialog.setWindowTitle(QStringLiteral("Doplnění údajů %1 hotovosti")
                                   .arg(pohyb == int(Pohyb::Prijem) ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
+        // The remembered parties are a comfort: a file that cannot hold them still prints.
+        try {
+            dialog.nabidnoutPartnery(partneri.vsichni());
+        } catch (const DatabaseError &) {
+        }
         const int vysledek = spustDialog(dialog);
         udaje = dialog.Udaje;
         if (vysledek != QDialog::Accepted)
             return;
+        // The next voucher offers this party again.
+        try {
+            partneri.zapamatuj(dialog.partner());
+        } catch (const DatabaseError &) {
+        }
     }
     const TINI &ini = m_ledger.nastaveni();
     const int datum = ds.fieldByName(Pole::Datum);

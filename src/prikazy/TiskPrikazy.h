@@ -6,13 +6,14 @@
 // actions, each through spustPrikaz (the handlers throw what they do not handle, such as the
 // module's EDLLLoadError or a database error):
 //
-//     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, CestaProgramu, this);
+//     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
 //     void THlavni::Akce_Tisk_PokladniKnihaExecute() { m_tisk->Akce_Tisk_PokladniKnihaExecute(); }
 //     ...
 //
 // TB_TiskClick (the menu under the tool button) stays with the main window.
 
 #include "prikazy/ModulTisku.h"
+#include "settings/Umisteni.h"
 
 #include <QString>
 
@@ -25,9 +26,9 @@ class Ledger;
 class TiskPrikazy
 {
 public:
-    // `cestaProgramu` is read at every command (the main window's CestaProgramu);
-    // the settings come from the ledger (Ledger::nastaveni()).
-    TiskPrikazy(Ledger &ledger, const QString &cestaProgramu, QWidget *okno);
+    // `umisteni` (the main window's) says where the module and the templates are; the settings
+    // come from the ledger (Ledger::nastaveni()).
+    TiskPrikazy(Ledger &ledger, const Umisteni &umisteni, QWidget *okno);
 
     void Akce_Tisk_PokladniKnihaExecute();
     void Akce_Tisk_MesicniObdobiExecute();
@@ -39,7 +40,7 @@ public:
     QString VerzeTiskovehoModulu() { return m_modul.VerzeTiskovehoModulu(); }
 
     ModulTisku &modul() { return m_modul; }
-    // The template's full path in the program folder.
+    // The template's full path: the user's copy, else the program's.
     QString sablona(const char *relativni) const;
 
 private:
@@ -49,7 +50,7 @@ private:
                        const QString &parametry, bool rozsirena);
 
     Ledger &m_ledger;
-    const QString &m_cestaProgramu;
+    const Umisteni &m_umisteni;
     QWidget *m_okno;
     ModulTisku m_modul;
 };

@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 
 namespace kasibo {
@@ -86,6 +87,7 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz)
     ds.close();
     ds.clearDeclaredFields();
     deklarujPoleKnihy(ds);
+    ds.declareField(Pole::Id, FieldType::Integer);   // a view's column: the key is a plain number here
     if (dotaz.sMesicem)
         ds.declareField(QStringLiteral("Mesic"), FieldType::Integer);
     ds.declareField(QStringLiteral("Rok"), FieldType::Integer);
@@ -102,6 +104,30 @@ qint64 PrijemPredDatem(Ledger &ledger, int mesic, int rok)
 qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok)
 {
     return soucetPred(ledger, mesic, rok, Pohyb::Vydaj, QStringLiteral("CelkemVydaj"));
+}
+
+int OdRokuVyberu(Ledger &ledger)
+{
+    // The ledger holds every record already (in whatever order the user sorted it): its
+    // earliest year needs no query, so that a cancelled picker leaves the database untouched.
+    Dataset &ds = ledger.data();
+    int rok = PrvniRokVyberu;
+    if (!ds.isOpen())
+        return rok;
+    const int pole = ds.fieldByName(QStringLiteral("Datum"));
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const QVariant v = ds.rowValue(r, pole);
+        QDate d;
+        if (v.typeId() == QMetaType::QDate)
+            d = v.toDate();
+        else if (v.typeId() == QMetaType::QDateTime)
+            d = v.toDateTime().date();
+        else
+            d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        if (d.isValid())
+            rok = std::min(rok, d.year());
+    }
+    return rok;
 }
 
 QString ParametryCeleKnihy(const TINI &ini)

@@ -44,6 +44,11 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz);
 qint64 PrijemPredDatem(Ledger &ledger, int mesic, int rok);
 qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok);
 
+// The year report's picker offers years from the earlier of 2010 and the year of the ledger's
+// first record, so that an older book still gets its year reports.
+inline constexpr int PrvniRokVyberu = 2010;
+int OdRokuVyberu(Ledger &ledger);
+
 // Parameter strings: names and values alternating, joined by "|".
 QString ParametryCeleKnihy(const TINI &ini);
 QString ParametryMesice(const TINI &ini, int mesic, int rok, qint64 pocPrijem, qint64 pocVydaj);

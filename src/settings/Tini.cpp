@@ -21,6 +21,8 @@ TINI nactiNastaveni(const QString &cesta)
     ini.DIC = f.cti(s, QStringLiteral("DIC"));
     ini.Tel = f.cti(s, QStringLiteral("Tel"));
     ini.Email = f.cti(s, QStringLiteral("Email"));
+    ini.SlozkaZaloh = f.cti(s, QStringLiteral("SlozkaZaloh"));
+    ini.LimitHotovosti = f.ctiCislo(s, QStringLiteral("LimitHotovosti"), ini.LimitHotovosti);
     return ini;
 }
 
@@ -28,7 +30,7 @@ TINI bezZalomeni(const TINI &ini)
 {
     TINI t = ini;
     for (QString *pole : {&t.NazevSubjektu, &t.JmenoPokladnika, &t.FormatDatumu, &t.Ulice, &t.PSC, &t.Mesto, &t.IC,
-                          &t.DIC, &t.Tel, &t.Email})
+                          &t.DIC, &t.Tel, &t.Email, &t.SlozkaZaloh})
         *pole = bezZalomeni(*pole);
     return t;
 }
@@ -49,6 +51,12 @@ void ulozNastaveni(const QString &cesta, const TINI &ini)
     f.zapis(s, QStringLiteral("DIC"), ini.DIC);
     f.zapis(s, QStringLiteral("Tel"), ini.Tel);
     f.zapis(s, QStringLiteral("Email"), ini.Email);
+    // The backup folder is a later key: a file that never had it keeps its eleven lines
+    // until a folder is set.
+    const QString chybi(QChar(1));
+    if (!ini.SlozkaZaloh.isEmpty() || f.cti(s, QStringLiteral("SlozkaZaloh"), chybi) != chybi)
+        f.zapis(s, QStringLiteral("SlozkaZaloh"), ini.SlozkaZaloh);
+    f.zapis(s, QStringLiteral("LimitHotovosti"), QString::number(ini.LimitHotovosti));
     f.uloz(cesta);
 }
 

@@ -18,6 +18,8 @@ struct TINI
     QString DIC;
     QString Tel;
     QString Email;
+    QString SlozkaZaloh;       // folder of automatic backups; empty: "Zalohy" beside the ledger
+    int LimitHotovosti = 270000;   // a single record above it asks whether it was paid in cash; 0 off
 
     bool operator==(const TINI &) const = default;
 };
@@ -29,7 +31,8 @@ inline constexpr const char *SouborNastaveni = "Kasibo.ini";
 TINI nactiNastaveni(const QString &cesta);
 // The record with every line break in its texts turned into a space (what a settings field holds).
 TINI bezZalomeni(const TINI &ini);
-// Writes the eleven keys in their order, keeping every other line of the file.
+// Writes the eleven keys in their order (and SlozkaZaloh when set or already in the file),
+// keeping every other line of the file.
 // Throws FileError naming the file; the old file then stays as it was. A text holding a line
 // break is refused the same way (pass the record through bezZalomeni first).
 void ulozNastaveni(const QString &cesta, const TINI &ini);

@@ -3,6 +3,7 @@
 
 #include "app/Hlavni_f.h"
 #include "app/LedgerModel.h"
+#include "app/Prostredi.h"
 #include "data/Clock.h"
 #include "dialogy/Prikaz.h"
 #include "ledger/Format.h"
@@ -14,11 +15,13 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace kasibo;
@@ -78,6 +81,12 @@ struct Okno
     bool on(const char *a) { return akce(a)->isEnabled(); }
     void run(const char *a) { akce(a)->trigger(); }
 };
+
+// A money text as written, the space being the Czech thousands separator (a no-break space).
+QString kc(const char *text)
+{
+    return QString::fromUtf8(text).replace(u' ', QChar(0x00A0)).replace(QStringLiteral("\u00A0Kč"), QStringLiteral(" Kč"));
+}
 
 } // namespace
 
@@ -150,11 +159,25 @@ private slots:
         Okno o(3);
         o.run("Akce_NaKonec");
         QCOMPARE(o.ds().recNo(), 3);
-        o.w->Akce_VpredExecute();   // called directly: the action is off here
+        // Called directly (the actions are off at the ends): the same handler that moves
+        // inside the ledger stops at its end.
+        o.w->Akce_VzadExecute();
+        QCOMPARE(o.ds().recNo(), 2);
+        o.w->Akce_VpredExecute();
         QCOMPARE(o.ds().recNo(), 3);
+        o.w->Akce_VpredExecute();
+        QCOMPARE(o.ds().recNo(), 3);
+        QVERIFY(!o.ds().eof() || o.ds().recNo() == 3);
+        QCOMPARE(o.ds().asString("CisloDokladu"), QStringLiteral("PPD0003"));
         o.run("Akce_NaZacatek");
+        QCOMPARE(o.ds().recNo(), 1);
+        o.w->Akce_VpredExecute();
+        QCOMPARE(o.ds().recNo(), 2);
         o.w->Akce_VzadExecute();
         QCOMPARE(o.ds().recNo(), 1);
+        o.w->Akce_VzadExecute();
+        QCOMPARE(o.ds().recNo(), 1);
+        QCOMPARE(o.ds().asString("CisloDokladu"), QStringLiteral("PPD0001"));
         o.run("Akce_Vpred");
         QCOMPARE(o.label("La_Pocitadlo"), QStringLiteral("2 z 3"));
         // The grid follows the ledger.
@@ -172,15 +195,16 @@ private slots:
         // A changed record is saved by the move; the totals follow.
         o.ds().edit();
         o.ds().setValue("Castka", 1500);
+        tp.answers << QMessageBox::Yes;   // the balance goes below zero
         o.run("Akce_Vpred");
         QCOMPARE(o.ds().state(), DatasetState::Browse);
         QCOMPARE(o.ds().recNo(), 3);
-        QCOMPARE(o.label("La_Vydaj"), FormatPenez(1500));
+        QCOMPARE(o.label("La_Vydaj"), kc("1 500,00 Kč"));
         // A refused save prevents the move.
         o.ds().edit();
         o.ds().setValue("Castka", QVariant());
         o.run("Akce_NaZacatek");
-        QCOMPARE(tp.texts(), QStringList{"Musí být vyplněná kolonka Částka!"});
+        QCOMPARE(tp.texts().mid(1), QStringList{"Musí být vyplněná kolonka Částka!"});
         QCOMPARE(o.ds().state(), DatasetState::Edit);
         QCOMPARE(o.ds().recNo(), 3);
         o.ds().cancel();
@@ -190,18 +214,18 @@ private slots:
     {
         TestPresenter tp;
         Okno o(2);   // income 100, expense 100
-        QCOMPARE(o.label("La_Prijem"), FormatPenez(100));
+        QCOMPARE(o.label("La_Prijem"), QStringLiteral("100,00 Kč"));
         QCOMPARE(o.label("La_Zustatek"), QStringLiteral("0,00 Kč"));
         o.ds().append();
         o.ds().setValue("Pohyb", 1);
         o.ds().setValue("Castka", 1400);
-        QCOMPARE(o.label("La_Prijem"), FormatPenez(100));   // not before the save
+        QCOMPARE(o.label("La_Prijem"), QStringLiteral("100,00 Kč"));   // not before the save
         QVERIFY(o.ds().post());
-        QCOMPARE(o.label("La_Prijem"), FormatPenez(1500));
-        QCOMPARE(o.label("La_Zustatek"), FormatPenez(1400));
+        QCOMPARE(o.label("La_Prijem"), kc("1 500,00 Kč"));
+        QCOMPARE(o.label("La_Zustatek"), kc("1 400,00 Kč"));
         tp.answers << QMessageBox::Yes;
         o.run("Akce_Smazat");
-        QCOMPARE(o.label("La_Prijem"), FormatPenez(100));
+        QCOMPARE(o.label("La_Prijem"), QStringLiteral("100,00 Kč"));
         QCOMPARE(o.label("La_Pocitadlo"), QStringLiteral("2 z 2"));
     }
 
@@ -245,19 +269,21 @@ private slots:
     void goToRecord_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("answered");   // what the picker holds when OK is pressed
         QTest::addColumn<int>("expected");
-        QTest::newRow("another record") << "120" << 120;
-        QTest::newRow("the same record") << "10" << 10;
-        QTest::newRow("out of range keeps the last valid") << "300" << 10;
+        QTest::newRow("another record") << "120" << 120 << 120;
+        QTest::newRow("the same record") << "10" << 10 << 10;
+        QTest::newRow("out of range keeps the last valid") << "300" << 10 << 10;
     }
     void goToRecord()
     {
         QFETCH(QString, typed);
+        QFETCH(int, answered);
         QFETCH(int, expected);
         TestPresenter tp;
         Okno o(250);
         o.ds().setRecNo(10);
-        int offered = -1, minimum = -1, maximum = -1;
+        int offered = -1, minimum = -1, maximum = -1, held = -1;
         tp.nextDialog = [&](QDialog *d) {
             auto *sb = d->findChild<QSpinBox *>("Ed_Cislo");
             offered = sb->value();
@@ -266,15 +292,21 @@ private slots:
             sb->selectAll();
             QTest::keyClicks(sb, typed);
             d->findChild<QPushButton *>("Tl_Ok")->click();
+            held = sb->value();
             return d->result();
         };
         o.aktivuj();
+        QSignalSpy moves(&o.ds(), &Dataset::currentRowChanged);
         QTest::keyClick(o.w.get(), Qt::Key_G, Qt::ControlModifier);
         QCOMPARE(tp.dialogs, QStringList{"Přejít na záznam ..."});
         QCOMPARE(offered, 10);
         QCOMPARE(minimum, 1);
         QCOMPARE(maximum, 250);
+        QCOMPARE(held, answered);
         QCOMPARE(o.ds().recNo(), expected);
+        QCOMPARE(o.ds().asString("CisloDokladu"), QStringLiteral("%1%2").arg(expected % 2 ? "PPD" : "VPD").arg(expected, 4, 10, QLatin1Char('0')));
+        // Where the ledger stays, it is not even moved there and back.
+        QCOMPARE(moves.isEmpty(), expected == 10);
     }
 
     void helpWithoutFile()
@@ -296,7 +328,9 @@ private slots:
     {
         TestPresenter tp;
         Okno o(0);
-        o.w->DBGrid1DblClick();   // empty ledger: nothing
+        o.aktivuj();
+        QWidget *plocha = o.w->DBGrid1()->viewport();
+        QTest::mouseDClick(plocha, Qt::LeftButton, {}, QPoint(50, 10));   // empty ledger: nothing
         QVERIFY(tp.dialogs.isEmpty());
         o.aktivuj();
         QTest::keyClick(o.w.get(), Qt::Key_Insert);   // the dialog is cancelled by the presenter
@@ -304,8 +338,103 @@ private slots:
         QCOMPARE(o.ds().state(), DatasetState::Browse);
         QCOMPARE(o.ds().recordCount(), 0);
         Okno p(3);
-        p.w->DBGrid1DblClick();
+        p.aktivuj();
+        QTableView *g = p.w->DBGrid1();
+        // Below the last row: nothing.
+        const QRect posledni = g->visualRect(p.w->model()->index(2, 2));
+        QVERIFY(posledni.bottom() + 20 < g->viewport()->height());
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, QPoint(posledni.center().x(), posledni.bottom() + 15));
+        QCOMPARE(tp.dialogs.size(), 1);
+        // On a row: the correction of that record.
+        const QPoint radek = g->visualRect(p.w->model()->index(1, 2)).center();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, radek);
+        QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, radek);
+        QCOMPARE(tp.dialogs.size(), 2);
         QCOMPARE(tp.dialogs.last(), QStringLiteral("Oprava záznamu"));
+        QCOMPARE(p.ds().recNo(), 2);
+        // Enter on the grid opens the current record as well.
+        p.aktivuj();
+        p.w->DBGrid1()->setFocus();
+        QTest::keyClick(p.w->DBGrid1(), Qt::Key_Return);
+        QCOMPARE(tp.dialogs, (QStringList{"Nový záznam", "Oprava záznamu", "Oprava záznamu"}));
+    }
+
+    // The smallest window keeps a client area of 804 x 538 under its menu bar; the tool bar
+    // is 29 high with separators 8 wide; with 100 000 records the counter shows in full beside
+    // the mode.
+    void smallestWindow()
+    {
+        // In the program's own font.
+        const QFont predtim = QApplication::font();
+        QApplication::setFont(pismoAplikace());
+        struct Vratit
+        {
+            QFont f;
+            ~Vratit() { QApplication::setFont(f); }
+        } vratit{predtim};
+        TestPresenter tp;
+        Okno o(100000);
+        o.aktivuj();
+        o.w->resize(o.w->minimumSize());
+        QCoreApplication::processEvents();
+        QCOMPARE(o.w->width(), 804);
+        QCOMPARE(o.w->height() - o.w->menuBar()->height(), 538);
+        auto *tb = o.w->findChild<QToolBar *>("ToolBar1");
+        QCOMPARE(tb->height(), 29);
+        for (int i = 1; i <= 6; ++i) {
+            QAction *a = tb->findChild<QAction *>(QStringLiteral("TB_Separator%1").arg(i));
+            QVERIFY(a);
+            QCOMPARE(tb->widgetForAction(a)->width(), 8);
+        }
+        QCOMPARE(o.label("La_Pocitadlo"), QStringLiteral("1 z 100000"));
+        QLabel *pocitadlo = o.w->findChild<QLabel *>("La_Pocitadlo");
+        QLabel *rezim = o.w->findChild<QLabel *>("La_Rezim");
+        QCOMPARE(rezim->text(), QStringLiteral("[Prohlížení]"));
+        QVERIFY(pocitadlo->width() >= pocitadlo->fontMetrics().horizontalAdvance(pocitadlo->text()));
+        QVERIFY(pocitadlo->geometry().right() < rezim->geometry().left());
+        if (const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS"); !kam.isEmpty())
+            o.w->grab().save(kam + "/hlavni-okno-100000.png");
+    }
+
+    // The balance below zero stands out in red (maroon otherwise); deleting an income that
+    // would leave it there asks once more after the usual question.
+    void negativeBalance()
+    {
+        TestPresenter tp;
+        Okno o(3);   // income 100, expense 100, income 100
+        auto nejcervenejsi = [&o] {
+            const QImage obraz = o.w->findChild<QLabel *>("La_Zustatek")->grab().toImage();
+            int cervena = 0;
+            for (int y = 0; y < obraz.height(); ++y)
+                for (int x = 0; x < obraz.width(); ++x) {
+                    const QColor c = obraz.pixelColor(x, y);
+                    if (c.green() < 60 && c.blue() < 60)
+                        cervena = std::max(cervena, c.red());
+                }
+            return cervena;
+        };
+        o.aktivuj();
+        QVERIFY2(nejcervenejsi() < 190, qPrintable(QString::number(nejcervenejsi())));   // maroon
+        o.ds().append();
+        o.ds().setValue("Pohyb", 0);
+        o.ds().setValue("Castka", 150);
+        tp.answers << QMessageBox::Yes;
+        QVERIFY(o.ds().post());
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
+        QVERIFY2(nejcervenejsi() > 230, qPrintable(QString::number(nejcervenejsi())));
+        const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+        if (!kam.isEmpty())
+            o.w->grab().save(kam + "/zaporny-zustatek.png");
+
+        o.ds().first();   // PPD0001
+        tp.answers << QMessageBox::Yes << QMessageBox::No;
+        o.run("Akce_Smazat");
+        QCOMPARE(tp.messages.size(), 3);
+        QVERIFY(tp.messages[2].text.startsWith(QStringLiteral("Po odstranění záznamu by zůstatek pokladny")));
+        QCOMPARE(o.ds().recordCount(), 4);
+        QCOMPARE(o.label("La_Zustatek"), FormatPenez(-50));
     }
 
     // Not a check: with KASIBO_SCREENSHOTS set, saves pictures of the window for the README.
@@ -361,6 +490,7 @@ private slots:
         o.ds().setValue("Pohyb", 0);
         o.ds().setValue("Castka", 5);
         QCOMPARE(o.w->model()->rowCount(), 31);
+        tp.answers << QMessageBox::Yes;   // the balance goes below zero
         QVERIFY(o.ds().post());
         o.ds().setRecNo(5);
         o.ds().remove();

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
@@ -39,6 +40,7 @@ class TestStartup : public QObject
 private slots:
     void initTestCase()
     {
+        QCoreApplication::setApplicationName(QStringLiteral("Kasibo"));
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         Clock::setToday(QDate(2024, 5, 20));
     }
@@ -77,8 +79,10 @@ private slots:
             if (a->objectName().startsWith("Akce_") && a->isEnabled())
                 enabled << a->objectName();
         enabled.sort();
-        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_Novy",
-                                       "Akce_OProgramu", "Akce_ObnovaSetrideni"}));
+        // Backup, restore and import make sense on an empty ledger too.
+        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_NacistExport", "Akce_Napoveda", "Akce_Nastaveni",
+                                       "Akce_Novy", "Akce_OProgramu", "Akce_ObnovaSetrideni", "Akce_Obnovit",
+                                       "Akce_Zalohovat"}));
 
         // The grid: five columns with their titles and widths, read-only, whole rows.
         QTableView *g = w.DBGrid1();
@@ -88,8 +92,13 @@ private slots:
             titles << m->headerData(i, Qt::Horizontal).toString();
         QCOMPARE(titles, (QStringList{"Datum", "Číslo dokladu", "Popis", "Pohyb", "Částka v Kč"}));
         QCOMPARE(g->columnWidth(0), 100);
-        QVERIFY(g->columnWidth(2) <= 455);
+        // The description gives back what the others took for their titles, never more than half.
+        QVERIFY2(g->columnWidth(2) >= 455 / 2 && g->columnWidth(2) <= 455, qPrintable(QString::number(g->columnWidth(2))));
         QVERIFY(g->columnWidth(1) >= 70);   // at least its set width, wide enough for its title
+        int soucet = 0;
+        for (int i = 0; i < m->columnCount(); ++i)
+            soucet += g->columnWidth(i);
+        QVERIFY2(soucet >= 100 + 70 + 455 / 2 + 65 && soucet <= 804, qPrintable(QString::number(soucet)));
         QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(g->selectionBehavior(), QAbstractItemView::SelectRows);
     }
@@ -112,7 +121,7 @@ private slots:
             QVERIFY(w.FormCreate());
             QVERIFY(tp.messages.isEmpty());
             QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
-            QCOMPARE(text(w, "La_Prijem"), FormatPenezTest(1500));
+            QCOMPARE(text(w, "La_Prijem"), QStringLiteral("1\u00A0500,00 Kč"));
             QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), QStringLiteral("05.03.2009"));
             QCOMPARE(w.model()->index(0, LedgerModel::SlCastka).data().toString(), QStringLiteral("1500"));
         }
@@ -140,7 +149,9 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("garbage file") << "garbage" << "Pokladní kniha"
                                       << "Selhalo připojení k databázi. Aplikace bude ukončena.";
-        QTest::newRow("read-only folder") << "readonly" << "Pokladní kniha"
+        // A folder that cannot be written is an installed program's: the ledger goes to the
+        // user's data folder, and fails when that cannot be made either.
+        QTest::newRow("read-only folders") << "readonly" << "Pokladní kniha"
                                           << "Nebyl nalezen soubor databáze \"%1\" a pokus o jeho nové založení "
                                              "selhal.\r\nAplikace bude ukončena.";
         QTest::newRow("table cannot be created")
@@ -154,17 +165,23 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, message);
         QTemporaryDir d;
-        const QString soubor = d.filePath("Kasibo.mdb");
+        QTemporaryDir data;
+        QString soubor = d.filePath("Kasibo.mdb");
         std::unique_ptr<ReadOnlyDir> ro;
+        std::unique_ptr<ReadOnlyDir> roData;
         if (kind == "garbage")
             zapisSoubor(soubor, QByteArray("Toto není databáze, ale dopis.\r\n").repeated(200));
         else if (kind == "view")
             sqlNaSoubor(soubor, {"CREATE VIEW Data AS SELECT 1 AS x"});
         else {
             ro = std::make_unique<ReadOnlyDir>(d.path());
-            if (!ro->ok())
+            roData = std::make_unique<ReadOnlyDir>(data.path());
+            if (!ro->ok() || !roData->ok())
                 QSKIP("cannot make a folder read-only here");
+            qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+            soubor = data.filePath("Kasibo/Kasibo.mdb");
         }
+        const auto obnov = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
         const QByteArray pred = nactiSoubor(soubor);
         TestPresenter tp;
         THlavni w(d.path());
@@ -220,6 +237,35 @@ private slots:
         }
     }
 
+    // The bin/ of an installation: the ledger and a settings file are made in the user's data
+    // folder on the first start, nothing beside the executable; the next start finds them.
+    void installedProgramKeepsLedgerInDataFolder()
+    {
+        QTemporaryDir d;
+        const QString bin = d.filePath("usr/bin");
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QDir().mkpath(d.filePath("usr/share/kasibo/Ses")));
+        qputenv("XDG_DATA_HOME", d.filePath("domov").toLocal8Bit());
+        const auto obnov = qScopeGuard([] { qunsetenv("XDG_DATA_HOME"); });
+        const QString data = d.filePath("domov/Kasibo");
+        for (int start = 0; start < 2; ++start) {
+            TestPresenter tp;
+            THlavni w(bin);
+            QVERIFY(!w.umisteni().prenosne());
+            QVERIFY(w.FormCreate());
+            QVERIFY(tp.messages.isEmpty());
+            QVERIFY(w.ledger().ExistujeTabulka("Data"));
+            if (start == 1)
+                QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
+            else
+                QSqlQuery(w.ledger().databaze()).exec("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                           "VALUES ('2024-05-20', 'PPD0001', 'Vklad', 1, 100)");
+        }
+        QVERIFY(QFile::exists(data + "/Kasibo.mdb"));
+        QVERIFY(QFile::exists(data + "/Kasibo.ini"));
+        QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
     void closingClosesTheDatasets()
     {
         QTemporaryDir d;
@@ -232,8 +278,38 @@ private slots:
         QVERIFY(!w.ADODataSet1().isOpen());
     }
 
-private:
-    static QString FormatPenezTest(qint64 n) { return QLocale().toString(n) + QStringLiteral(",00 Kč"); }
+    // The table is there but the ledger cannot be read: the window stays, the refusal is told
+    // in Czech, and no ledger command runs on the closed ledger.
+    void closedLedgerOffersNoLedgerCommand()
+    {
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        sqlNaSoubor(soubor, {"CREATE TABLE Data (Id INTEGER PRIMARY KEY, Den DATETIME)"});
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
+        QCOMPARE(tp.messages[0].text, QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"Datum\". Databázi "
+                                                     "zřejmě změnil jiný program; knihu nelze otevřít."));
+        QVERIFY(!w.ADODataSet1().isOpen());
+        QStringList enabled;
+        for (QAction *a : w.findChildren<QAction *>())
+            if (a->objectName().startsWith("Akce_") && a->isEnabled())
+                enabled << a->objectName();
+        enabled.sort();
+        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_OProgramu",
+                                       "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_Zalohovat"}));
+        // Backing up and restoring work on the file itself; reading records in needs the ledger.
+        QVERIFY(!w.akce(Akce::NacistExport)->isEnabled());
+        // Ins does nothing: no dialog, no error.
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_Insert);
+        QVERIFY(tp.dialogs.isEmpty());
+        QCOMPARE(tp.messages.size(), 1);
+    }
 };
 
 QTEST_MAIN(TestStartup)

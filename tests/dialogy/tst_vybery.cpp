@@ -187,6 +187,8 @@ void TestVybery::vyberDatum_data()
     QTest::newRow("another day, Storno") << QDate(2024, 3, 20) << "" << "Tl_Storno" << false << den;
     QTest::newRow("no click, Storno") << QDate() << "" << "Tl_Storno" << false << den;
     QTest::newRow("keyboard: next day, OK") << QDate() << "{right}" << "Tl_Ok" << true << QDate(2024, 3, 16);
+    QTest::newRow("keyboard: a week on, Enter") << QDate() << "{down}{enter}" << "" << true << QDate(2024, 3, 22);
+    QTest::newRow("keyboard: back and forth, Enter") << QDate() << "{left}{right}{enter}" << "" << false << den;
 }
 
 void TestVybery::vyberDatum()

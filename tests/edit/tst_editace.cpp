@@ -11,7 +11,9 @@
 #include "ledger/Ledger.h"
 
 #include <QAction>
+#include <QAccessible>
 #include <QCalendarWidget>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -157,12 +159,21 @@ void napsat(QWidget *d, const QString &pole, const QString &znaky)
 {
     QLineEdit *e = prvek<QLineEdit>(d, pole);
     e->setFocus();
-    for (const QChar c : znaky) {
-        if (c.unicode() < 128)
-            QTest::keyClick(e, char(c.unicode()));
+    for (const char32_t c : znaky.toUcs4()) {
+        if (c < 128)
+            QTest::keyClick(e, char(c));
         else
-            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
     }
+}
+
+// Pastes through the clipboard with Ctrl+V, as the user does.
+void vlozit(QWidget *d, const QString &pole, const QString &text)
+{
+    QLineEdit *e = prvek<QLineEdit>(d, pole);
+    e->setFocus();
+    QGuiApplication::clipboard()->setText(text);
+    QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
 }
 
 // The number picker answers with a number and Ok; `nabidnuto` gets the number it offered.
@@ -223,6 +234,11 @@ private slots:
     void castka_data();
     void castka();
     void duplicitaVDatabazi();
+    void vstupCastky_data();
+    void vstupCastky();
+    void znakyMimoKodovouStranku();
+    void textZPristupnosti();
+    void dlouheDatum();
     void dlouhyPopisZvenku();
 };
 
@@ -232,7 +248,9 @@ void TestEditace::dlouhyPopisZvenku()
 {
     const QString dlouhy = QString(60, u'a') + QString(60, u'ž') + QStringLiteral("konec");
     Kniha k({{QDate(2014, 1, 10), QStringLiteral("PPD0001"), dlouhy, 1, 5000}});
-    k.ledger.dotaz = [](const QString &text) { return ZpravaDotaz(QStringLiteral("Pozor!"), text, 2) == OdpovedAno; };
+    k.ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+        return ZpravaDotaz(nadpis, text, quint8(druh));
+    };
     {
         TestPresenter tp;
         auto d = otevrit(k, false);
@@ -502,13 +520,17 @@ void TestEditace::tlacitkaZaznamu_data()
     QTest::addColumn<QString>("ulozeno");    // "number=stored row" after the click, "" = nothing to check
 
     const QStringList zadne;
-    QTest::newRow("> on the last record stays, caption changes")
-        << "PPD0007" << "" << "" << "Tl_Vpred" << "Oprava záznamu" << DatasetState::Browse << "PPD0007" << zadne << "";
+    QTest::newRow("> on the last record: nothing moves, the caption stays")
+        << "PPD0007" << "" << "" << "Tl_Vpred" << "Editace" << DatasetState::Browse << "PPD0007" << zadne << "";
+    QTest::newRow("< on the first record: nothing moves, the caption stays")
+        << "PPD0001" << "" << "" << "Tl_Zpet" << "Editace" << DatasetState::Browse << "PPD0001" << zadne << "";
+    QTest::newRow("> moves: the caption says correction")
+        << "PPD0001" << "" << "" << "Tl_Vpred" << "Oprava záznamu" << DatasetState::Browse << "VPD0002" << zadne << "";
     QTest::newRow("> saves a changed record and moves")
         << "PPD0001" << " hotově" << "" << "Tl_Vpred" << "Oprava záznamu" << DatasetState::Browse << "VPD0002" << zadne
         << "PPD0001=2014-01-10|Vklad hotově|1|5000";
     QTest::newRow("< on the first record keeps the change")
-        << "PPD0001" << " hotově" << "" << "Tl_Zpet" << "Oprava záznamu" << DatasetState::Edit << "PPD0001" << zadne
+        << "PPD0001" << " hotově" << "" << "Tl_Zpet" << "Editace" << DatasetState::Edit << "PPD0001" << zadne
         << "PPD0001=2014-01-10|Vklad|1|5000";
     QTest::newRow("< saves a changed record and moves back")
         << "PPD0007" << "" << "0" << "Tl_Zpet" << "Oprava záznamu" << DatasetState::Browse << "VPD0002" << zadne
@@ -691,9 +713,9 @@ void TestEditace::klavesnice()
     QVERIFY(d->isVisible());
 
     // The amount takes only the characters of a whole number; the description at most 100.
-    napsat(d.get(), "DB_Castka", QStringLiteral("1a2,5 -"));
+    napsat(d.get(), "DB_Castka", QStringLiteral("1a2 5x-"));
     QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("125-"));
-    QCOMPARE(tp.beeps, 3);
+    QCOMPARE(tp.beeps, 2);
     napsat(d.get(), "DB_Popis", QString(120, u'ž'));
     QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QString(100, u'ž'));
 }
@@ -760,18 +782,163 @@ void TestEditace::duplicitaVDatabazi()
     Kniha k;
     auto d = otevrit(k, true);
     QCOMPARE(text(d.get(), "DB_CisloDokladu"), QStringLiteral("VPD0001"));
-    // Meanwhile the same number got into the file by another way.
+    // Meanwhile the same number got into the file by another way: the record takes the next
+    // free number when it is saved, and the user is told which.
     k.vlozit({QDate(2014, 3, 1), QStringLiteral("VPD0001"), QStringLiteral("Jinde"), 0, 10});
     napsat(d.get(), "DB_Castka", QStringLiteral("80"));
     klik(d.get(), "Tl_Ok");
 
     QCOMPARE(tp.messages.size(), 1);
-    QCOMPARE(tp.messages[0].ikona, QMessageBox::Critical);
-    QVERIFY2(tp.messages[0].text.contains(QStringLiteral("UNIQUE")), qPrintable(tp.messages[0].text));
-    QVERIFY(d->isVisible());
-    QCOMPARE(k.ds().state(), DatasetState::Insert);
-    QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("80"));
+    QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
+    QVERIFY2(tp.messages[0].text.endsWith(QStringLiteral("Záznam byl uložen pod číslem VPD0002.")),
+             qPrintable(tp.messages[0].text));
+    QVERIFY(!d->isVisible());
+    QCOMPARE(k.ds().state(), DatasetState::Browse);
     QCOMPARE(k.ulozeno(QStringLiteral("VPD0001")), QStringLiteral("2014-03-01|Jinde|0|10"));
+    QCOMPARE(k.ulozeno(QStringLiteral("VPD0002")), QStringLiteral("2014-03-05||0|80"));
+}
+
+void TestEditace::vstupCastky_data()
+{
+    QTest::addColumn<QString>("vstup");
+    QTest::addColumn<bool>("vlozeno");    // pasted, else typed
+    QTest::addColumn<QString>("pole");    // what the field shows
+    QTest::addColumn<int>("pipnuti");
+    QTest::addColumn<QString>("zprava");  // after Ok; "" = saved
+    QTest::addColumn<QString>("ulozeno");
+
+    const QString celych = QStringLiteral("Částka se zadává v celých korunách.");
+    const QString nbsp(QChar(0x00A0));
+    QTest::newRow("typed 20 000") << "20 000" << false << "20000" << 0 << "" << "20000";
+    QTest::newRow("pasted 20 000") << "20 000" << true << "20000" << 0 << "" << "20000";
+    QTest::newRow("typed 20 000,50") << "20 000,50" << false << "20000,50" << 0 << celych << "";
+    QTest::newRow("pasted 20 000,50") << "20 000,50" << true << "20000,50" << 0 << celych << "";
+    QTest::newRow("typed 1 500 with a no-break space") << "1" + nbsp + "500" << false << "1500" << 0 << "" << "1500";
+    QTest::newRow("pasted 1 500 with a no-break space") << "1" + nbsp + "500" << true << "1500" << 0 << "" << "1500";
+    QTest::newRow("typed -500") << "-500" << false << "-500" << 0 << "" << "-500";
+    QTest::newRow("typed 12a") << "12a" << false << "12" << 1 << "" << "12";
+    QTest::newRow("pasted 12a") << "12a" << true << "12" << 1 << "" << "12";
+    QTest::newRow("pasted 3,14") << "3,14" << true << "3,14" << 0 << celych << "";
+    QTest::newRow("typed 1.5") << "1.5" << false << "1.5" << 0 << celych << "";
+    QTest::newRow("pasted 1.500 with a point for thousands") << "1.500" << true << "1.500" << 0 << celych << "";
+    QTest::newRow("typed 500, without decimals") << "500," << false << "500," << 0 << "" << "500";
+}
+
+void TestEditace::vstupCastky()
+{
+    QFETCH(QString, vstup);
+    QFETCH(bool, vlozeno);
+    QFETCH(QString, pole);
+    QFETCH(int, pipnuti);
+    QFETCH(QString, zprava);
+    QFETCH(QString, ulozeno);
+
+    TestPresenter tp;
+    Kniha k;
+    auto d = otevrit(k, true);
+    napsat(d.get(), "DB_Popis", QStringLiteral("Nájem"));
+    if (vlozeno)
+        vlozit(d.get(), "DB_Castka", vstup);
+    else
+        napsat(d.get(), "DB_Castka", vstup);
+    QCOMPARE(text(d.get(), "DB_Castka"), pole);
+    QCOMPARE(tp.beeps, pipnuti);
+    klik(d.get(), "Tl_Ok");
+
+    if (zprava.isEmpty()) {
+        QVERIFY(tp.messages.isEmpty());
+        QVERIFY(!d->isVisible());
+        QCOMPARE(k.ulozeno(QStringLiteral("VPD0001")), QStringLiteral("2014-03-05|Nájem|0|") + ulozeno);
+        return;
+    }
+    QCOMPARE(tp.texts(), QStringList{zprava});
+    QVERIFY(d->isVisible());
+    QVERIFY(k.ds().isNull(QStringLiteral("Castka")));   // never a bigger number
+    QCOMPARE(text(d.get(), "DB_Castka"), pole);
+    QCOMPARE(k.ulozeno(QStringLiteral("VPD0001")), QString());
+}
+
+// What code page 1250 cannot hold becomes "?" as it is typed or pasted, so the record, the
+// grid, the prints and the exports all hold the same text.
+void TestEditace::znakyMimoKodovouStranku()
+{
+    TestPresenter tp;
+    Kniha k;
+    auto d = otevrit(k, true);
+    napsat(d.get(), "DB_Popis", QStringLiteral("Káva ☕ 😀 čaj"));
+    QCOMPARE(text(d.get(), "DB_Popis"), QStringLiteral("Káva ? ? čaj"));
+    vlozit(d.get(), "DB_Popis", QStringLiteral(" 中文👍"));
+    const QString ocekavano = QStringLiteral("Káva ? ? čaj ???");
+    QCOMPARE(text(d.get(), "DB_Popis"), ocekavano);
+    QCOMPARE(k.ds().asString(QStringLiteral("Popis")), ocekavano);
+    napsat(d.get(), "DB_Castka", QStringLiteral("35"));
+    klik(d.get(), "Tl_Ok");
+    QVERIFY(tp.messages.isEmpty());
+    QCOMPARE(k.ulozeno(QStringLiteral("VPD0001")), QStringLiteral("2014-03-05|") + ocekavano + QStringLiteral("|0|35"));
+}
+
+// A screen reader or a voice-control tool sets the whole text of a box; it reaches the record,
+// stays through the next refresh, and writes the field once.
+void TestEditace::textZPristupnosti()
+{
+    TestPresenter tp;
+    Kniha k(triZaznamy);
+    auto d = otevrit(k, false);
+    QLineEdit *popis = prvek<QLineEdit>(d.get(), "DB_Popis");
+    QAccessibleInterface *rozhrani = QAccessible::queryAccessibleInterface(popis);
+    QVERIFY(rozhrani);
+
+    rozhrani->setText(QAccessible::Value, QStringLiteral("Vklad hotově"));
+    QCOMPARE(k.ds().state(), DatasetState::Edit);
+    QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QStringLiteral("Vklad hotově"));
+
+    QSignalSpy zmeny(&k.ds(), &Dataset::dataChanged);
+    rozhrani->setText(QAccessible::Value, QStringLiteral("Vklad v hotovosti"));
+    QCOMPARE(zmeny.size(), 1);
+    // A refresh from the record (another field changes) keeps the text.
+    k.ds().setValue(QStringLiteral("Castka"), 4000);
+    QCOMPARE(popis->text(), QStringLiteral("Vklad v hotovosti"));
+    QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("4000"));
+
+    QAccessibleInterface *castka = QAccessible::queryAccessibleInterface(prvek<QLineEdit>(d.get(), "DB_Castka"));
+    castka->setText(QAccessible::Value, QStringLiteral("4 500"));
+    QCOMPARE(k.ds().asInteger(QStringLiteral("Castka")), 4500);
+
+    klik(d.get(), "Tl_Ok");
+    QVERIFY(tp.messages.isEmpty());
+    QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|Vklad v hotovosti|1|4500"));
+}
+
+// A long date pattern does not run out of its place: the date ends with "…" and the whole of
+// it is in the tooltip and the accessible name.
+void TestEditace::dlouheDatum()
+{
+    TestPresenter tp;
+    Kniha k({{QDate(2024, 11, 15), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 5000}});
+    const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+    auto sVzorem = [&k](const QString &vzor) {
+        k.ini.FormatDatumu = vzor;
+        k.ledger.otevriKnihu();
+        return otevrit(k, false);
+    };
+    for (const QString &vzor : {QStringLiteral("d. mmmm yyyy"), QStringLiteral("dddd d. mmmm yyyy")}) {
+        auto d = sVzorem(vzor);
+        QPushButton *datum = tl(d.get(), "DB_Datum");
+        const QString cele = vzor.startsWith(QLatin1String("dddd")) ? QStringLiteral("pátek 15. listopadu 2024")
+                                                                    : QStringLiteral("15. listopadu 2024");
+        QCOMPARE(datum->accessibleName(), cele);
+        QCOMPARE(datum->toolTip(), cele);
+        QVERIFY2(datum->text().endsWith(QChar(0x2026)), qPrintable(datum->text()));
+        QVERIFY(datum->text().startsWith(cele.left(8)));
+        QVERIFY(datum->fontMetrics().horizontalAdvance(datum->text()) <= datum->contentsRect().width());
+        QVERIFY(datum->geometry().right() < tl(d.get(), "Tl_Datum")->geometry().left());
+        if (!kam.isEmpty())
+            d->grab().save(kam + QStringLiteral("/editace-") + QString(vzor).replace(u' ', u'_') + QStringLiteral(".png"));
+    }
+    // A short one shows whole, without a tooltip.
+    auto d = sVzorem(QStringLiteral("d.m.yy"));
+    QCOMPARE(tl(d.get(), "DB_Datum")->text(), QStringLiteral("15.11.24"));
+    QVERIFY(tl(d.get(), "DB_Datum")->toolTip().isEmpty());
 }
 
 QTEST_MAIN(TestEditace)

@@ -561,7 +561,8 @@ private slots:
         const QString pozustatek = soubor + QStringLiteral(".kasibo-Ab12Cd.tmp");
         const QStringList cizi = {soubor + QStringLiteral(".bak"), slozka.filePath(QStringLiteral("jiny.csv.kasibo-Ab12Cd.tmp")),
                                   soubor + QStringLiteral(".kasibo-Ab12Cd.tmp.txt")};
-        for (const QString &f : QStringList(cizi) << pozustatek)
+        const QStringList vsechny = cizi + QStringList{pozustatek};
+        for (const QString &f : vsechny)
             zapisSoubor(f, "x");
 
         // Whatever the folder holds while the file is written, beside what was there, carries

@@ -61,6 +61,30 @@ private slots:
         QCOMPARE(ini.FormatDatumu, format);
     }
 
+    // The cash limit: a whole number of crowns, 0 switching the question off; anything else
+    // gives the legal limit.
+    void cashLimit_data()
+    {
+        QTest::addColumn<QString>("radek");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("missing") << "" << 270000;
+        QTest::newRow("own limit") << "LimitHotovosti=100000\r\n" << 100000;
+        QTest::newRow("off") << "LimitHotovosti=0\r\n" << 0;
+        QTest::newRow("not a number") << "LimitHotovosti=hodně\r\n" << 270000;
+    }
+    void cashLimit()
+    {
+        QFETCH(QString, radek);
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        zapisSoubor(cesta, doCp1250("[Nastaveni]\r\nNazevSubjektu=A\r\n" + radek));
+        TINI ini = nactiNastaveni(cesta);
+        QTEST(ini.LimitHotovosti, "limit");
+        ini.LimitHotovosti += 1;
+        ulozNastaveni(cesta, ini);
+        QCOMPARE(nactiNastaveni(cesta).LimitHotovosti, ini.LimitHotovosti);
+    }
+
     void firstSaveWritesAllKeysInOrder()
     {
         QTemporaryDir d;
@@ -71,7 +95,8 @@ private slots:
         ulozNastaveni(cesta, ini);
         QCOMPARE(nactiSoubor(cesta),
                  doCp1250("[Nastaveni]\r\nNazevSubjektu=Účetní s.r.o.\r\nJmenoPokladnika=\r\nVychoziDatum=-1\r\n"
-                        "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
+                        "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"
+                        "LimitHotovosti=270000\r\n"));
         QCOMPARE(nactiNastaveni(cesta), ini);
     }
 
@@ -88,7 +113,7 @@ private slots:
         const QByteArray obsah = nactiSoubor(cesta);
         QVERIFY(obsah.startsWith(doCp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nEmail=novy@example.cz\r\n"
                                          "Nezname=ponechat\r\nNazevSubjektu=\r\n")));
-        QVERIFY(obsah.endsWith("Mesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\n\r\n[Posledni]\r\nY=2\r\n"));
+        QVERIFY(obsah.endsWith("Mesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\nLimitHotovosti=270000\r\n\r\n[Posledni]\r\nY=2\r\n"));
         QCOMPARE(nactiNastaveni(cesta), ini);
     }
 
@@ -146,7 +171,8 @@ private slots:
         const TINI nactene = nactiNastaveni(cesta);
         QCOMPARE(nactene.NazevSubjektu, sMezerami);
         QCOMPARE(nactene.VychoziDatum, 0);
-        QCOMPARE(nactiSoubor(cesta).count("\r\n"), 12);
+        // The section, the eleven keys and the cash limit.
+        QCOMPARE(nactiSoubor(cesta).count("\r\n"), 13);
     }
 
     void failedWriteLeavesOldFile()

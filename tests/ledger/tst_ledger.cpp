@@ -172,18 +172,55 @@ private slots:
         QCOMPARE(t.ledger.PocetSCislem("12"), true);        // not four characters: taken
         QCOMPARE(t.ledger.PocetSCislem("0005"), true);
         QCOMPARE(t.ledger.PocetSCislem("0006"), false);
-        QCOMPARE(t.ledger.PocetSCislem("' OR 1=1 --"), true); // never reaches the statement text
+        // Four characters reach the query as a bound value: a quote neither breaks the statement
+        // nor changes it, and matches only a number that really ends with it.
+        QCOMPARE(t.ledger.PocetSCislem("0'05"), false);
+        QCOMPARE(t.ledger.PocetSCislem("'OR'"), false);
+        t.vloz(QDate(2024, 1, 2), "VPD0'05", QString(), 0, 10);
+        QCOMPARE(t.ledger.PocetSCislem("0'05"), true);
+    }
+
+    // At 9999 the advice to renumber is given only when a new series can free a number.
+    void exhaustedSeries_data()
+    {
+        QTest::addColumn<int>("pocet");
+        QTest::addColumn<bool>("rada");
+        QTest::newRow("two records, the last numbered 9999") << 2 << true;
+        QTest::newRow("9998 records") << 9998 << true;
+        QTest::newRow("9999 records") << 9999 << false;
+    }
+    void exhaustedSeries()
+    {
+        QFETCH(int, pocet);
+        QFETCH(bool, rada);
+        TestLedger t;
+        if (pocet > 2)
+            t.vlozMnoho(pocet - 1);
+        else
+            t.vloz(QDate(2024, 1, 1), "VPD0001", QString(), 0, 10);
+        t.vloz(QDate(2024, 1, 1), "VPD9999", QString(), 0, 10);
+        t.ledger.otevriKnihu();
+        Dataset &ds = t.ledger.data();
+        QVERIFY_THROWS_EXCEPTION(Abort, ds.append());
+        QCOMPARE(t.zpravy.size(), 1);
+        QVERIFY2(t.zpravy[0].startsWith("Číselná řada dokladů je vyčerpána"), qPrintable(t.zpravy[0]));
+        QCOMPARE(t.zpravy[0].contains("Vytvořte novou číselnou řadu dokladů"), rada);
+        QCOMPARE(t.zpravy[0].contains("ani nová číselná řada dokladů žádné číslo neuvolní"), !rada);
+        QCOMPARE(ds.recordCount(), pocet);
     }
 
     void duplicateNumberKeepsRecord()
     {
         TestLedger t;
+        // A correction to a number another record holds (a new record takes the next free
+        // number instead, inside its save).
         t.vloz(QDate(2024, 1, 1), "PPD0001", QString(), 1, 10);
+        t.vloz(QDate(2024, 1, 2), "PPD0002", QString(), 1, 20);
         t.ledger.otevriKnihu();
         Dataset &ds = t.ledger.data();
-        ds.append();
+        ds.setRecNo(2);
+        ds.edit();
         ds.setValue("CisloDokladu", QStringLiteral("PPD0001"));
-        ds.setValue("Pohyb", 1);
         ds.setValue("Castka", 99);
         bool raised = false;
         try {
@@ -195,9 +232,10 @@ private slots:
                      qPrintable(e.message()));
         }
         QVERIFY(raised);
-        QCOMPARE(ds.state(), DatasetState::Insert);
+        QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asInteger("Castka"), 99);
-        QCOMPARE(ds.recordCount(), 1);
+        QCOMPARE(t.sql("SELECT group_concat(CisloDokladu || ':' || Castka) FROM Data").toString(),
+                 QStringLiteral("PPD0001:10,PPD0002:20"));
     }
 
     void totalsAre64Bit()

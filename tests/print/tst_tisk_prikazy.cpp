@@ -10,6 +10,7 @@
 #include "data/Dataset.h"
 #include "dialogy/Prikaz.h"
 #include "prikazy/ModulTisku.h"
+#include "print/Sestavy.h"
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/UdajeNaDoklad_f.h"
 
@@ -17,6 +18,9 @@
 #include "tiskmod/Tiskmod.h"
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -26,6 +30,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -40,12 +45,14 @@ struct Program
 {
     TestLedger t;
     QString cesta;
+    Umisteni umisteni;
     QWidget okno;
-    TiskPrikazy prikazy{t.ledger, cesta, &okno};
+    TiskPrikazy prikazy{t.ledger, umisteni, &okno};
 
     Program()
     {
         cesta = t.slozka.path() + QChar('/');
+        umisteni = Umisteni::urci(cesta, QString());   // a portable folder: everything in it
         qputenv("KASIBO_TEST_ZAZNAM", QFile::encodeName(zaznam()));
         t.ini.NazevSubjektu = QStringLiteral("Firma");
         t.ini.JmenoPokladnika = QStringLiteral("Jana");
@@ -336,6 +343,45 @@ private slots:
         QCOMPARE(v[1][QStringLiteral("data")][QStringLiteral("pole")].toArray().size(), 8);  // no Mesic
     }
 
+    // The year picker reaches back to the ledger's first year when that is older than 2010.
+    void yearPickerRange_data()
+    {
+        QTest::addColumn<QDate>("prvni");
+        QTest::addColumn<int>("odRoku");
+        QTest::newRow("book from 2008") << QDate(2008, 11, 3) << 2008;
+        QTest::newRow("book from 2015") << QDate(2015, 6, 1) << 2010;
+    }
+    void yearPickerRange()
+    {
+        QFETCH(QDate, prvni);
+        QFETCH(int, odRoku);
+        Program p;
+        p.dejSablony();
+        p.dejModul(QStringLiteral(FALESNY_MODUL));
+        p.t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 300);
+        p.t.vloz(prvni, QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
+        p.t.ledger.data().close();  // the ledger reads the rows inserted behind its back
+        p.t.ledger.data().open();
+        QCOMPARE(OdRokuVyberu(p.t.ledger), odRoku);
+        TestPresenter tp;
+        QStringList roky;
+        tp.nextDialog = [&roky, prvni](QDialog *d) {
+            auto *seznam = d->findChild<QComboBox *>(QStringLiteral("CBox_Rok"));
+            for (int i = 0; i < seznam->count(); ++i)
+                roky << seznam->itemText(i);
+            seznam->setCurrentIndex(seznam->findText(QString::number(prvni.year())));
+            return QDialog::Accepted;
+        };
+        QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_RocniObdobiExecute));
+        QCOMPARE(roky.first(), QStringLiteral("2024"));
+        QCOMPARE(roky.last(), QString::number(odRoku));
+        QCOMPARE(roky.size(), 2024 - odRoku + 1);
+        // The oldest year prints like any other.
+        const auto v = p.volani();
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0][QStringLiteral("titulek")].toString(), QStringLiteral("Pokladní kniha za rok %1").arg(prvni.year()));
+    }
+
     // ---- the voucher -----------------------------------------------------------------------
 
     void voucher_data()
@@ -408,10 +454,83 @@ private slots:
         for (const QString &s : {titulek.toUpper(), QStringLiteral("PPD0007"), datum, QStringLiteral("Firma"),
                                  QStringLiteral("Brno"), QStringLiteral("IČ: 12345678"),
                                  QStringLiteral("Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321"),
-                                 QStringLiteral("1 250,00 Kč"), QStringLiteral("jedentisícdvěstěpadesát Kč"),
+                                 QStringLiteral("1 250,00 Kč"), QStringLiteral("=jedentisícdvěstěpadesát="),
                                  QStringLiteral("Úhrada faktury"), QStringLiteral("Jana"),
                                  pohyb == 1 ? QStringLiteral("Přijato od") : QStringLiteral("Vyplaceno komu")})
             QVERIFY2(strana.contains(s), qPrintable(s + QStringLiteral(" | ") + strana));
+    }
+
+    // A party printed for is offered on the next voucher: typing part of the name lists it, and
+    // picking it fills the other three boxes. Cancelled vouchers and nameless parties are not kept.
+    void voucherRemembersParty()
+    {
+        Program p;
+        p.dejSablony();
+        p.dejModul(QStringLiteral(FALESNY_MODUL));
+        p.t.vloz(QDate(2024, 3, 5), QStringLiteral("PPD0007"), QStringLiteral("Úhrada faktury"), 1, 1250);
+        p.t.ledger.otevriKnihu();
+        TestPresenter tp;
+        auto vyplnit = [](const QString &jmeno, const QString &adresa, bool ok) {
+            return [=](QDialog *d) {
+                auto *u = qobject_cast<TUdajeNaDoklad *>(d);
+                u->Ed_Jmeno()->insert(jmeno);
+                u->Ed_Adresa()->insert(adresa);
+                u->Ed_IC()->insert(QStringLiteral("87654321"));
+                u->Ed_DIC()->insert(QStringLiteral("CZ87654321"));
+                QTest::mouseClick(ok ? u->Tl_Ok() : u->Tl_Storno(), Qt::LeftButton);
+                return d->result();
+            };
+        };
+        tp.nextDialog = vyplnit(QStringLiteral("Petr Svoboda"), QStringLiteral("Dlouhá 5, Brno"), true);
+        tp.nextDialog = vyplnit(QStringLiteral("Jan Storno"), QStringLiteral("Krátká 1"), false);
+        tp.nextDialog = vyplnit(QString(), QStringLiteral("Bez jména 2"), true);
+        tp.nextDialog = vyplnit(QStringLiteral("Anna Černá"), QString(), true);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_DokladExecute));
+
+        QStringList nabidnuto;
+        tp.nextDialog = [&](QDialog *d) {
+            auto *u = qobject_cast<TUdajeNaDoklad *>(d);
+            [&] {
+                QVERIFY(u->Ed_Jmeno()->text().isEmpty());   // the dialog still opens empty
+                QTest::keyClicks(u->Ed_Jmeno(), QStringLiteral("svob"));
+                QCompleter *c = u->naseptavac();
+                QVERIFY(c && c->popup()->isVisible());
+                for (int i = 0; i < c->completionCount(); ++i) {
+                    c->setCurrentRow(i);
+                    nabidnuto << c->currentCompletion();
+                }
+                const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+                if (!kam.isEmpty()) {
+                    QPixmap obraz(d->width(), d->height() + c->popup()->height());
+                    obraz.fill(Qt::white);
+                    d->render(&obraz);
+                    c->popup()->render(&obraz, u->Ed_Jmeno()->mapTo(d, QPoint(0, u->Ed_Jmeno()->height())));
+                    obraz.save(kam + "/doklad-partner.png");
+                }
+                // Picked with the keyboard, as the user would.
+                QTest::keyClick(c->popup(), Qt::Key_Down);
+                QTest::keyClick(c->popup(), Qt::Key_Return);
+                QCOMPARE(u->Ed_Jmeno()->text(), QStringLiteral("Petr Svoboda"));
+                QCOMPARE(u->Ed_Adresa()->text(), QStringLiteral("Dlouhá 5, Brno"));
+                QCOMPARE(u->Ed_IC()->text(), QStringLiteral("87654321"));
+                QCOMPARE(u->Ed_DIC()->text(), QStringLiteral("CZ87654321"));
+            }();
+            QTest::mouseClick(u->Tl_Ok(), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_DokladExecute));
+        QCOMPARE(nabidnuto, QStringList{QStringLiteral("Petr Svoboda")});
+        const auto v = p.volani();
+        QVERIFY(v.last()[QStringLiteral("parametry")].toString().contains(
+            QStringLiteral("|Jmeno|Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321, DIČ: CZ87654321|")));
+
+        // Kept in the ledger's own file, one row a name.
+        QSqlQuery q(QStringLiteral("SELECT Jmeno, Adresa FROM Partneri ORDER BY Jmeno"), p.t.ledger.databaze());
+        QStringList ulozeno;
+        while (q.next())
+            ulozeno << q.value(0).toString() + u'|' + q.value(1).toString();
+        QCOMPARE(ulozeno, (QStringList{"Anna Černá|", "Petr Svoboda|Dlouhá 5, Brno"}));
     }
 
     void voucherCancelled()

@@ -12,6 +12,7 @@
 #include "TestStroj.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDir>
 #include <QLocale>
 #include <QMap>
@@ -43,6 +44,13 @@ public:
     {
         ini.FormatDatumu = formatDatumu;
         ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
+        // Whether each save of the renumbering ran under the wait cursor.
+        auto pravidla = ledger.data().beforePost;
+        ledger.data().beforePost = [this, pravidla](Dataset &ds) {
+            const QCursor *c = QApplication::overrideCursor();
+            (c && c->shape() == Qt::WaitCursor ? ulozeniSKurzorem : ulozeniBezKurzoru) += 1;
+            pravidla(ds);
+        };
         vloz(zaznamy);
         ledger.otevriKnihu();
     }
@@ -106,6 +114,8 @@ public:
     }
 
     int prepocty = 0;
+    int ulozeniSKurzorem = 0;
+    int ulozeniBezKurzoru = 0;
 };
 
 Cisla cisla(std::initializer_list<std::pair<int, const char *>> seznam)
@@ -173,6 +183,9 @@ private slots:
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(ds.field(ds.fieldByName(QStringLiteral("Datum"))).displayFormat, QStringLiteral("dd.mm.yyyy"));
         QCOMPARE(k.prepocty, 1);   // the totals once, not after every save
+        // Every save under the wait cursor, and the normal cursor back afterwards.
+        QCOMPARE(k.ulozeniSKurzorem, 2 * int(zaznamy.size()));
+        QCOMPARE(k.ulozeniBezKurzoru, 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(k.zpravy.isEmpty());
     }
@@ -240,7 +253,9 @@ private slots:
         QCOMPARE(k.ledger.PosledniDatum, posledni);
         QCOMPARE(k.ledger.data().state(), DatasetState::Browse);
         QVERIFY(!k.ledger.data().controlsDisabled());
-        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QVERIFY(k.ulozeniSKurzorem > 0);   // the cursor was on when the error came ...
+        QCOMPARE(k.ulozeniBezKurzoru, 0);
+        QCOMPARE(QApplication::overrideCursor(), nullptr);   // ... and is off after it
         QCOMPARE(k.prepocty, 0);
 
         // The connection is usable afterwards: no transaction left open.

@@ -321,7 +321,33 @@ private slots:
             QCOMPARE(nactiNastaveni(cesta), ocekavane);
     }
 
-    // All eleven keys, in their order, also when every text is empty.
+    // The cash limit on the second page: shown from memory, and what is typed there is saved.
+    void limitHotovosti()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        ini.LimitHotovosti = 100000;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            auto *pole = prvek<QLineEdit>(d, "Ed_LimitHotovosti");
+            [&] { QCOMPARE(pole->text(), QStringLiteral("100000")); }();
+            prvek<QTabWidget>(d, "PageControl1")->setCurrentIndex(1);
+            const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+            if (!kam.isEmpty())
+                d->grab().save(kam + "/nastaveni-ostatni.png");
+            pole->selectAll();
+            QTest::keyClicks(pole, QStringLiteral("0x"));   // only digits are taken
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.LimitHotovosti, 0);
+        QCOMPARE(nactiNastaveni(cesta).LimitHotovosti, 0);
+    }
+
+    // All the keys, in their order, also when every text is empty.
     void jedenactKlicu()
     {
         QTemporaryDir dir;
@@ -338,7 +364,47 @@ private slots:
         QFile f(cesta);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("[Nastaveni]\r\nNazevSubjektu=\r\nJmenoPokladnika=\r\nVychoziDatum=0\r\n"
-                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"));
+                                         "FormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\n"
+                                         "LimitHotovosti=270000\r\n"));
+    }
+
+    // The backup folder on the second page: shown from memory, typed, saved as SlozkaZaloh;
+    // cleared again, the key stays with an empty value (the default folder).
+    void slozkaZaloh()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            naStranku(d, "TabSheet2");
+            auto *ed = prvek<QLineEdit>(d, "Ed_SlozkaZaloh");
+            [&] { QCOMPARE(ed->text(), QString()); }();
+            QTest::keyClicks(ed, QStringLiteral("/mnt/zalozni disk"));
+            if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
+                d->grab().save(kam + QStringLiteral("/nastaveni-zalohy.png"));
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.SlozkaZaloh, QStringLiteral("/mnt/zalozni disk"));
+        QCOMPARE(nactiNastaveni(cesta).SlozkaZaloh, QStringLiteral("/mnt/zalozni disk"));
+
+        tp.nextDialog = [&](QDialog *d) -> int {
+            naStranku(d, "TabSheet2");
+            auto *ed = prvek<QLineEdit>(d, "Ed_SlozkaZaloh");
+            [&] { QCOMPARE(ed->text(), QStringLiteral("/mnt/zalozni disk")); }();
+            ed->selectAll();
+            QTest::keyClick(ed, Qt::Key_Delete);
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
+        QCOMPARE(ini.SlozkaZaloh, QString());
+        QFile f(cesta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().endsWith("Email=\r\nSlozkaZaloh=\r\nLimitHotovosti=270000\r\n"));
     }
 
     // Text pasted with a line break: the file keeps one line per key, the break becomes a space,

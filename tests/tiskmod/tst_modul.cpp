@@ -1,12 +1,14 @@
 // The real print module, loaded from the program folder by its full path the way the program
 // loads it, called through its C entries with code page 1250 texts.
 
+#include "DlouheUdaje.h"
 #include "PametovaTabulka.h"
 #include "PdfText.h"
 
 #include "tiskmod/Kodovani.h"
 #include "tiskmod/Tiskmod.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -18,11 +20,14 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <functional>
@@ -109,7 +114,7 @@ private slots:
                                   "TiskmodDoPdf"})
             QVERIFY2(m_modul.resolve(jmeno), jmeno);
         const auto verze = reinterpret_cast<TOznaceniVerzeDLL>(m_modul.resolve("OznaceniVerzeDLL"));
-        QCOMPARE(zCp1250(verze()), QStringLiteral("Tiskový modul Kasibo %1").arg(QStringLiteral(KASIBO_TEST_VERZE)));
+        QCOMPARE(zCp1250(verze()), QStringLiteral(KASIBO_TEST_VERZE));
     }
 
     // The whole book of three pages, written to PDF by the module and read back by pdftotext.
@@ -143,6 +148,55 @@ private slots:
         QVERIFY(stranky.last().simplified().contains(QStringLiteral("Strana %1 z %1").arg(stranky.size())));
         // Option 1: the monthly subtotal.
         QVERIFY(pdfText(pdf).simplified().contains(QStringLiteral("Součet za leden 2024")));
+    }
+
+    // The voucher and the three reports with the longest details, written by the module:
+    // every word of every long value is in the PDF.
+    void longestDetailsToPdf_data()
+    {
+        QTest::addColumn<QString>("jmeno");
+        QTest::addColumn<QString>("parametry");
+        QTest::addColumn<int>("radku");
+        QTest::addColumn<bool>("sMesicem");
+        QTest::newRow("voucher") << "Doklad.fr3" << dlouhe::doklad(QStringLiteral("99999"),
+                                                                   QStringLiteral("devadesátdevěttisícdevětsetdevadesátdevět"))
+                                 << 0 << true;
+        QTest::newRow("month") << "PrehledMesicni.fr3" << dlouhe::mesic() << 45 << true;
+        QTest::newRow("year") << "PrehledRocni.fr3" << dlouhe::rok() << 45 << false;
+        QTest::newRow("book") << "PokladniKniha.fr3" << dlouhe::kniha() << 45 << true;
+    }
+    void longestDetailsToPdf()
+    {
+        QFETCH(QString, jmeno);
+        QFETCH(QString, parametry);
+        QFETCH(int, radku);
+        QFETCH(bool, sMesicem);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        const PametovaTabulka t = dlouhe::radky(radku, sMesicem);
+        const QString pdf = m_dir.filePath(QStringLiteral("dlouhe-%1.pdf").arg(QTest::currentDataTag()));
+        char chyba[512] = "x";
+        const int vysledek = m_doPdf(doCp1250(sablona(jmeno)).constData(), doCp1250(QStringLiteral("Sestava")).constData(),
+                                     doCp1250(parametry).constData(), 1, radku ? const_cast<PametovaTabulka *>(&t) : nullptr,
+                                     doCp1250(pdf).constData(), chyba, sizeof chyba);
+        QCOMPARE(vysledek, 0);
+        const QString kam = qEnvironmentVariable("KASIBO_TISK_VYSTUP");
+        if (!kam.isEmpty()) {
+            QDir().mkpath(kam);
+            QFile::remove(QDir(kam).filePath(QFileInfo(pdf).fileName()));
+            QFile::copy(pdf, QDir(kam).filePath(QFileInfo(pdf).fileName()));
+        }
+        // Without spaces and line breaks: a long word may be cut between two lines (and
+        // pdftotext joins a word cut after a hyphen without it).
+        static const QRegularExpression mezery(QStringLiteral("[\\s\\x{00A0}-]"));
+        const QString text = pdfText(pdf, false).remove(mezery);
+        QStringList hodnoty{dlouhe::kNazev, dlouhe::kUlice, dlouhe::kMesto, dlouhe::kTel, dlouhe::kEmail, dlouhe::kPokladnik};
+        if (radku)
+            hodnoty << dlouhe::kPopis;
+        else
+            hodnoty << dlouhe::kStrana << dlouhe::kPopis << QStringLiteral("=devadesátdevěttisícdevětsetdevadesátdevět=");
+        for (QString h : std::as_const(hodnoty))
+            QVERIFY2(text.contains(h.remove(mezery)), qPrintable(h));
     }
 
     // What the module reports when it cannot make the PDF; the file names and the line in Czech.
@@ -204,10 +258,21 @@ private slots:
         QApplication::setOverrideCursor(Qt::WaitCursor);
         bool bezKurzoru = false;
         int stran = 0;
+        bool zavritViditelne = false;
         NaModalniOkno okno([&](QWidget *w) {
             bezKurzoru = QApplication::overrideCursor() == nullptr;
             if (auto *strana = w->findChild<QSpinBox *>())
                 stran = strana->maximum();
+            // At the window's own size "Zavřít" shows as a button of its own, whatever part of
+            // the tool bar has to go into the bar's overflow menu.
+            QApplication::processEvents();
+            auto *tlacitko = w->findChild<QToolButton *>(QStringLiteral("Tl_Zavrit"));
+            zavritViditelne = tlacitko && tlacitko->isVisible() && tlacitko->defaultAction() &&
+                              tlacitko->defaultAction()->text() == QStringLiteral("Zavřít") &&
+                              w->rect().contains(tlacitko->geometry());
+            const QString kam = qEnvironmentVariable("KASIBO_TISK_VYSTUP");
+            if (!kam.isEmpty())
+                w->grab().save(QDir(kam).filePath(QStringLiteral("nahled.png")));
         });
         sestava(nullptr, doCp1250(sablona(QStringLiteral("PrehledMesicni.fr3"))).constData(),
                 doCp1250(QStringLiteral("Pokladní kniha za březen 2024")).constData(),
@@ -215,6 +280,7 @@ private slots:
                     .constData(),
                 1, const_cast<PametovaTabulka *>(&t));
         QCOMPARE(okno.titulek, QStringLiteral("Pokladní kniha za březen 2024"));
+        QVERIFY(zavritViditelne);
         QVERIFY(bezKurzoru);
         QCOMPARE(stran, 1);
         QVERIFY(QApplication::overrideCursor());

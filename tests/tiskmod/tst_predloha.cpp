@@ -78,6 +78,7 @@ private slots:
         QTest::newRow("missing parameter") << "<[P:Chybi]>" << QStringLiteral("<>");
         QTest::newRow("escaped bracket") << "[[P:X] [Strana] z [Stran]" << QStringLiteral("[P:X] 2 z 7");
         QTest::newRow("bar inside apostrophes") << "[Kdyz(1, 'a|b', '')]" << QStringLiteral("a|b");
+        QTest::newRow("month name of no month") << "<[99999999999999999999|mesic]><[0 - 3|Mesic]>" << QStringLiteral("<><>");
         QTest::newRow("logic") << "[Kdyz(P:Pohyb = 1 a ne Prazdne(P:Rok), 'ano', 'ne')]" << QStringLiteral("ano");
     }
     void placeholders()
@@ -132,6 +133,35 @@ private slots:
                                            << QStringLiteral("potřebuje atribut „skupina“");
         QTest::newRow("wrong root") << QByteArray("<report>\n</report>\n") << 1 << QStringLiteral("kořenový prvek musí být <sestava>");
         QTest::newRow("empty file") << QByteArray() << 1 << QStringLiteral("předčasně končí");
+        const auto polozka = [&hlava](const QByteArray &atributy) {
+            return hlava + "<pas typ=\"data\" vyska=\"5\">\n<text " + atributy + "/>\n</pas></sestava>\n";
+        };
+        const QByteArray vnorene = QByteArray(500, '(') + "1" + QByteArray(500, ')');
+        QTest::newRow("deeply nested expression")
+            << polozka("x=\"0\" y=\"0\" sirka=\"5\" vyska=\"5\" text=\"[" + vnorene + "]\"") << 4
+            << QStringLiteral("vnořený hlouběji než 64");
+        QTest::newRow("deeply nested signs")
+            << polozka("x=\"0\" y=\"0\" sirka=\"5\" vyska=\"5\" kdyz=\"" + QByteArray(100000, '-') + "1\"") << 4
+            << QStringLiteral("vnořený hlouběji než 64");
+        QByteArray dlouhy = "1";
+        for (int i = 0; i < 50000; ++i)
+            dlouhy += " + 1";
+        QTest::newRow("very long expression")
+            << polozka("x=\"0\" y=\"0\" sirka=\"5\" vyska=\"5\" text=\"[" + dlouhy + "]\"") << 4
+            << QStringLiteral("příliš dlouhý");
+        QTest::newRow("function with too few arguments")
+            << polozka("x=\"0\" y=\"0\" sirka=\"5\" vyska=\"5\" text=\"[Kdyz(1, 2)]\"") << 4
+            << QStringLiteral("funkce Kdyz potřebuje 3 argument(y), ne 2");
+        QTest::newRow("width not a finite number") << polozka("x=\"0\" y=\"0\" sirka=\"nan\" vyska=\"5\"") << 4
+                                                   << QStringLiteral("„sirka“ musí být číslo");
+        QTest::newRow("infinite height") << polozka("x=\"0\" y=\"0\" sirka=\"5\" vyska=\"inf\"") << 4
+                                         << QStringLiteral("„vyska“ musí být číslo");
+        QTest::newRow("huge number") << polozka("x=\"1e300\" y=\"0\" sirka=\"5\" vyska=\"5\"") << 4
+                                     << QStringLiteral("příliš velké");
+        QTest::newRow("negative size") << polozka("x=\"0\" y=\"0\" sirka=\"-5\" vyska=\"5\"") << 4
+                                       << QStringLiteral("nesmí být záporné");
+        QTest::newRow("unknown fitting rule") << polozka("x=\"0\" y=\"0\" sirka=\"5\" vyska=\"5\" vejit=\"natahnout\"") << 4
+                                              << QStringLiteral("„vejit“ musí být „zalomit“, „zmensit“ nebo „zkratit“");
         QTest::newRow("page too small") << hlava + "<stranka format=\"A4\" okraje=\"100\"/>\n</sestava>\n" << 3
                                         << QStringLiteral("okraje příliš velké");
     }

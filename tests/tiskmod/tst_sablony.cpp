@@ -1,7 +1,9 @@
 // The report templates of the program folder (Ses/), rendered to PDF with the data the program
 // passes and read back with pdftotext. Set KASIBO_TISK_VYSTUP to a folder to keep the PDFs.
 
+#include "DlouheUdaje.h"
 #include "Malir.h"
+#include "Nahled.h"
 #include "PametovaTabulka.h"
 #include "PdfText.h"
 #include "Predloha.h"
@@ -11,6 +13,8 @@
 #include <QFile>
 #include <QLocale>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -32,6 +36,63 @@ const QString kAdresa = QStringLiteral("Ulice|Na Příkopě 12|PSC|110 00|Mesto|
 // The parameters of the month report for March 2024 with an opening balance of 3 800.
 const QString kMesic = kVlastnik + QStringLiteral("|NazevObdobi|Březen|Mesic|3|Rok|2024|PocPrijem|5000|PocVydaj|1200|") + kAdresa;
 
+// A text without its spaces and line breaks: a long word may be cut between two lines.
+QString bezMezer(QString t)
+{
+    static const QRegularExpression mezery(QStringLiteral("[\\s\\x{00A0}]"));
+    return t.remove(mezery);
+}
+
+// Everything a page must keep to, as a list of what is wrong with it: every item inside the
+// printable area, every text inside its box, no text over another text or over a rule, and
+// every text printed whole (nothing cut off or left out).
+QStringList chybyStranky(const Stranka &s, const Predloha &p)
+{
+    constexpr double kTolerance = 0.01;  // mm
+    const QRectF tisknutelna(p.okraje.left(), p.okraje.top(), p.velikost.width() - p.okraje.left() - p.okraje.right(),
+                             p.velikost.height() - p.okraje.top() - p.okraje.bottom());
+    const QRectF mez = tisknutelna.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance);
+    const auto prekryti = [](const QRectF &a, const QRectF &b) {
+        const QRectF x = a.intersected(b);
+        return x.width() > kTolerance && x.height() > kTolerance;
+    };
+    const auto popis = [&s](const PolozkaStranky &x) {
+        return QStringLiteral("strana %1, „%2“").arg(s.cislo).arg(x.puvodni.left(40));
+    };
+    QStringList chyby;
+    QVector<const PolozkaStranky *> texty;
+    for (const PolozkaStranky &x : s.polozky) {
+        if (x.druh == Polozka::Druh::Cara) {
+            if (!mez.contains(x.cara.p1()) || !mez.contains(x.cara.p2()))
+                chyby << QStringLiteral("strana %1: čára mimo stránku").arg(s.cislo);
+            continue;
+        }
+        if (!mez.contains(x.obdelnik))
+            chyby << popis(x) + QStringLiteral(": rámeček mimo tisknutelnou plochu");
+        if (x.druh != Polozka::Druh::Text || x.puvodni.trimmed().isEmpty())
+            continue;
+        texty << &x;
+        if (!x.obdelnik.adjusted(-kTolerance, -kTolerance, kTolerance, kTolerance).contains(x.obsah))
+            chyby << popis(x) + QStringLiteral(": text přesahuje svůj rámeček");
+        if (x.zkraceno || bezMezer(x.text) != bezMezer(x.puvodni))
+            chyby << popis(x) + QStringLiteral(": vytištěno jen „%1“").arg(x.text);
+    }
+    for (int i = 0; i < texty.size(); ++i)
+        for (int j = i + 1; j < texty.size(); ++j)
+            if (prekryti(texty[i]->obdelnik, texty[j]->obdelnik) || prekryti(texty[i]->obsah, texty[j]->obsah))
+                chyby << popis(*texty[i]) + QStringLiteral(" a „%1“ se překrývají").arg(texty[j]->puvodni.left(40));
+    // A rule runs along the edges of the boxes, never through a text.
+    for (const PolozkaStranky &x : s.polozky) {
+        if (x.druh != Polozka::Druh::Cara)
+            continue;
+        const QRectF cara = QRectF(x.cara.p1(), x.cara.p2()).normalized().adjusted(-0.05, -0.05, 0.05, 0.05);
+        for (const PolozkaStranky *t : std::as_const(texty))
+            if (prekryti(cara, t->obsah))
+                chyby << popis(*t) + QStringLiteral(": přes text vede čára");
+    }
+    return chyby;
+}
+
 // Collapses runs of spaces, so that a row of the layout reads as one line of words.
 QString radky(const QString &text)
 {
@@ -49,6 +110,7 @@ class TestSablony : public QObject
 
 private:
     QTemporaryDir m_dir;
+    int m_stran = 0;
 
     // Renders a template into a PDF and returns its pages as text (runs of spaces collapsed).
     QStringList vykresli(const QString &jmeno, const QString &parametry, const QString &titulek,
@@ -71,8 +133,8 @@ private:
             QFile::copy(pdf, cil);
         }
         QStringList stranky;
-        for (const QString &s : pdfStranky(pdf))
-            stranky << radky(s);
+        for (const QString &text : pdfStranky(pdf))
+            stranky << radky(text);
         return stranky;
     }
 
@@ -113,7 +175,7 @@ private slots:
         QVERIFY(s[0].contains(QStringLiteral("110 00 Praha 1")));
         QVERIFY(s[0].contains(QStringLiteral("IČ: 12345678")));
         QVERIFY(s[0].contains(QStringLiteral("DIČ: CZ12345678")));
-        QVERIFY(s[0].contains(QStringLiteral("Datum Číslo dokladu Text Příjem Výdaj Zůstatek")));
+        QVERIFY2(s[0].contains(QStringLiteral("Datum Text Příjem Výdaj Zůstatek")), qPrintable(s[0]));
         QVERIFY(s[0].contains(QStringLiteral("Počáteční stav 3 800,00")));
         // The first row: income of 100 on 1 March.
         QVERIFY2(s[0].contains(QStringLiteral("1.3.2024 PPD0001 Tržba za zboží 1 100,00 3 900,00")), qPrintable(s[0]));
@@ -206,6 +268,57 @@ private slots:
         QVERIFY(radky(stranky[1]).contains(QStringLiteral("Strana 3 z %1").arg(s.pocetStran())));
     }
 
+    // Storno in the progress window stops a long PDF: no half-written file, and a file that
+    // was there before stays as it was. A print stops the same way: no page after Storno.
+    void cancelledLongPrint()
+    {
+        const PametovaTabulka t = knihaZ(nahodnePohyby(400));
+        Sestava s(Predloha::nacti(sablona(QStringLiteral("PokladniKniha.fr3"))), &t, rozeberParametry(kMesic), 0,
+                  QStringLiteral("Pokladní kniha"));
+        s.rozvrhni();
+        QVERIFY(s.pocetStran() > 6);
+        const QString pdf = m_dir.filePath(QStringLiteral("přerušená.pdf"));
+        {
+            QFile f(pdf);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("dřívější soubor");
+        }
+        const auto storno = [this](OknoPrubehu &okno, int po) {
+            return [&okno, po, this](int hotovo, int celkem) {
+                ++m_stran;
+                if (hotovo == po) {
+                    const QString kam = qEnvironmentVariable("KASIBO_TISK_VYSTUP");
+                    if (!kam.isEmpty())
+                        okno.dialog()->grab().save(QDir(kam).filePath(QStringLiteral("prubeh.png")));
+                    QTest::mouseClick(okno.dialog()->findChild<QPushButton *>(), Qt::LeftButton);
+                }
+                return okno(hotovo, celkem);
+            };
+        };
+        {
+            OknoPrubehu okno(nullptr, QStringLiteral("Uložení do PDF – Pokladní kniha"), s.pocetStran());
+            okno.dialog()->setMinimumDuration(0);
+            m_stran = 0;
+            QVERIFY(!ulozPdf(s, pdf, QStringLiteral("Pokladní kniha"), storno(okno, 3)));
+            QCOMPARE(m_stran, 3);
+            QVERIFY2(okno.dialog()->labelText().contains(QStringLiteral("z %1 stran").arg(s.pocetStran())),
+                     qPrintable(okno.dialog()->labelText()));
+        }
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), QStringLiteral("dřívější soubor"));
+        QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("*přerušená*")}, QDir::Files), QStringList{QFileInfo(pdf).fileName()});
+
+        QPrinter tiskarna(QPrinter::HighResolution);
+        nastavTiskarnu(tiskarna, s.predloha(), QStringLiteral("Pokladní kniha"));
+        tiskarna.setOutputFormat(QPrinter::PdfFormat);
+        tiskarna.setOutputFileName(m_dir.filePath(QStringLiteral("tiskarna-storno.pdf")));
+        OknoPrubehu okno(nullptr, QStringLiteral("Tisk – Pokladní kniha"), s.pocetStran());
+        m_stran = 0;
+        QVERIFY(!tiskni(s, tiskarna, QStringLiteral("Pokladní kniha"), 0, 0, storno(okno, 2)));
+        QCOMPARE(m_stran, 2);
+    }
+
     // A printer that cannot be used: a message, no crash.
     void failingPrinter()
     {
@@ -220,6 +333,135 @@ private slots:
         } catch (const ChybaSestavy &e) {
             QVERIFY2(e.zprava.startsWith(QStringLiteral("Tisk se nezdařil")), qPrintable(e.zprava));
         }
+    }
+
+    // The longest details stay inside the page and inside their boxes, whole, over nothing
+    // else; the PDF then holds every word of them.
+    void longestDetails_data()
+    {
+        QTest::addColumn<QString>("jmeno");
+        QTest::addColumn<QString>("parametry");
+        QTest::addColumn<int>("radku");
+        QTest::addColumn<int>("volba");
+        QTest::addColumn<bool>("sMesicem");
+        QTest::newRow("voucher") << "Doklad.fr3" << dlouhe::doklad(QStringLiteral("2147483647"), QString()) << 0 << 0 << true;
+        QTest::newRow("month") << "PrehledMesicni.fr3" << dlouhe::mesic() << 70 << 0 << true;
+        QTest::newRow("year") << "PrehledRocni.fr3" << dlouhe::rok() << 70 << 0 << false;
+        QTest::newRow("book") << "PokladniKniha.fr3" << dlouhe::kniha() << 70 << 1 << true;
+    }
+    void longestDetails()
+    {
+        QFETCH(QString, jmeno);
+        QFETCH(QString, parametry);
+        QFETCH(int, radku);
+        QFETCH(int, volba);
+        QFETCH(bool, sMesicem);
+        const PametovaTabulka t = dlouhe::radky(radku, sMesicem);
+        const QString titulek = radku ? QStringLiteral("Pokladní kniha za listopad 2024") : QStringLiteral("Výdajový pokladní doklad");
+        Sestava s(Predloha::nacti(sablona(jmeno)), radku ? &t : nullptr, rozeberParametry(parametry), volba, titulek);
+        s.rozvrhni();
+        QStringList chyby;
+        QStringList vse;
+        for (int i = 0; i < s.pocetStran(); ++i) {
+            const Stranka st = s.stranka(i);
+            chyby << chybyStranky(st, s.predloha());
+            vse << st.texty();
+        }
+        QVERIFY2(chyby.isEmpty(), qPrintable(chyby.join(QChar('\n'))));
+        const QString text = bezMezer(vse.join(QString()));
+        QStringList hodnoty{dlouhe::kNazev, dlouhe::kUlice, dlouhe::kMesto, dlouhe::kTel, dlouhe::kEmail, dlouhe::kPokladnik};
+        if (radku && volba == 0)  // the month and the year start from the opening balance
+            hodnoty << QStringLiteral("-999999999999999,00");
+        if (radku)
+            hodnoty << dlouhe::kPopis << QStringLiteral("2147483648,00");
+        else
+            hodnoty << dlouhe::kStrana << dlouhe::kPopis << QStringLiteral("VPD9999") << QStringLiteral("2147483647,00Kč");
+        for (const QString &h : std::as_const(hodnoty))
+            QVERIFY2(text.contains(bezMezer(h)), qPrintable(h));
+
+        // The PDF holds the same, line after line in the order they were written (pdftotext
+        // joins a word cut after a hyphen without it).
+        const QStringList stranky = vykresli(jmeno, parametry, titulek, radku ? &t : nullptr, volba);
+        QCOMPARE(stranky.size(), s.pocetStran());
+        const auto bezPomlcek = [](const QString &x) { return bezMezer(x).remove(QChar('-')); };
+        const QString pdf = bezPomlcek(pdfText(m_dir.filePath(QFileInfo(jmeno).completeBaseName() + QStringLiteral(".pdf")), false));
+        for (const QString &h : std::as_const(hodnoty))
+            QVERIFY2(pdf.contains(bezPomlcek(h)), qPrintable(h));
+    }
+
+    // A report whose last row ends a page: the last row moves over to the totals, so that
+    // "Převod na další stranu" stands only where rows go on, never after the final totals,
+    // and no page holds only the carried sums and the totals. Tried with every length of a
+    // month around the first break of the page.
+    void carryOverOnlyWhereRowsGoOn()
+    {
+        static const QRegularExpression cislo(QStringLiteral("^[PV]PD\\d{4}$"));
+        int stranVsech = 0;
+        for (int radku = 30; radku <= 80; ++radku) {
+            const PametovaTabulka t = knihaZ(nahodnePohyby(radku, QDate(2024, 3, 1)));
+            Sestava s(Predloha::nacti(sablona(QStringLiteral("PrehledMesicni.fr3"))), &t, rozeberParametry(kMesic), 0,
+                      QStringLiteral("Pokladní kniha za březen 2024"));
+            s.rozvrhni();
+            stranVsech = std::max(stranVsech, s.pocetStran());
+            int videno = 0;
+            for (int i = 0; i < s.pocetStran(); ++i) {
+                const QStringList texty = s.stranka(i).texty();
+                const int radkuStrany = int(texty.filter(cislo).size());
+                videno += radkuStrany;
+                const QString kde = QStringLiteral("%1 řádků, strana %2").arg(radku).arg(i + 1);
+                const bool na = texty.contains(QStringLiteral("Převod na další stranu"));
+                const bool z = texty.contains(QStringLiteral("Převod z předchozí strany"));
+                QVERIFY2(radkuStrany > 0, qPrintable(kde + QStringLiteral(": strana bez řádků")));
+                QCOMPARE(na, i + 1 < s.pocetStran());
+                QCOMPARE(z, i > 0);
+                if (na)
+                    QVERIFY2(!texty.contains(QStringLiteral("Celkem")), qPrintable(kde));
+            }
+            QCOMPARE(videno, radku);
+        }
+        QVERIFY(stranVsech >= 3);  // the range crossed at least two page breaks
+    }
+
+    // The amount in words between guards; a dotted line instead when the words do not cover it.
+    void voucherAmountInWords_data()
+    {
+        QTest::addColumn<QString>("castka");
+        QTest::addColumn<QString>("slovy");
+        QTest::addColumn<QString>("vytisteno");
+        QTest::newRow("1 250 Kč") << "1250" << "jedentisícdvěstěpadesát" << "=jedentisícdvěstěpadesát=";
+        QTest::newRow("99 999 Kč") << "99999" << "devadesátdevěttisícdevětsetdevadesátdevět"
+                                   << "=devadesátdevěttisícdevětsetdevadesátdevět=";
+        QTest::newRow("150 000 Kč") << "150000" << "" << "";
+    }
+    void voucherAmountInWords()
+    {
+        QFETCH(QString, castka);
+        QFETCH(QString, slovy);
+        QFETCH(QString, vytisteno);
+        Sestava s(Predloha::nacti(sablona(QStringLiteral("Doklad.fr3"))), nullptr,
+                  rozeberParametry(QStringLiteral("Nazev|Firma|Castka|%1|CastkaSlovy|%2|Mena|Kč|Pohyb|1").arg(castka, slovy)), 0,
+                  QStringLiteral("Příjmový pokladní doklad"));
+        s.rozvrhni();
+        const Stranka st = s.stranka(0);
+        QVERIFY2(chybyStranky(st, s.predloha()).isEmpty(), qPrintable(chybyStranky(st, s.predloha()).join(QChar('\n'))));
+        // The words' cell: right of the amount, below its label.
+        const PolozkaStranky *popisek = st.najdi(QStringLiteral("Slovy (Kč)")).value(0);
+        QVERIFY(popisek);
+        const QRectF bunka(popisek->obdelnik.left(), popisek->obdelnik.bottom(), 183 + 15 - popisek->obdelnik.left(), 13);
+        QStringList texty;
+        int tecek = 0;
+        for (const PolozkaStranky &x : st.polozky) {
+            if (x.druh == Polozka::Druh::Text && !x.text.isEmpty() && bunka.intersects(x.obdelnik))
+                texty << x.text;
+            if (x.druh == Polozka::Druh::Cara && x.teckovane && bunka.contains(x.cara.p1()) && bunka.contains(x.cara.p2()) &&
+                x.cara.length() > 100)
+                ++tecek;
+        }
+        QCOMPARE(texty, vytisteno.isEmpty() ? QStringList() : QStringList{vytisteno});
+        QCOMPARE(tecek, vytisteno.isEmpty() ? 1 : 0);
+        // Zaúčtoval: the signature of the one who books it, next to the cashier's.
+        QCOMPARE(st.najdi(QStringLiteral("Zaúčtoval")).size(), 1);
+        QCOMPARE(st.najdi(QStringLiteral("datum a podpis")).size(), 5);
     }
 
     // The voucher carries what the program passes in its parameters.
@@ -255,7 +497,7 @@ private slots:
              {QStringLiteral("PPD0007"), QStringLiteral("05.03.2024"), QStringLiteral("Truhlářství Dvořák s.r.o."),
               QStringLiteral("Na Příkopě 12"), QStringLiteral("110 00 Praha 1"), QStringLiteral("IČ: 12345678"),
               QStringLiteral("DIČ: CZ12345678"), strana, QStringLiteral("Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321"),
-              QStringLiteral("1 250,00 Kč"), QStringLiteral("jedentisícdvěstěpadesát Kč"),
+              QStringLiteral("1 250,00 Kč"), QStringLiteral("=jedentisícdvěstěpadesát="),
               QStringLiteral("Úhrada faktury 2024/015"), QStringLiteral("Jana Nováková"), QStringLiteral("Schválil"),
               QStringLiteral("Vystavil"), podpis})
             QVERIFY2(t.contains(ocekavany), qPrintable(ocekavany + QStringLiteral("\n") + t));

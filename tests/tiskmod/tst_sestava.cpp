@@ -136,7 +136,8 @@ private slots:
         Sestava s(Predloha::zTextu(kKniha, QStringLiteral("kniha")), &t, kParametry);
         s.rozvrhni();
         // Page 1: header, opening line, 10 rows, carry-over; later pages: header, carry-over in,
-        // 10 rows, carry-over out; the totals take two rows of height on the last page.
+        // 10 rows, carry-over out. Row 40 would end page 4 with no room for the totals below
+        // it, so it goes over to page 5 with them: page 4 holds 9 rows.
         QCOMPARE(s.pocetStran(), 5);
 
         qint64 prijem = 0, vydaj = 0, zustatek = 3800;
@@ -163,11 +164,12 @@ private slots:
                 QCOMPARE(b, QString::number(zustatek));
             }
             if (i + 1 < s.pocetStran()) {
-                QCOMPARE(zustatky.size(), 10);
+                QCOMPARE(zustatky.size(), i == 3 ? 9 : 10);
                 QCOMPARE(zacinajici(p, QStringLiteral("na:")),
                          (QStringList{QString::number(prijem), QString::number(vydaj), QString::number(zustatek)}));
                 QVERIFY(p.najdi(QStringLiteral("Celkem")).isEmpty());
             } else {
+                QCOMPARE(zustatky.size(), 1);
                 QVERIFY(zacinajici(p, QStringLiteral("na:")).isEmpty());
                 QCOMPARE(zacinajici(p, QStringLiteral("c:")), (QStringList{QString::number(prijem), QString::number(vydaj)}));
                 QCOMPARE(hodnota(p, QStringLiteral("k:")), QString::number(zustatek));
@@ -215,6 +217,102 @@ private slots:
         QCOMPARE(jedna(p, QStringLiteral("b:5800"))->obdelnik.height(), popis->obdelnik.height());
         QCOMPARE(jedna(p, QStringLiteral("PPD0001"))->obdelnik.height(), popis->obdelnik.height());
         QCOMPARE(jedna(p, QStringLiteral("PPD0002"))->obdelnik.top(), popis->obdelnik.bottom());
+    }
+
+    // A text that grows moves what stands below it within its band and after it, stretches
+    // the frame and the rule drawn around it; texts side by side grow together, texts one
+    // below another add up.
+    void growthMovesWhatLiesBelow()
+    {
+        const Predloha p = Predloha::zTextu(R"x(<sestava velikost="6"><stranka sirka="100" vyska="120" okraje="5"/>
+            <pas typ="titul" vyska="20">
+              <obdelnik x="0" y="0" sirka="90" vyska="18"/>
+              <cara x1="60" y1="0" x2="60" y2="18"/>
+              <text x="0" y="1" sirka="30" vyska="5" vejit="zalomit" text="[P:A]"/>
+              <text x="62" y="1" sirka="20" vyska="5" vejit="zalomit" text="[P:C]"/>
+              <cara x1="0" y1="7" x2="90" y2="7"/>
+              <text x="0" y="8" sirka="30" vyska="5" vejit="zalomit" text="[P:B]"/>
+              <text x="62" y="8" sirka="20" vyska="5" text="pod"/>
+            </pas>
+            <pas typ="souhrn" vyska="5"><text x="0" y="0" sirka="30" vyska="5" text="konec"/></pas>
+            </sestava>)x",
+                                            QStringLiteral("rust"));
+        Sestava s(p, nullptr,
+                  rozeberParametry(QStringLiteral("A|jedna dva tři čtyři pět šest sedm osm devět deset jedenáct|"
+                                                  "B|raz dva tři čtyři pět šest sedm|C|vedle vedle vedle vedle")));
+        s.rozvrhni();
+        const Stranka st = s.stranka(0);
+        const auto a = jedna(st, QStringLiteral("jedna"));
+        const auto b = jedna(st, QStringLiteral("raz"));
+        const auto c = jedna(st, QStringLiteral("vedle"));
+        QVERIFY(a && b && c);
+        const int radkuA = int(a->text.count(QChar('\n'))) + 1;
+        const int radkuB = int(b->text.count(QChar('\n'))) + 1;
+        QVERIFY2(radkuA >= 3 && radkuB >= 2 && c->text.count(QChar('\n')) == 1, qPrintable(a->text + "|" + b->text));
+        const double ls = a->radkovani;
+        const double gA = radkuA * ls + 1.6 - 5;
+        const double gB = radkuB * ls + 1.6 - 5;
+        QCOMPARE(a->obdelnik, QRectF(5, 6, 30, 5 + gA));
+        QCOMPARE(c->obdelnik, QRectF(67, 6, 20, 5 + gA));  // side by side: as tall as the taller
+        QCOMPARE(b->obdelnik, QRectF(5, 13 + gA, 30, 5 + gB));
+        // A cell beside the grown one, ending where it ends, grows with it (a row of a table).
+        QCOMPARE(jedna(st, QStringLiteral("pod"))->obdelnik, QRectF(67, 13 + gA, 20, 5 + gB));
+        QVector<QLineF> cary;
+        QRectF ramecek;
+        for (const PolozkaStranky &x : st.polozky) {
+            if (x.druh == Polozka::Druh::Cara)
+                cary << x.cara;
+            else if (x.druh == Polozka::Druh::Obdelnik)
+                ramecek = x.obdelnik;
+        }
+        QCOMPARE(ramecek, QRectF(5, 5, 90, 18 + gA + gB));
+        QCOMPARE(cary, (QVector<QLineF>{QLineF(65, 5, 65, 23 + gA + gB), QLineF(5, 12 + gA, 95, 12 + gA)}));
+        QCOMPARE(jedna(st, QStringLiteral("konec"))->obdelnik.top(), 25 + gA + gB);
+        // Every line stands inside its grown box.
+        for (const auto &t : {a, b, c})
+            QVERIFY(t->obdelnik.contains(t->obsah));
+    }
+
+    // Texts that do not fit: smaller down to the floor, then cut; wrapped text kept whole.
+    void fittingRules_data()
+    {
+        QTest::addColumn<QString>("pravidlo");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("mensi");
+        QTest::addColumn<bool>("zkraceno");
+        QTest::newRow("fits as it is") << "zmensit" << "1 250,00" << false << false;
+        QTest::newRow("shrinks to fit") << "zmensit" << "-2 147 483 648,00" << true << false;
+        QTest::newRow("too long even at the floor") << "zmensit" << QString(60, QChar('8')) << true << true;
+        QTest::newRow("cut at its own size") << "zkratit" << "-2 147 483 648,00" << false << true;
+    }
+    void fittingRules()
+    {
+        QFETCH(QString, pravidlo);
+        QFETCH(QString, text);
+        QFETCH(bool, mensi);
+        QFETCH(bool, zkraceno);
+        const Predloha p = Predloha::zTextu(QStringLiteral("<sestava><pas typ=\"titul\" vyska=\"6\">"
+                                                           "<text x=\"0\" y=\"0\" sirka=\"26\" vyska=\"6\" velikost=\"9\" "
+                                                           "nejmensi=\"6\" vejit=\"%1\" zarovnani=\"vpravo\" text=\"[P:T]\"/>"
+                                                           "</pas></sestava>")
+                                                .arg(pravidlo)
+                                                .toUtf8(),
+                                            QStringLiteral("vejit"));
+        Sestava s(p, nullptr, rozeberParametry(QStringLiteral("T|") + text));
+        s.rozvrhni();
+        const Stranka st = s.stranka(0);
+        QCOMPARE(st.polozky.size(), 1);
+        const PolozkaStranky &x = st.polozky[0];
+        QCOMPARE(x.puvodni, text);
+        QCOMPARE(x.pismo.velikost < 9, mensi);
+        QVERIFY(x.pismo.velikost >= 6);
+        QCOMPARE(x.zkraceno, zkraceno);
+        QCOMPARE(x.text == text, !zkraceno);
+        if (zkraceno)
+            QVERIFY(x.text.endsWith(QChar(0x2026)));
+        // Right-aligned inside the padding, never outside the box.
+        QVERIFY(x.obdelnik.contains(x.obsah));
+        QVERIFY(std::fabs(x.obsah.right() - (x.obdelnik.right() - x.odsazeni)) < 1e-6);
     }
 
     // With option 1 a subtotal closes every month; its sums start again with the next month.

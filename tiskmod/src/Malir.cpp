@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,6 +14,8 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace tiskmod {
 
@@ -20,7 +25,7 @@ QPen pero(const PolozkaStranky &p, double pxNaMm)
 {
     QPen pen(p.barva);
     pen.setWidthF(std::max(p.tloustka * pxNaMm, 1.0));
-    pen.setStyle(p.carkovane ? Qt::DashLine : Qt::SolidLine);
+    pen.setStyle(p.teckovane ? Qt::DotLine : (p.carkovane ? Qt::DashLine : Qt::SolidLine));
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
@@ -31,77 +36,141 @@ QRectF naZarizeni(const QRectF &mm, double pxNaMm, QPointF pocatek)
                   mm.height() * pxNaMm);
 }
 
-// Fonts of one page at the device's scale: a page uses a handful of them.
-class PismaStranky
+} // namespace
+
+// Fonts at the device's scale and the glyphs of every text already drawn with them: a report
+// prints the same texts over and over (labels, dates, amounts), and each is shaped only once.
+class MalirStranek::PismaStranky
 {
 public:
-    PismaStranky(QPainter &painter, double pxNaMm)
-        : m_zarizeni(painter.device()), m_meritko(pxNaMm * 25.4 / painter.device()->logicalDpiY())
+    PismaStranky(QPaintDevice *zarizeni, double pxNaMm)
+        : m_zarizeni(zarizeni), m_meritko(pxNaMm * 25.4 / zarizeni->logicalDpiY())
     {
     }
     struct Pismo
     {
         tiskmod::Pismo pismo;
         QFont font;
-        std::shared_ptr<QFontMetricsF> metriky;
+        QRawFont raw;
+        QHash<QString, QGlyphRun> runy;
     };
-    const Pismo &pro(const tiskmod::Pismo &p)
+    Pismo &pro(const tiskmod::Pismo &p)
     {
-        for (const Pismo &x : m_pisma)
-            if (x.pismo == p)
-                return x;
+        if (m_posledni >= 0 && m_pisma[m_posledni]->pismo == p)
+            return *m_pisma[m_posledni];
+        for (int i = 0; i < int(m_pisma.size()); ++i)
+            if (m_pisma[i]->pismo == p) {
+                m_posledni = i;
+                return *m_pisma[i];
+            }
         QFont f = Mereni::instance().font(p);
         f.setPointSizeF(p.velikost * m_meritko);
-        m_pisma.append(Pismo{p, f, std::make_shared<QFontMetricsF>(f, m_zarizeni)});
-        return m_pisma.last();
+        f = QFont(f, m_zarizeni);
+        auto x = std::make_unique<Pismo>();
+        x->pismo = p;
+        x->font = f;
+        x->raw = QRawFont::fromFont(f);
+        m_pisma.push_back(std::move(x));
+        m_posledni = int(m_pisma.size()) - 1;
+        return *m_pisma.back();
+    }
+
+    void kresli(QPainter &painter, Pismo &pismo, QPointF baseline, QStringView text)
+    {
+        const QString klic = text.toString();
+        auto it = pismo.runy.constFind(klic);
+        if (it == pismo.runy.constEnd()) {
+            QGlyphRun run;
+            if (pismo.raw.isValid()) {
+                const QList<quint32> znaky = pismo.raw.glyphIndexesForString(klic);
+                // A character the font does not have is left to the full text layout, which
+                // finds another font for it.
+                bool vse = true;
+                for (qsizetype i = 0; i < znaky.size() && vse; ++i)
+                    vse = znaky[i] != 0;
+                if (vse) {
+                    const QList<QPointF> posuny = pismo.raw.advancesForGlyphIndexes(znaky);
+                    QList<QPointF> polohy;
+                    polohy.reserve(posuny.size());
+                    QPointF x;
+                    for (const QPointF &d : posuny) {
+                        polohy << x;
+                        x += d;
+                    }
+                    run.setRawFont(pismo.raw);
+                    run.setGlyphIndexes(znaky);
+                    run.setPositions(polohy);
+                    run.setUnderline(pismo.font.underline());
+                }
+            }
+            if (pismo.runy.size() > 4000)
+                pismo.runy.clear();  // a book of ever new texts: the memory stays bounded
+            it = pismo.runy.insert(klic, run);
+        }
+        if (it->isEmpty()) {
+            painter.setFont(pismo.font);
+            painter.drawText(baseline, klic);
+        } else {
+            painter.drawGlyphRun(baseline, *it);
+        }
     }
 
 private:
     QPaintDevice *m_zarizeni;
     double m_meritko;
-    QVector<Pismo> m_pisma;
+    std::vector<std::unique_ptr<Pismo>> m_pisma;
+    int m_posledni = -1;
 };
 
-void kresliText(QPainter &painter, PismaStranky &pisma, const PolozkaStranky &p, const QRectF &r, double pxNaMm)
+namespace {
+
+void kresliText(QPainter &painter, MalirStranek::PismaStranky &pisma, const PolozkaStranky &p, const QRectF &r,
+                double pxNaMm)
 {
     if (p.text.isEmpty())
         return;
-    const PismaStranky::Pismo &pismo = pisma.pro(p.pismo);
-    painter.setFont(pismo.font);
+    MalirStranek::PismaStranky::Pismo &pismo = pisma.pro(p.pismo);
     painter.setPen(p.barva);
-    const QFontMetricsF &fm = *pismo.metriky;
-    const QStringList radky = p.text.split(QChar('\n'));
+    // The layout has placed every line already: only the position of each is worked out here.
+    const double odsazeni = p.odsazeni * pxNaMm;
+    const double vlevo = r.left() + odsazeni;
+    const double vpravo = r.right() - odsazeni;
+    double y = p.obsah.top() * pxNaMm + (r.top() - p.obdelnik.top() * pxNaMm) + p.uDoBaseline * pxNaMm;
     const double radek = p.radkovani * pxNaMm;
-    const double celkem = radky.size() * radek;
-    const QRectF vnitrek = r.adjusted(p.odsazeni * pxNaMm, p.odsazeni * pxNaMm, -p.odsazeni * pxNaMm,
-                                      -p.odsazeni * pxNaMm);
-    double y;
-    if (p.zarovnani & Qt::AlignTop)
-        y = vnitrek.top();
-    else if (p.zarovnani & Qt::AlignBottom)
-        y = vnitrek.bottom() - celkem;
-    else
-        y = r.center().y() - celkem / 2;
-    const double doBaseline = (radek - (fm.ascent() + fm.descent())) / 2 + fm.ascent();
-    for (const QString &t : radky) {
-        double x = vnitrek.left();
+    qsizetype zacatek = 0;
+    for (int i = 0;; ++i) {
+        qsizetype konec = p.text.indexOf(QChar('\n'), zacatek);
+        const QStringView t = QStringView(p.text).mid(zacatek, konec < 0 ? -1 : konec - zacatek);
+        double x = vlevo;
         if (p.zarovnani & (Qt::AlignRight | Qt::AlignHCenter)) {
-            const double sirka = fm.horizontalAdvance(t);
-            x = (p.zarovnani & Qt::AlignRight) ? vnitrek.right() - sirka : vnitrek.center().x() - sirka / 2;
+            const double sirka = p.sirky.value(i) * pxNaMm;
+            x = (p.zarovnani & Qt::AlignRight) ? vpravo - sirka : (vlevo + vpravo - sirka) / 2;
         }
-        painter.drawText(QPointF(x, y + doBaseline), t);
+        pisma.kresli(painter, pismo, QPointF(x, y), t);
+        if (konec < 0)
+            break;
+        zacatek = konec + 1;
         y += radek;
     }
 }
 
 } // namespace
 
-void kresliStranku(QPainter &painter, const Stranka &stranka, double pxNaMm, QPointF pocatek)
+MalirStranek::MalirStranek(QPainter &painter, double pxNaMm)
+    : m_painter(painter), m_pxNaMm(pxNaMm), m_pisma(std::make_unique<PismaStranky>(painter.device(), pxNaMm))
 {
+}
+
+MalirStranek::~MalirStranek() = default;
+
+void MalirStranek::kresli(const Stranka &stranka, QPointF pocatek)
+{
+    QPainter &painter = m_painter;
+    const double pxNaMm = m_pxNaMm;
+    PismaStranky &pisma = *m_pisma;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    PismaStranky pisma(painter, pxNaMm);
     for (const PolozkaStranky &p : stranka.polozky) {
         if (p.druh == Polozka::Druh::Cara) {
             painter.setPen(pero(p, pxNaMm));
@@ -132,6 +201,11 @@ void kresliStranku(QPainter &painter, const Stranka &stranka, double pxNaMm, QPo
         }
     }
     painter.restore();
+}
+
+void kresliStranku(QPainter &painter, const Stranka &stranka, double pxNaMm, QPointF pocatek)
+{
+    MalirStranek(painter, pxNaMm).kresli(stranka, pocatek);
 }
 
 namespace {
@@ -177,7 +251,7 @@ QString duvod(const QFileDevice &f, const QString &soubor)
 
 } // namespace
 
-void ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titulek)
+bool ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titulek, const Prubeh &prubeh)
 {
     const QString jmeno = QDir::toNativeSeparators(soubor);
     QSaveFile f(soubor);
@@ -193,18 +267,26 @@ void ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titul
         if (!painter.begin(&pdf))
             throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat.").arg(jmeno));
         const double pxNaMm = pdf.resolution() / 25.4;
-        for (int i = 0; i < sestava.pocetStran(); ++i) {
+        const int pocet = sestava.pocetStran();
+        MalirStranek malir(painter, pxNaMm);
+        for (int i = 0; i < pocet; ++i) {
             if (i > 0)
                 pdf.newPage();
-            kresliStranku(painter, sestava.stranka(i), pxNaMm);
+            malir.kresli(sestava.stranka(i));
+            if (prubeh && !prubeh(i + 1, pocet)) {
+                painter.end();
+                f.cancelWriting();
+                return false;
+            }
         }
         painter.end();
     }
     if (!f.commit())
         throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, duvod(f, soubor)));
+    return true;
 }
 
-void tiskni(const Sestava &sestava, QPrinter &tiskarna, const QString &titulek, int od, int do_)
+bool tiskni(const Sestava &sestava, QPrinter &tiskarna, const QString &titulek, int od, int do_, const Prubeh &prubeh)
 {
     tiskarna.setFullPage(true);
     if (tiskarna.docName().isEmpty())
@@ -219,15 +301,22 @@ void tiskni(const Sestava &sestava, QPrinter &tiskarna, const QString &titulek, 
     const QSizeF v = sestava.predloha().velikost;
     const double meritko = std::min({1.0, papir.width() / v.width(), papir.height() / v.height()});
     const double pxNaMm = tiskarna.resolution() / 25.4 * meritko;
+    MalirStranek malir(painter, pxNaMm);
     for (int i = prvni; i <= posledni; ++i) {
         if (i > prvni && !tiskarna.newPage()) {
             painter.end();
             throw ChybaSestavy(QStringLiteral("Tisk se nezdařil: tiskárna nepřijala stranu %1.").arg(i));
         }
-        kresliStranku(painter, sestava.stranka(i - 1), pxNaMm);
+        malir.kresli(sestava.stranka(i - 1));
+        if (prubeh && !prubeh(i - prvni + 1, posledni - prvni + 1)) {
+            tiskarna.abort();
+            painter.end();
+            return false;
+        }
     }
     if (!painter.end() || tiskarna.printerState() == QPrinter::Error)
         throw ChybaSestavy(QStringLiteral("Tisk se nezdařil: tiskárna ohlásila chybu."));
+    return true;
 }
 
 } // namespace tiskmod

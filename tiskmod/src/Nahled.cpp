@@ -16,6 +16,7 @@
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -24,6 +25,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -41,6 +43,41 @@ constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 4.0;
 constexpr int kMaxVyska = 16000000;  // a widget cannot be taller
 } // namespace
+
+// ---- Progress --------------------------------------------------------------------------------
+
+std::function<void(QProgressDialog *)> &OknoPrubehu::priZobrazeni()
+{
+    static std::function<void(QProgressDialog *)> f;
+    return f;
+}
+
+OknoPrubehu::OknoPrubehu(QWidget *rodic, const QString &nadpis, int stran)
+    : m_dialog(std::make_unique<QProgressDialog>(QStringLiteral("Připravuje se strana 1 z %1…").arg(stran),
+                                                 QStringLiteral("Storno"), 0, std::max(1, stran), rodic))
+{
+    m_dialog->setWindowTitle(nadpis);
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setMinimumDuration(400);
+    m_dialog->setAccessibleName(nadpis);
+    m_dialog->setValue(0);
+    if (priZobrazeni())
+        priZobrazeni()(m_dialog.get());
+}
+
+OknoPrubehu::~OknoPrubehu() = default;
+
+bool OknoPrubehu::operator()(int hotovo, int celkem)
+{
+    if (m_dialog->wasCanceled())
+        return false;
+    m_dialog->setMaximum(std::max(1, celkem));
+    m_dialog->setLabelText(QStringLiteral("Hotovo %1 z %2 stran").arg(hotovo).arg(celkem));
+    m_dialog->setValue(hotovo);  // a modal progress window lets events through here
+    return !m_dialog->wasCanceled();
+}
 
 // ---- Page area -------------------------------------------------------------------------------
 
@@ -148,6 +185,7 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
     nastavTiskarnu(m_tiskarna, sestava.predloha(), titulek);
 
     auto *lista = new QToolBar(QStringLiteral("Náhled"), this);
+    m_lista = lista;
     lista->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     QStyle *st = style();
     const auto akce = [&](const QIcon &ikona, const QString &text, const QKeySequence &klavesa, auto slot) {
@@ -167,8 +205,15 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
     akce(st->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Uložit do PDF…"), QKeySequence::Save,
          &NahledSestavy::ulozitPdf);
     lista->addSeparator();
-    akce(QIcon::fromTheme(QStringLiteral("zoom-out")), QStringLiteral("Oddálit"), QKeySequence::ZoomOut,
-         [this] { nastavZoom(m_plocha->zoom() * 0.8); });
+    // The zoom and page buttons show their icons only (the text stays for tooltips and screen
+    // readers), so that the whole bar, "Zavřít" included, fits the window's default width.
+    const auto jenIkona = [lista](QAction *a) {
+        if (auto *tlacitko = qobject_cast<QToolButton *>(lista->widgetForAction(a)))
+            tlacitko->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        return a;
+    };
+    jenIkona(akce(QIcon::fromTheme(QStringLiteral("zoom-out"), st->standardIcon(QStyle::SP_ArrowDown)),
+                  QStringLiteral("Oddálit"), QKeySequence::ZoomOut, [this] { nastavZoom(m_plocha->zoom() * 0.8); }));
     m_zoom = new QComboBox(this);
     m_zoom->setEditable(true);
     m_zoom->setAccessibleName(QStringLiteral("Měřítko"));
@@ -186,18 +231,13 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
         const double p = t.trimmed().toDouble(&ok);
         nastavZoom(ok ? p / 100.0 : m_plocha->zoom());
     });
-    akce(QIcon::fromTheme(QStringLiteral("zoom-in")), QStringLiteral("Přiblížit"), QKeySequence::ZoomIn,
-         [this] { nastavZoom(m_plocha->zoom() * 1.25); });
-    akce(QIcon::fromTheme(QStringLiteral("zoom-fit-width")), QStringLiteral("Podle šířky"), QKeySequence(),
-         &NahledSestavy::podleSirky);
-    akce(QIcon::fromTheme(QStringLiteral("zoom-fit-best")), QStringLiteral("Celá stránka"), QKeySequence(),
-         &NahledSestavy::celaStranka);
+    jenIkona(akce(QIcon::fromTheme(QStringLiteral("zoom-in"), st->standardIcon(QStyle::SP_ArrowUp)),
+                  QStringLiteral("Přiblížit"), QKeySequence::ZoomIn, [this] { nastavZoom(m_plocha->zoom() * 1.25); }));
+    jenIkona(akce(QIcon::fromTheme(QStringLiteral("zoom-fit-width"), st->standardIcon(QStyle::SP_TitleBarMaxButton)),
+                  QStringLiteral("Podle šířky"), QKeySequence(), &NahledSestavy::podleSirky));
+    jenIkona(akce(QIcon::fromTheme(QStringLiteral("zoom-fit-best"), st->standardIcon(QStyle::SP_TitleBarNormalButton)),
+                  QStringLiteral("Celá stránka"), QKeySequence(), &NahledSestavy::celaStranka));
     lista->addSeparator();
-    // The page buttons show their icons only; the text stays for tooltips and screen readers.
-    const auto jenIkona = [lista](QAction *a) {
-        if (auto *tlacitko = qobject_cast<QToolButton *>(lista->widgetForAction(a)))
-            tlacitko->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    };
     jenIkona(akce(st->standardIcon(QStyle::SP_MediaSkipBackward), QStringLiteral("První strana"),
                   QKeySequence(Qt::CTRL | Qt::Key_Home), [this] { jdiNaStranu(1); }));
     jenIkona(akce(st->standardIcon(QStyle::SP_MediaSeekBackward), QStringLiteral("Předchozí strana"),
@@ -218,9 +258,16 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
                   QKeySequence(Qt::Key_PageDown), [this] { jdiNaStranu(aktualniStrana() + 1); }));
     jenIkona(akce(st->standardIcon(QStyle::SP_MediaSkipForward), QStringLiteral("Poslední strana"),
                   QKeySequence(Qt::CTRL | Qt::Key_End), [this] { jdiNaStranu(m_sestava.pocetStran()); }));
-    lista->addSeparator();
-    akce(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Zavřít"), QKeySequence(),
-         &QDialog::reject);
+    // "Zavřít" stands beside the bar, not on it: however narrow the window, it never goes into
+    // the bar's overflow menu.
+    auto *zavrit = new QAction(st->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("Zavřít"), this);
+    zavrit->setObjectName(QStringLiteral("Zavřít"));
+    connect(zavrit, &QAction::triggered, this, &QDialog::reject);
+    auto *tlZavrit = new QToolButton(this);
+    tlZavrit->setObjectName(QStringLiteral("Tl_Zavrit"));
+    tlZavrit->setDefaultAction(zavrit);
+    tlZavrit->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    tlZavrit->setAutoRaise(true);
 
     m_posuv = new QScrollArea(this);
     m_posuv->setBackgroundRole(QPalette::Dark);
@@ -235,7 +282,12 @@ NahledSestavy::NahledSestavy(const Sestava &sestava, const QString &titulek, QWi
     auto *rozvrzeni = new QVBoxLayout(this);
     rozvrzeni->setContentsMargins(0, 0, 0, 0);
     rozvrzeni->setSpacing(0);
-    rozvrzeni->addWidget(lista);
+    auto *horni = new QHBoxLayout;
+    horni->setContentsMargins(0, 0, 4, 0);
+    horni->setSpacing(0);
+    horni->addWidget(lista, 1);
+    horni->addWidget(tlZavrit);
+    rozvrzeni->addLayout(horni);
     rozvrzeni->addWidget(m_posuv, 1);
 
     const QRect obrazovka = screen() ? screen()->availableGeometry() : QRect(0, 0, 1280, 900);
@@ -316,8 +368,9 @@ void NahledSestavy::tisk()
         od = do_ = aktualniStrana();
     }
     try {
-        KurzorCekani cekani;
-        tiskni(m_sestava, m_tiskarna, m_titulek, od, do_);
+        const int stran = do_ > 0 ? do_ - std::max(od, 1) + 1 : m_sestava.pocetStran();
+        OknoPrubehu prubeh(this, QStringLiteral("Tisk – %1").arg(m_titulek), stran);
+        tiskni(m_sestava, m_tiskarna, m_titulek, od, do_, std::ref(prubeh));
     } catch (const ChybaSestavy &e) {
         chyba(e.zprava);
     }
@@ -344,8 +397,8 @@ void NahledSestavy::ulozitPdf()
     if (soubor.isEmpty())
         return;
     try {
-        KurzorCekani cekani;
-        ulozPdf(m_sestava, soubor, m_titulek);
+        OknoPrubehu prubeh(this, QStringLiteral("Uložení do PDF – %1").arg(m_titulek), m_sestava.pocetStran());
+        ulozPdf(m_sestava, soubor, m_titulek, std::ref(prubeh));
     } catch (const ChybaSestavy &e) {
         chyba(e.zprava);
     }

@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -18,8 +19,32 @@ class QLabel;
 class QScrollArea;
 class QSpinBox;
 class QAction;
+class QProgressDialog;
+class QToolBar;
 
 namespace tiskmod {
+
+// The progress of a long print or PDF: a window with the page count and "Storno" that
+// appears when the work takes more than a moment. Storno stops the work after the page
+// being painted.
+class OknoPrubehu
+{
+public:
+    OknoPrubehu(QWidget *rodic, const QString &nadpis, int stran);
+    ~OknoPrubehu();
+    OknoPrubehu(const OknoPrubehu &) = delete;
+    OknoPrubehu &operator=(const OknoPrubehu &) = delete;
+
+    // What the painting calls after each page; false once the user has pressed Storno.
+    bool operator()(int hotovo, int celkem);
+    QProgressDialog *dialog() const { return m_dialog.get(); }
+
+    // Called once the window exists (for tests, which cannot click in a modal loop).
+    static std::function<void(QProgressDialog *)> &priZobrazeni();
+
+private:
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
 
 class PlochaNahledu : public QWidget
 {
@@ -59,6 +84,7 @@ public:
     NahledSestavy(const Sestava &sestava, const QString &titulek, QWidget *parent = nullptr);
 
     PlochaNahledu *plocha() const { return m_plocha; }
+    QToolBar *lista() const { return m_lista; }
     int aktualniStrana() const;  // from 1
     void jdiNaStranu(int strana);
 
@@ -80,6 +106,7 @@ private:
     const Sestava &m_sestava;
     QString m_titulek;
     QPrinter m_tiskarna{QPrinter::HighResolution};
+    QToolBar *m_lista = nullptr;
     QScrollArea *m_posuv = nullptr;
     PlochaNahledu *m_plocha = nullptr;
     QSpinBox *m_strana = nullptr;

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace tiskmod {
 
 namespace {
@@ -101,9 +103,24 @@ private:
         t.replace(QChar(','), QChar('.'));
         bool ok = false;
         const double x = t.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(x))
             chyba(QStringLiteral("atribut „%1“ musí být číslo, ne „%2“").arg(QLatin1String(nazev), atribut(nazev)));
+        // No length on paper comes near this; larger numbers are typing errors.
+        if (std::fabs(x) > 10000)
+            chyba(QStringLiteral("atribut „%1“: číslo %2 je příliš velké").arg(QLatin1String(nazev), atribut(nazev)));
         return x;
+    }
+
+    // A required coordinate of an item, in mm.
+    double delka(const char *nazev) { return cislo(nazev, 0, true); }
+
+    // The box of an item: its size must not be negative.
+    QRectF obdelnik()
+    {
+        const QRectF r(delka("x"), delka("y"), delka("sirka"), delka("vyska"));
+        if (r.width() < 0 || r.height() < 0)
+            chyba(QStringLiteral("šířka a výška položky nesmí být záporné"));
+        return r;
     }
 
     bool logicka(const char *nazev, bool vychozi)
@@ -315,10 +332,9 @@ private:
         if (n == QLatin1String("text")) {
             povoleneAtributy({"x", "y", "sirka", "vyska", "text", "pismo", "velikost", "tucne", "kurziva",
                               "podtrzene", "zarovnani", "svisle", "ramecek", "tloustka", "carkovane", "barva",
-                              "pozadi", "zalamovat", "odsazeni", "kdyz"});
+                              "pozadi", "zalamovat", "vejit", "nejmensi", "odsazeni", "kdyz"});
             p.druh = Polozka::Druh::Text;
-            p.obdelnik = QRectF(cislo("x", 0, true), cislo("y", 0, true), cislo("sirka", 0, true),
-                                cislo("vyska", 0, true));
+            p.obdelnik = obdelnik();
             p.pismo = pismo(m_p.pismo);
             Qt::Alignment h = Qt::AlignLeft, v = Qt::AlignVCenter;
             const QString zarovnani = atribut("zarovnani").trimmed();
@@ -341,8 +357,32 @@ private:
             p.carkovane = logicka("carkovane", false);
             p.barva = barva("barva", Qt::black);
             p.pozadi = barva("pozadi", QColor());
-            p.zalamovat = logicka("zalamovat", false);
+            if (ma("vejit") && ma("zalamovat"))
+                chyba(QStringLiteral("atributy „vejit“ a „zalamovat“ nelze použít zároveň"));
+            if (logicka("zalamovat", false))
+                p.vejit = Vejit::Zalomit;
+            if (ma("vejit")) {
+                const QString pravidlo = atribut("vejit").trimmed();
+                if (pravidlo == QLatin1String("zalomit"))
+                    p.vejit = Vejit::Zalomit;
+                else if (pravidlo == QLatin1String("zmensit"))
+                    p.vejit = Vejit::Zmensit;
+                else if (pravidlo == QLatin1String("zkratit"))
+                    p.vejit = Vejit::Zkratit;
+                else
+                    chyba(QStringLiteral("atribut „vejit“ musí být „zalomit“, „zmensit“ nebo „zkratit“, ne „%1“").arg(pravidlo));
+            }
+            p.nejmensi = std::min(p.nejmensi, p.pismo.velikost);
+            if (ma("nejmensi")) {
+                p.nejmensi = cislo("nejmensi", p.nejmensi);
+                if (p.nejmensi < 1 || p.nejmensi > p.pismo.velikost)
+                    chyba(QStringLiteral("nejmenší písmo %1 musí být od 1 do velikosti písma (%2)")
+                              .arg(p.nejmensi)
+                              .arg(p.pismo.velikost));
+            }
             p.odsazeni = cislo("odsazeni", p.odsazeni);
+            if (p.odsazeni < 0 || p.odsazeni > 50)
+                chyba(QStringLiteral("odsazení %1 mm nedává smysl").arg(p.odsazeni));
             p.kdyz = vyraz("kdyz");
             const bool maAtribut = ma("text");
             const QString zAtributu = atribut("text");
@@ -361,18 +401,18 @@ private:
             return p;
         }
         if (n == QLatin1String("cara")) {
-            povoleneAtributy({"x1", "y1", "x2", "y2", "tloustka", "carkovane", "barva", "kdyz"});
+            povoleneAtributy({"x1", "y1", "x2", "y2", "tloustka", "carkovane", "teckovane", "barva", "kdyz"});
             p.druh = Polozka::Druh::Cara;
-            p.cara = QLineF(cislo("x1", 0, true), cislo("y1", 0, true), cislo("x2", 0, true), cislo("y2", 0, true));
+            p.cara = QLineF(delka("x1"), delka("y1"), delka("x2"), delka("y2"));
             p.tloustka = cislo("tloustka", p.tloustka);
             p.carkovane = logicka("carkovane", false);
+            p.teckovane = logicka("teckovane", false);
             p.barva = barva("barva", Qt::black);
             p.kdyz = vyraz("kdyz");
         } else if (n == QLatin1String("obdelnik")) {
             povoleneAtributy({"x", "y", "sirka", "vyska", "tloustka", "carkovane", "barva", "pozadi", "kdyz"});
             p.druh = Polozka::Druh::Obdelnik;
-            p.obdelnik = QRectF(cislo("x", 0, true), cislo("y", 0, true), cislo("sirka", 0, true),
-                                cislo("vyska", 0, true));
+            p.obdelnik = obdelnik();
             p.tloustka = cislo("tloustka", p.tloustka);
             p.carkovane = logicka("carkovane", false);
             p.barva = barva("barva", Qt::black);

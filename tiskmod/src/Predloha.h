@@ -39,6 +39,13 @@ struct Pismo
 enum Strana : int { RamecekNic = 0, RamecekVlevo = 1, RamecekNahore = 2, RamecekVpravo = 4, RamecekDole = 8,
                     RamecekVse = 15 };
 
+// How a text keeps inside its box.
+enum class Vejit {
+    Zalomit,  // break into lines at word boundaries; the band grows to hold them
+    Zmensit,  // one line: a smaller font, down to a floor, then "…"
+    Zkratit,  // one line at its own size, cut with "…"
+};
+
 struct Polozka
 {
     enum class Druh { Text, Cara, Obdelnik };
@@ -52,9 +59,11 @@ struct Polozka
     int ramecek = RamecekNic;
     double tloustka = 0.2;   // mm, frame and line width
     bool carkovane = false;  // dashed line or frame
+    bool teckovane = false;  // dotted line (a place to fill in by hand)
     QColor barva = Qt::black;
     QColor pozadi;           // invalid = none
-    bool zalamovat = false;  // word wrap; the band grows with the text
+    Vejit vejit = Vejit::Zmensit;
+    double nejmensi = 6;     // points, the floor of Vejit::Zmensit
     double odsazeni = 0.8;   // mm, between the frame and the text
     std::shared_ptr<const Vyraz> kdyz;
 };

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tiskmod {
@@ -78,6 +79,8 @@ Mereni::~Mereni()
 void Mereni::zapomen()
 {
     m_pisma.clear();
+    m_vysazene.clear();
+    m_dalsiVysazeny = 0;
     m_posledniText.clear();
     m_posledniRadky.clear();
     m_posledniSirka = -1;
@@ -105,8 +108,115 @@ Mereni::Merene &Mereni::merene(const Pismo &p)
     m->pismo = p;
     m->metriky = std::make_shared<QFontMetricsF>(font(p), &m_zarizeni);
     m->mezera = m->metriky->horizontalAdvance(QChar(' '));
+    const QFontMetricsF &fm = *m->metriky;
+    m->radkovani = fm.lineSpacing() * kMmNaPx;
+    m->doBaseline = ((fm.lineSpacing() - (fm.ascent() + fm.descent())) / 2 + fm.ascent()) * kMmNaPx;
+    // Shrunk texts add a few sizes of a font; a report uses a bounded number of them.
+    if (m_pisma.size() > 200)
+        m_pisma.removeFirst();
     m_pisma << m;
     return *m;
+}
+
+double Mereni::sirka(const QString &text, const Pismo &p)
+{
+    return sirkaSlova(merene(p), text) * kMmNaPx;
+}
+
+double Mereni::radkovani(const Pismo &p)
+{
+    return merene(p).radkovani;
+}
+
+QString Mereni::zkrat(Merene &m, const QString &text, double sirkaPx)
+{
+    const QString vysledek = m.metriky->elidedText(text, Qt::ElideRight, std::max(sirkaPx, 0.0));
+    return vysledek.isEmpty() ? QString(QChar(0x2026)) : vysledek;
+}
+
+Vysazeni Mereni::vysad(const QString &text, const Pismo &p, Vejit pravidlo, double sirkaMm, double vyskaMm,
+                       double nejmensi, int maxRadku)
+{
+    for (const Posledni &x : std::as_const(m_vysazene))
+        if (x.sirka == sirkaMm && x.vyska == vyskaMm && x.pravidlo == pravidlo && x.maxRadku == maxRadku &&
+            x.nejmensi == nejmensi && x.text == text && x.pismo == p)
+            return x.vysledek;
+
+    constexpr double kRezerva = 1e-6;
+    const double sirkaPx = std::max(sirkaMm, 0.0) / kMmNaPx;
+    Vysazeni v;
+    Merene *m = &merene(p);
+    const auto zmer = [&](Merene &mm) {
+        v.velikost = mm.pismo.velikost;
+        v.radkovani = mm.radkovani;
+        v.doBaseline = mm.doBaseline;
+        v.sirky.clear();
+        double nejsirsi = 0;
+        for (const QString &r : std::as_const(v.radky)) {
+            const double w = sirkaSlova(mm, r);
+            v.sirky << w * kMmNaPx;
+            nejsirsi = std::max(nejsirsi, w);
+        }
+        return nejsirsi;
+    };
+
+    if (pravidlo == Vejit::Zalomit) {
+        v.radky = zalom(text, p, sirkaMm, &v.sirky);
+        maxRadku = std::max(1, maxRadku);
+        if (v.radky.size() > maxRadku) {
+            // More lines than the page can hold: the last one that fits says that more follows.
+            const QString zbytek = v.radky[maxRadku - 1] + QChar(' ') + v.radky[maxRadku];
+            v.radky.resize(maxRadku);
+            QString posledni = zkrat(*m, zbytek, sirkaPx);
+            if (!posledni.endsWith(QChar(0x2026)))
+                posledni = zkrat(*m, posledni + QChar(0x2026), sirkaPx);
+            v.radky.last() = posledni;
+            v.zkraceno = true;
+            zmer(*m);
+        } else {
+            // The widths came with the lines.
+            v.velikost = m->pismo.velikost;
+            v.radkovani = m->radkovani;
+            v.doBaseline = m->doBaseline;
+        }
+    } else {
+        v.radky = text.split(QChar('\n'));
+        double w = zmer(*m);
+        const auto vejdeSe = [&](double sirka) {
+            return sirka <= sirkaPx + kRezerva && v.radky.size() * v.radkovani <= vyskaMm + kRezerva;
+        };
+        if (!vejdeSe(w) && pravidlo == Vejit::Zmensit && nejmensi < p.velikost) {
+            // Widths grow with the size: start near the size that fits and step down from there.
+            const double podil = std::min(w > 0 ? sirkaPx / w : 1.0,
+                                          vyskaMm / std::max(v.radky.size() * v.radkovani, kRezerva));
+            double velikost = std::floor(p.velikost * podil * 4) / 4;
+            for (;;) {
+                velikost = std::clamp(velikost, nejmensi, p.velikost);
+                Pismo q = p;
+                q.velikost = velikost;
+                m = &merene(q);
+                w = zmer(*m);
+                if (vejdeSe(w) || velikost <= nejmensi)
+                    break;
+                velikost -= 0.25;
+            }
+        }
+        if (w > sirkaPx + kRezerva) {
+            for (QString &r : v.radky)
+                if (sirkaSlova(*m, r) > sirkaPx + kRezerva)
+                    r = zkrat(*m, r, sirkaPx);
+            v.zkraceno = true;
+            zmer(*m);
+        }
+    }
+
+    if (m_vysazene.size() < 16) {
+        m_vysazene.append(Posledni{text, p, pravidlo, sirkaMm, vyskaMm, nejmensi, maxRadku, v});
+    } else {
+        m_vysazene[m_dalsiVysazeny] = Posledni{text, p, pravidlo, sirkaMm, vyskaMm, nejmensi, maxRadku, v};
+        m_dalsiVysazeny = (m_dalsiVysazeny + 1) % 16;
+    }
+    return v;
 }
 
 const QFontMetricsF &Mereni::metriky(const Pismo &p)
@@ -126,53 +236,111 @@ double Mereni::sirkaSlova(Merene &m, const QString &slovo)
     return w;
 }
 
-QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm)
+namespace {
+
+// A word that should not end a line: a one-letter word (the prepositions and conjunctions
+// "v", "k", "s", "z", "a", "i", "o", "u") or a short abbreviation such as a title ("Ing.",
+// "MUDr.", "p.") that belongs to the name after it.
+bool lepivy(const QString &slovo)
 {
-    if (sirkaMm == m_posledniSirka && text == m_posledniText && p == m_posledniPismo)
+    if (slovo.size() == 1)
+        return slovo[0].isLetter();
+    return slovo.size() <= 5 && slovo.endsWith(QChar('.')) && slovo[0].isLetter() &&
+           !slovo.left(slovo.size() - 1).contains(QChar('.'));
+}
+
+// Where a word too long for a line may be cut: after these characters (an address, a path).
+bool mistoRezu(QChar c)
+{
+    return c == QChar('-') || c == QChar('/') || c == QChar('.') || c == QChar('@') || c == QChar('_') ||
+           c == QChar(',') || c == QChar(';') || c == QChar(')');
+}
+
+} // namespace
+
+QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm, QVector<double> *sirky)
+{
+    if (sirkaMm == m_posledniSirka && text == m_posledniText && p == m_posledniPismo) {
+        if (sirky)
+            *sirky = m_posledniSirky;
         return m_posledniRadky;
+    }
     Merene &m = merene(p);
-    const QFontMetricsF &fm = *m.metriky;
-    const double sirka = sirkaMm / kMmNaPx;
+    const double sirka = std::max(sirkaMm, 0.0) / kMmNaPx;
     QStringList radky;
+    QVector<double> sirkyRadku;  // mm, measured on the way
+    const auto pridej = [&](const QString &r, double w) {
+        radky << r;
+        sirkyRadku << w * kMmNaPx;
+    };
     const QStringList odstavce = text.split(QChar('\n'));
     for (const QString &odstavec : odstavce) {
         // Word by word: a line is its words and the spaces between them (no kerning across
         // a space); a word wider than the line is cut where it must be.
         QString radek;
         double sirkaRadku = 0;
+        QString posledniSlovo;  // the last word of `radek`
+        int slovRadku = 0;
         const QStringList slova = odstavec.split(QChar(' '), Qt::SkipEmptyParts);
         for (QString slovo : slova) {
             double w = sirkaSlova(m, slovo);
             if (!radek.isEmpty() && sirkaRadku + m.mezera + w <= sirka) {
                 radek += QChar(' ') + slovo;
                 sirkaRadku += m.mezera + w;
+                posledniSlovo = slovo;
+                ++slovRadku;
                 continue;
             }
             if (radek.isEmpty() && w <= sirka) {
                 radek = slovo;
                 sirkaRadku = w;
+                posledniSlovo = slovo;
+                slovRadku = 1;
                 continue;
             }
-            if (!radek.isEmpty())
-                radky << radek;
+            if (!radek.isEmpty()) {
+                // A short word goes over to the next line together with the word it belongs to.
+                const double spolu = sirkaSlova(m, posledniSlovo) + m.mezera + w;
+                if (slovRadku > 1 && lepivy(posledniSlovo) && spolu <= sirka) {
+                    radek.chop(posledniSlovo.size() + 1);
+                    pridej(radek, sirkaRadku - m.mezera - sirkaSlova(m, posledniSlovo));
+                    radek = posledniSlovo + QChar(' ') + slovo;
+                    sirkaRadku = spolu;
+                    posledniSlovo = slovo;
+                    slovRadku = 2;
+                    continue;
+                }
+                pridej(radek, sirkaRadku);
+            }
             radek.clear();
             while (w > sirka && slovo.size() > 1) {
                 qsizetype n = 1;
-                while (n < slovo.size() && fm.horizontalAdvance(slovo.left(n + 1)) <= sirka)
+                while (n < slovo.size() && m.metriky->horizontalAdvance(slovo.left(n + 1)) <= sirka)
                     ++n;
-                radky << slovo.left(n);
+                // Prefer a cut after a separator ("Nováková-" / "Procházková").
+                for (qsizetype i = n; i > 1; --i)
+                    if (mistoRezu(slovo[i - 1])) {
+                        n = i;
+                        break;
+                    }
+                pridej(slovo.left(n), m.metriky->horizontalAdvance(slovo.left(n)));
                 slovo = slovo.mid(n);
-                w = fm.horizontalAdvance(slovo);
+                w = sirkaSlova(m, slovo);
             }
             radek = slovo;
             sirkaRadku = w;
+            posledniSlovo = slovo;
+            slovRadku = 1;
         }
-        radky << radek;
+        pridej(radek, sirkaRadku);
     }
     m_posledniText = text;
     m_posledniPismo = p;
     m_posledniSirka = sirkaMm;
     m_posledniRadky = radky;
+    m_posledniSirky = sirkyRadku;
+    if (sirky)
+        *sirky = sirkyRadku;
     return radky;
 }
 
@@ -270,6 +438,13 @@ Sestava::Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString,
         m_vyskaPaticky += p->vyska;
     for (const Pas *p : m_predloha.pasyDruhu(DruhPasu::Data))
         m_vyskaDat += p->vyska;
+    m_maxVyskaPasu = m_predloha.velikost.height() - m_predloha.okraje.top() - m_predloha.okraje.bottom() -
+                     m_vyskaPaticky - m_rezervaPrevodu;
+    for (const auto *pasy : {&m_hlavickaStranky, &m_hlavickaSloupcu, &m_prevodZ})
+        for (const Pas *p : *pasy)
+            m_maxVyskaPasu -= p->vyska;
+    m_maxVyskaPasu = std::max(m_maxVyskaPasu, 10.0);
+    m_radku = m_tabulka ? m_tabulka->pocetRadku() : 0;
 }
 
 Sestava::~Sestava() = default;
@@ -349,6 +524,24 @@ void Sestava::pripravUdalosti()
         tyto = dalsi;
     }
     pridej(m_predloha.pasyDruhu(DruhPasu::Souhrn), radku > 0 ? radku - 1 : -1, false);
+
+    // The end of the report: the last row with the group headers and the opening line that
+    // stand right before it.
+    m_zacatekKonce = -1;
+    if (radku > 0) {
+        int k = int(m_udalosti.size()) - 1;
+        while (k >= 0 && !(m_udalosti[k].pricist && m_udalosti[k].radek == radku - 1))
+            --k;
+        while (k > 0) {
+            const Udalost &u = m_udalosti[k - 1];
+            const bool predRadkem = u.pas ? (u.pas->druh == DruhPasu::HlavickaSkupiny || u.pas->druh == DruhPasu::ZacatekDat)
+                                          : (!u.pricist && u.novaSkupina >= 0);
+            if (!predRadkem)
+                break;
+            --k;
+        }
+        m_zacatekKonce = k;
+    }
 }
 
 void Sestava::aplikuj(const Udalost &u, Stav &st) const
@@ -372,40 +565,106 @@ void Sestava::aplikuj(const Udalost &u, Stav &st) const
 
 // ---- Bands -----------------------------------------------------------------------------------
 
+// A band's texts fitted, and how far each height of the band moves down when texts grow:
+// a point at height y (mm from the band's top) moves by posun(y).
+struct Sestava::Rozvrh
+{
+    bool tiskne = false;
+    double vyska = 0;
+    QVector<char> polozky;           // by item: it prints
+    QVector<QString> texty;          // by item: the text before fitting
+    QVector<Vysazeni> vysazeni;      // by item (text items only, when fitted)
+    QVector<QPair<double, double>> kroky;  // (height, shift from there on), ascending
+
+    double posun(double y) const
+    {
+        double d = 0;
+        for (const auto &k : kroky) {
+            if (k.first > y + 1e-6)
+                break;
+            d = k.second;
+        }
+        return d;
+    }
+};
+
+void Sestava::rozvrhniPas(const Pas &pas, const Kontext &k, bool vse, Rozvrh &r) const
+{
+    r.tiskne = !pas.kdyz || jePravda(pas.kdyz->hodnota(k));
+    r.vyska = 0;
+    r.kroky.clear();
+    if (!r.tiskne)
+        return;
+    const int n = int(pas.polozky.size());
+    r.polozky.fill(0, n);
+    r.texty.resize(n);
+    r.vysazeni.resize(n);
+    struct Rust
+    {
+        double horni, dolni, o;
+    };
+    QVector<Rust> rust;
+    Mereni &mereni = Mereni::instance();
+    for (int i = 0; i < n; ++i) {
+        const Polozka &p = pas.polozky[i];
+        if (p.kdyz && !jePravda(p.kdyz->hodnota(k)))
+            continue;
+        r.polozky[i] = 1;
+        if (p.druh != Polozka::Druh::Text || (!vse && p.vejit != Vejit::Zalomit))
+            continue;
+        const QString text = p.text.text(k);
+        r.texty[i] = text;
+        const double sirka = p.obdelnik.width() - 2 * p.odsazeni;
+        if (p.vejit == Vejit::Zalomit) {
+            // A band may grow to what an empty page holds; the lines beyond that are cut.
+            const double radkovani = mereni.radkovani(p.pismo);
+            const double mozna = p.obdelnik.height() + std::max(0.0, m_maxVyskaPasu - pas.vyska) - 2 * p.odsazeni;
+            const int maxRadku = std::max(1, int(std::floor(mozna / radkovani + 1e-9)));
+            const Vysazeni v = mereni.vysad(text, p.pismo, p.vejit, sirka, p.obdelnik.height(), p.nejmensi, maxRadku);
+            if (v.radky.size() >= 2) {  // one line keeps the box the template gave it
+                const double potreba = v.radky.size() * v.radkovani + 2 * p.odsazeni;
+                if (potreba > p.obdelnik.height() + 1e-6)
+                    rust.append(Rust{p.obdelnik.top(), p.obdelnik.bottom(), potreba - p.obdelnik.height()});
+            }
+            r.vysazeni[i] = v;
+        } else {
+            r.vysazeni[i] = mereni.vysad(text, p.pismo, p.vejit, sirka, p.obdelnik.height(), p.nejmensi);
+        }
+    }
+    // A text that grows pushes down whatever starts at or below its bottom edge, and stretches
+    // whatever reaches across that edge (frames, rules, the other cells of a row). Texts are
+    // taken by their bottom edges, so one that stands below a grown one adds to its shift.
+    std::sort(rust.begin(), rust.end(), [](const Rust &a, const Rust &b) { return a.dolni < b.dolni; });
+    double nejvic = 0;
+    for (const Rust &g : rust) {
+        nejvic = std::max(nejvic, r.posun(g.horni) + g.o);
+        r.kroky.append({g.dolni, nejvic});
+    }
+    r.vyska = pas.vyska + r.posun(pas.vyska);
+}
+
 double Sestava::vyskaPasu(const Pas &pas, const Stav &st, int uroven) const
 {
     const KontextStavu k(*this, st, uroven);
-    if (pas.kdyz && !jePravda(pas.kdyz->hodnota(k)))
-        return 0;
-    double navic = 0;
-    for (const Polozka &p : pas.polozky) {
-        if (p.druh != Polozka::Druh::Text || !p.zalamovat)
-            continue;
-        if (p.kdyz && !jePravda(p.kdyz->hodnota(k)))
-            continue;
-        const QString text = p.text.text(k);
-        const QStringList radky = Mereni::instance().zalom(text, p.pismo, p.obdelnik.width() - 2 * p.odsazeni);
-        const double radkovani = Mereni::instance().metriky(p.pismo).lineSpacing() * Mereni::kMmNaPx;
-        if (radky.size() < 2)
-            continue;  // one line keeps the box the template gave it
-        const double potreba = radky.size() * radkovani + 2 * p.odsazeni;
-        navic = std::max(navic, potreba - p.obdelnik.height());
-    }
-    return pas.vyska + navic;
+    Rozvrh r;
+    rozvrhniPas(pas, k, false, r);
+    return r.vyska;
 }
 
 double Sestava::umisti(const Pas &pas, const Stav &st, int uroven, double y, Stranka *out) const
 {
-    const double vyska = vyskaPasu(pas, st, uroven);
-    if (vyska <= 0 || !out)
-        return vyska;
+    if (!out)
+        return vyskaPasu(pas, st, uroven);
     const KontextStavu k(*this, st, uroven);
-    const double navic = vyska - pas.vyska;
+    Rozvrh r;
+    rozvrhniPas(pas, k, true, r);
+    if (r.vyska <= 0)
+        return r.vyska;
     const double x0 = m_predloha.okraje.left();
-    const auto natahni = [&](double dolni) { return std::fabs(dolni - pas.vyska) < 0.01 ? navic : 0.0; };
-    for (const Polozka &p : pas.polozky) {
-        if (p.kdyz && !jePravda(p.kdyz->hodnota(k)))
+    for (int i = 0; i < pas.polozky.size(); ++i) {
+        if (!r.polozky[i])
             continue;
+        const Polozka &p = pas.polozky[i];
         PolozkaStranky ps;
         ps.druh = p.druh;
         ps.pismo = p.pismo;
@@ -413,27 +672,66 @@ double Sestava::umisti(const Pas &pas, const Stav &st, int uroven, double y, Str
         ps.ramecek = p.ramecek;
         ps.tloustka = p.tloustka;
         ps.carkovane = p.carkovane;
+        ps.teckovane = p.teckovane;
         ps.barva = p.barva;
         ps.pozadi = p.pozadi;
         ps.odsazeni = p.odsazeni;
         if (p.druh == Polozka::Druh::Cara) {
-            QLineF c = p.cara;
-            c.setP1(QPointF(c.x1() + x0, c.y1() + y + natahni(c.y1())));
-            c.setP2(QPointF(c.x2() + x0, c.y2() + y + natahni(c.y2())));
-            ps.cara = c;
-        } else {
-            QRectF r = p.obdelnik.translated(x0, y);
-            r.setHeight(r.height() + natahni(p.obdelnik.bottom()));
-            ps.obdelnik = r;
-            if (p.druh == Polozka::Druh::Text) {
-                const QString text = p.text.text(k);
-                ps.radkovani = Mereni::instance().metriky(p.pismo).lineSpacing() * Mereni::kMmNaPx;
-                ps.text = p.zalamovat
-                              ? Mereni::instance().zalom(text, p.pismo, p.obdelnik.width() - 2 * p.odsazeni).join(QChar('\n'))
-                              : text;
+            const QLineF &c = p.cara;
+            ps.cara = QLineF(c.x1() + x0, c.y1() + y + r.posun(c.y1()), c.x2() + x0, c.y2() + y + r.posun(c.y2()));
+            out->polozky << ps;
+            continue;
+        }
+        const double horni = p.obdelnik.top() + r.posun(p.obdelnik.top());
+        const double dolni = p.obdelnik.bottom() + r.posun(p.obdelnik.bottom());
+        const QRectF box(p.obdelnik.left() + x0, y + horni, p.obdelnik.width(), dolni - horni);
+        ps.obdelnik = box;
+        if (p.druh == Polozka::Druh::Text) {
+            const Vysazeni &v = r.vysazeni[i];
+            ps.puvodni = r.texty[i];
+            ps.pismo.velikost = v.velikost;
+            ps.radkovani = v.radkovani;
+            ps.uDoBaseline = v.doBaseline;
+            ps.zkraceno = v.zkraceno;
+            ps.sirky = v.sirky;
+            ps.text = v.radky.join(QChar('\n'));
+            if (!ps.text.isEmpty()) {
+                const QRectF vnitrek = box.adjusted(p.odsazeni, p.odsazeni, -p.odsazeni, -p.odsazeni);
+                const double vyskaTextu = v.radky.size() * v.radkovani;
+                double sirkaTextu = 0;
+                for (const double w : v.sirky)
+                    sirkaTextu = std::max(sirkaTextu, w);
+                double yt;
+                if (p.zarovnani & Qt::AlignTop)
+                    yt = vnitrek.top();
+                else if (p.zarovnani & Qt::AlignBottom)
+                    yt = vnitrek.bottom() - vyskaTextu;
+                else
+                    yt = box.center().y() - vyskaTextu / 2;
+                // The lines may use the padding, never the space outside the box.
+                yt = std::max(std::min(yt, box.bottom() - vyskaTextu), box.top());
+                double xt = vnitrek.left();
+                if (p.zarovnani & Qt::AlignRight)
+                    xt = vnitrek.right() - sirkaTextu;
+                else if (p.zarovnani & Qt::AlignHCenter)
+                    xt = vnitrek.center().x() - sirkaTextu / 2;
+                ps.obsah = QRectF(xt, yt, sirkaTextu, vyskaTextu);
             }
         }
         out->polozky << ps;
+    }
+    return r.vyska;
+}
+
+double Sestava::vyskaKonce(int od, const Stav &st) const
+{
+    Stav s = st;
+    double vyska = 0;
+    for (int k = od; k < m_udalosti.size(); ++k) {
+        const Udalost &u = m_udalosti[k];
+        aplikuj(u, s);
+        if (u.pas)
+            vyska += vyskaPasu(*u.pas, s, u.pas->uroven);
     }
     return vyska;
 }
@@ -464,7 +762,9 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
     for (const Pas *p : m_hlavickaSloupcu)
         y += umisti(*p, st, -1, y, out);
     const double yPrazdne = y - vyskaTitulu;
-    if (st.vytistenoRadku > 0)
+    // The carry-over pair stands only where rows go on from one page to the next.
+    const auto pokracuje = [this](const Stav &s) { return s.vytistenoRadku > 0 && s.vytistenoRadku < m_radku; };
+    if (pokracuje(st))
         for (const Pas *p : m_prevodZ)
             y += umisti(*p, st, -1, y, out);
 
@@ -475,6 +775,14 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
     // empty when it carries the title, which the next page will not).
     bool neco = n == 1 && y > yPrazdne;
     while (k < pocet) {
+        // The last row goes together with what closes the report (subtotals, totals, the
+        // signatures), so that no page holds only the carried sums and the totals. When that
+        // does not fit here but fits on a page of its own, the page ends before the last row.
+        if (k == m_zacatekKonce && neco) {
+            const double vyskaZaveru = vyskaKonce(k, st);
+            if (vyskaZaveru <= m_maxVyskaPasu + kEps && y + vyskaZaveru > mez + kEps)
+                break;
+        }
         const Udalost &u = m_udalosti[k];
         Stav novy = st;
         aplikuj(u, novy);
@@ -486,14 +794,14 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
             if (u.pas->druh == DruhPasu::HlavickaSkupiny || u.pas->druh == DruhPasu::ZacatekDat)
                 if (m_tabulka && m_tabulka->pocetRadku() > 0)
                     potreba += m_vyskaDat;
+            // Room for the carry-over is kept while rows are still to come after this band.
             const bool posledni = k + 1 == pocet;
-            const bool sPrevodem = (novy.vytistenoRadku > 0 || u.pas->druh == DruhPasu::ZacatekDat ||
-                                    u.pas->druh == DruhPasu::HlavickaSkupiny) && !posledni;
-            if (sPrevodem)
+            if (!posledni && novy.vytistenoRadku < m_radku)
                 potreba += m_rezervaPrevodu;
             if (neco && y + potreba > mez + kEps)
                 break;
-            umisti(*u.pas, novy, uroven, y, out);
+            if (out)
+                umisti(*u.pas, novy, uroven, y, out);
             y += h;
             neco = true;
         }
@@ -503,7 +811,7 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
 
     *konec = k >= pocet;
     if (!*konec) {
-        if (st.vytistenoRadku > 0)
+        if (pokracuje(st))
             for (const Pas *p : m_prevodNa)
                 y += umisti(*p, st, -1, y, out);
         dalsi->udalost = k;

@@ -37,16 +37,33 @@ struct PolozkaStranky
     Polozka::Druh druh = Polozka::Druh::Text;
     QRectF obdelnik;
     QLineF cara;
-    QString text;         // the lines of a text item, joined by '\n'
-    Pismo pismo;
+    QString text;         // the lines of a text item after fitting, joined by '\n'
+    QString puvodni;      // the text before fitting
+    QRectF obsah;         // where the fitted lines stand, inside `obdelnik`
+    QVector<double> sirky;  // mm, the width of each line
+    bool zkraceno = false;  // the text did not fit even so and ends with "…"
+    Pismo pismo;          // at the size the text was fitted with
     Qt::Alignment zarovnani = Qt::AlignLeft | Qt::AlignVCenter;
     int ramecek = RamecekNic;
     double tloustka = 0.2;
     bool carkovane = false;
+    bool teckovane = false;
     QColor barva = Qt::black;
     QColor pozadi;
     double odsazeni = 0.8;
     double radkovani = 0;  // mm from one line of text to the next
+    double uDoBaseline = 0;  // mm from the top of a line to its baseline
+};
+
+// A text fitted into a width: its lines, their widths and the font size that made them fit.
+struct Vysazeni
+{
+    QStringList radky;
+    QVector<double> sirky;  // mm
+    double velikost = 0;    // points
+    double radkovani = 0;   // mm
+    double doBaseline = 0;  // mm
+    bool zkraceno = false;
 };
 
 struct Stranka
@@ -77,8 +94,18 @@ public:
     const QFontMetricsF &metriky(const Pismo &p);
     static constexpr double kDpi = 1200.0;
     static constexpr double kMmNaPx = 25.4 / kDpi;
-    // Breaks a text into lines no wider than `sirkaMm` (explicit '\n' kept).
-    QStringList zalom(const QString &text, const Pismo &p, double sirkaMm);
+    // Breaks a text into lines no wider than `sirkaMm` (explicit '\n' kept); `sirky` gets the
+    // width of each line in mm.
+    QStringList zalom(const QString &text, const Pismo &p, double sirkaMm, QVector<double> *sirky = nullptr);
+    // Fits a text into a box of `sirkaMm` × `vyskaMm` by the rule: wrapped lines (at most
+    // `maxRadku`, the last one cut with "…" when there are more), or one line at a smaller
+    // size down to `nejmensi` points, or one line cut with "…".
+    Vysazeni vysad(const QString &text, const Pismo &p, Vejit pravidlo, double sirkaMm, double vyskaMm,
+                   double nejmensi, int maxRadku = 1000);
+    // Width of a text in mm.
+    double sirka(const QString &text, const Pismo &p);
+    // Line spacing in mm.
+    double radkovani(const Pismo &p);
 
 private:
     struct Merene
@@ -87,7 +114,10 @@ private:
         std::shared_ptr<QFontMetricsF> metriky;
         QHash<QString, double> slova;  // widths of words already measured, px
         double mezera = 0;             // width of a space, px
+        double radkovani = 0;          // mm
+        double doBaseline = 0;         // mm
     };
+    QString zkrat(Merene &m, const QString &text, double sirkaPx);
     Mereni();
     Merene &merene(const Pismo &p);
     double sirkaSlova(Merene &m, const QString &slovo);
@@ -99,6 +129,19 @@ private:
     Pismo m_posledniPismo;
     double m_posledniSirka = -1;
     QStringList m_posledniRadky;
+    QVector<double> m_posledniSirky;
+    // The last fitted text: a band is measured and then placed with the same texts.
+    struct Posledni
+    {
+        QString text;
+        Pismo pismo;
+        Vejit pravidlo;
+        double sirka, vyska, nejmensi;
+        int maxRadku;
+        Vysazeni vysledek;
+    };
+    QVector<Posledni> m_vysazene;  // a small ring
+    int m_dalsiVysazeny = 0;
 };
 
 class Sestava
@@ -134,8 +177,13 @@ private:
     void pripravUdalosti();
     void zacniStav(Stav &st) const;
     void aplikuj(const Udalost &u, Stav &st) const;
+    struct Rozvrh;
+    // Fits the band's texts and works out how far each height of the band moves down.
+    void rozvrhniPas(const Pas &pas, const Kontext &k, bool vse, Rozvrh &r) const;
     double vyskaPasu(const Pas &pas, const Stav &st, int uroven) const;
     double umisti(const Pas &pas, const Stav &st, int uroven, double y, Stranka *out) const;
+    // The height of the bands from event `od` to the end, in order, from state `st`.
+    double vyskaKonce(int od, const Stav &st) const;
     // Lays out one page from its start; returns where the next page starts.
     void probehniStranku(const ZacatekStrany &zacatek, Stranka *out, ZacatekStrany *dalsi, bool *konec) const;
 
@@ -153,6 +201,9 @@ private:
     double m_rezervaPrevodu = 0;
     double m_vyskaPaticky = 0;
     double m_vyskaDat = 0;
+    double m_maxVyskaPasu = 0;  // a band grows at most to what an empty page holds
+    int m_zacatekKonce = -1;    // the first event of the last row: from it on, the end stays together
+    int m_radku = 0;
 };
 
 } // namespace tiskmod

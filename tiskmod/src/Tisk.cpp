@@ -59,7 +59,8 @@ void upozorni(QWidget *rodic, const QString &text)
 
 QString verze()
 {
-    return QStringLiteral("Tiskový modul Kasibo %1").arg(QStringLiteral(TISKMOD_VERZE));
+    // The program shows it after the module's name: "Tiskmod  1.2.0".
+    return QStringLiteral(TISKMOD_VERZE);
 }
 
 void spustSestavu(QWidget *rodic, const QString &sablona, const QString &titulek, const QString &parametry,
@@ -86,8 +87,11 @@ void spustSestavu(QWidget *rodic, const QString &sablona, const QString &titulek
             if (dialog.exec() != QDialog::Accepted)
                 return;
             const bool rozsah = tiskarna.printRange() == QPrinter::PageRange;
-            KurzorCekani cekani;
-            tiskni(*sestava, tiskarna, titulek, rozsah ? tiskarna.fromPage() : 0, rozsah ? tiskarna.toPage() : 0);
+            const int od = rozsah ? tiskarna.fromPage() : 0;
+            const int do_ = rozsah ? tiskarna.toPage() : 0;
+            const int stran = do_ > 0 ? do_ - std::max(od, 1) + 1 : sestava->pocetStran();
+            OknoPrubehu prubeh(rodic, QStringLiteral("Tisk – %1").arg(titulek), stran);
+            tiskni(*sestava, tiskarna, titulek, od, do_, std::ref(prubeh));
         } else {
             NahledSestavy nahled(*sestava, titulek, rodic);
             nahled.exec();

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace tiskmod {
@@ -203,9 +204,10 @@ Format::Format(const QString &vzor) : m_vzor(vzor)
     m_pripona = vzor.mid(konec);
     const qsizetype tecka = cast.indexOf(QChar('.'));
     const QString cela = tecka < 0 ? cast : cast.left(tecka);
-    m_desetinna = tecka < 0 ? 0 : int(cast.size() - tecka - 1);
+    // Beyond these the digits mean nothing and only cost memory.
+    m_desetinna = std::min(tecka < 0 ? 0 : int(cast.size() - tecka - 1), 15);
     m_skupiny = cela.contains(QChar(','));
-    m_minCelych = int(cela.count(QChar('0')));
+    m_minCelych = std::min(int(cela.count(QChar('0'))), 30);
 }
 
 QString Format::text(const QVariant &hodnota) const
@@ -216,7 +218,10 @@ QString Format::text(const QVariant &hodnota) const
     case Jmenny::Mesic:
     case Jmenny::MesicVelky: {
         const QDate d = hodnotaNaDatum(hodnota);
-        const QString nazev = nazevMesice(d.isValid() ? d.month() : int(naCislo(hodnota)));
+        // A month number is read only when it is one: a cast of any other number is undefined.
+        const double cislo = naCislo(hodnota);
+        const int mesic = d.isValid() ? d.month() : (cislo >= 1 && cislo <= 12 ? int(cislo) : 0);
+        const QString nazev = nazevMesice(mesic);
         return m_jmenny == Jmenny::Mesic ? nazev.toLower() : nazev;
     }
     case Jmenny::Velka:
@@ -458,10 +463,14 @@ private:
     QVector<std::shared_ptr<const Vyraz>> m_a;
 };
 
-// Recursive descent over the expression text.
+// Recursive descent over the expression text. The nesting and the size of an expression are
+// limited, so that neither reading nor evaluating it can exhaust the stack.
 class Prekladac
 {
 public:
+    static constexpr int kMaxVnoreni = 64;
+    static constexpr int kMaxUzlu = 2000;
+
     Prekladac(const QString &text, Slovnik &slovnik) : m_t(text), m_s(slovnik) {}
 
     std::shared_ptr<const Vyraz> cely()
@@ -476,7 +485,34 @@ public:
 private:
     [[noreturn]] void chyba(const QString &co) const
     {
-        throw ChybaVyrazu(QStringLiteral("výraz „%1“: %2").arg(m_t, co));
+        // A long expression is shown by its beginning only.
+        const QString ukazka = m_t.size() > 60 ? m_t.left(60) + QChar(0x2026) : m_t;
+        throw ChybaVyrazu(QStringLiteral("výraz „%1“: %2").arg(ukazka, co));
+    }
+
+    // Counts one level of nesting for as long as it lives.
+    class Vnoreni
+    {
+    public:
+        explicit Vnoreni(Prekladac &p) : m_p(p)
+        {
+            if (++m_p.m_vnoreni > kMaxVnoreni)
+                m_p.chyba(QStringLiteral("výraz je vnořený hlouběji než %1 úrovní").arg(kMaxVnoreni));
+        }
+        ~Vnoreni() { --m_p.m_vnoreni; }
+        Vnoreni(const Vnoreni &) = delete;
+        Vnoreni &operator=(const Vnoreni &) = delete;
+
+    private:
+        Prekladac &m_p;
+    };
+
+    template <typename T, typename... A>
+    std::shared_ptr<const Vyraz> uzel(A &&...a)
+    {
+        if (++m_uzlu > kMaxUzlu)
+            chyba(QStringLiteral("výraz je příliš dlouhý (nejvýše %1 členů)").arg(kMaxUzlu));
+        return std::make_shared<T>(std::forward<A>(a)...);
     }
 
     void mezery()
@@ -510,9 +546,10 @@ private:
 
     std::shared_ptr<const Vyraz> nebo()
     {
+        const Vnoreni v(*this);
         auto a = a_();
         while (jeSlovo(QStringLiteral("nebo")))
-            a = std::make_shared<Binarni>(Binarni::Nebo, a, a_());
+            a = uzel<Binarni>(Binarni::Nebo, a, a_());
         return a;
     }
 
@@ -520,7 +557,7 @@ private:
     {
         auto a = porovnani();
         while (jeSlovo(QStringLiteral("a")))
-            a = std::make_shared<Binarni>(Binarni::A, a, porovnani());
+            a = uzel<Binarni>(Binarni::A, a, porovnani());
         return a;
     }
 
@@ -542,7 +579,7 @@ private:
             op = Binarni::Vetsi;
         else
             return a;
-        return std::make_shared<Binarni>(op, a, soucet());
+        return uzel<Binarni>(op, a, soucet());
     }
 
     std::shared_ptr<const Vyraz> soucet()
@@ -550,9 +587,9 @@ private:
         auto a = soucin();
         for (;;) {
             if (je(QStringLiteral("+")))
-                a = std::make_shared<Binarni>(Binarni::Plus, a, soucin());
+                a = uzel<Binarni>(Binarni::Plus, a, soucin());
             else if (je(QStringLiteral("-")))
-                a = std::make_shared<Binarni>(Binarni::Minus, a, soucin());
+                a = uzel<Binarni>(Binarni::Minus, a, soucin());
             else
                 return a;
         }
@@ -563,9 +600,9 @@ private:
         auto a = unarni();
         for (;;) {
             if (je(QStringLiteral("*")))
-                a = std::make_shared<Binarni>(Binarni::Krat, a, unarni());
+                a = uzel<Binarni>(Binarni::Krat, a, unarni());
             else if (je(QStringLiteral("/")))
-                a = std::make_shared<Binarni>(Binarni::Deleno, a, unarni());
+                a = uzel<Binarni>(Binarni::Deleno, a, unarni());
             else
                 return a;
         }
@@ -573,10 +610,11 @@ private:
 
     std::shared_ptr<const Vyraz> unarni()
     {
+        const Vnoreni v(*this);
         if (je(QStringLiteral("-")))
-            return std::make_shared<Zaporny>(unarni());
+            return uzel<Zaporny>(unarni());
         if (jeSlovo(QStringLiteral("ne")))
-            return std::make_shared<Negace>(unarni());
+            return uzel<Negace>(unarni());
         return zaklad();
     }
 
@@ -610,7 +648,7 @@ private:
                 }
                 s += m_t[m_i++];
             }
-            return std::make_shared<Konstanta>(s);
+            return uzel<Konstanta>(s);
         }
         if (c.isDigit()) {
             const qsizetype zacatek = m_i;
@@ -620,7 +658,7 @@ private:
             const double x = m_t.mid(zacatek, m_i - zacatek).toDouble(&ok);
             if (!ok)
                 chyba(QStringLiteral("chybné číslo „%1“").arg(m_t.mid(zacatek, m_i - zacatek)));
-            return std::make_shared<Konstanta>(x);
+            return uzel<Konstanta>(x);
         }
         if (!(c.isLetter() || c == QChar('_')))
             chyba(QStringLiteral("nečekaný znak „%1“").arg(c));
@@ -633,9 +671,9 @@ private:
                 chyba(QStringLiteral("za „%1:“ chybí název").arg(jmeno));
             const QString druh = jmeno.toUpper();
             if (druh == QLatin1String("P"))
-                return std::make_shared<Parametr>(m_s.slotParametru(co));
+                return uzel<Parametr>(m_s.slotParametru(co));
             if (druh == QLatin1String("F"))
-                return std::make_shared<Pole>(m_s.slotPole(co));
+                return uzel<Pole>(m_s.slotPole(co));
             if (druh == QLatin1String("S") || druh == QLatin1String("SS") || druh == QLatin1String("SG")) {
                 if (!m_s.promenneDovoleny)
                     chyba(QStringLiteral("proměnnou zde nelze použít"));
@@ -645,7 +683,7 @@ private:
                 const Rozsah r = druh == QLatin1String("S")    ? Rozsah::Sestava
                                  : druh == QLatin1String("SS") ? Rozsah::Strana
                                                                : Rozsah::Skupina;
-                return std::make_shared<Promenna>(r, index);
+                return uzel<Promenna>(r, index);
             }
             chyba(QStringLiteral("neznámý druh odkazu „%1:“ (známé jsou P:, F:, S:, SS:, SG:)").arg(jmeno));
         }
@@ -661,7 +699,7 @@ private:
                          {"Titulek", Systemova::Titulek}};
         for (const auto &s : systemove)
             if (jmeno.compare(QLatin1String(s.jmeno), Qt::CaseInsensitive) == 0)
-                return std::make_shared<Systemova>(s.co);
+                return uzel<Systemova>(s.co);
         chyba(QStringLiteral("neznámý název „%1“").arg(jmeno));
     }
 
@@ -689,7 +727,7 @@ private:
                               .arg(jmeno)
                               .arg(f.argumentu)
                               .arg(argumenty.size()));
-                return std::make_shared<Funkce>(f.co, argumenty);
+                return uzel<Funkce>(f.co, argumenty);
             }
         chyba(QStringLiteral("neznámá funkce „%1“ (známé jsou Den, Mesic, Rok, Abs, Kdyz, Prazdne)").arg(jmeno));
     }
@@ -706,6 +744,8 @@ private:
     const QString &m_t;
     Slovnik &m_s;
     qsizetype m_i = 0;
+    int m_vnoreni = 0;
+    int m_uzlu = 0;
 };
 
 } // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The cash box's guards: the running balance may not fall below zero, and a single payment in
+// cash may not exceed the legal limit. Both are questions to the user, never refusals; this file
+// decides whether to ask and with what text, the ledger asks through its question hook.
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+#include <optional>
+
+namespace kasibo {
+
+// The caption of both questions.
+inline constexpr const char *NadpisStraze = "Pozor!";
+
+// A record's effect on the cash: income adds, expense takes away, anything else leaves it.
+qint64 PohybPokladny(const QVariant &pohyb, const QVariant &castka);
+
+// One record as the balance sees it: its place in ledger order and its effect on the cash.
+struct PolohaZaznamu
+{
+    QDate datum;
+    qint64 pohyb = 0;   // PohybPokladny
+};
+
+// A change of the ledger: a record leaves its old place (`puvodni`, absent for a new record),
+// arrives at its new one (`nova`, absent when it is deleted), or both (a correction).
+// `id` is the record's key; a new record has none and stands after every record of its day.
+struct ZmenaKnihy
+{
+    QVariant id;
+    std::optional<PolohaZaznamu> puvodni;
+    std::optional<PolohaZaznamu> nova;
+};
+
+// The lowest balance that the change pushes below zero.
+struct ZapornyZustatek
+{
+    QDate datum;
+    qint64 zustatek = 0;
+};
+
+// Creates what keeps the balance query short when it is missing: the index Data_Zustatek, and
+// the monthly sums ZustatkyMesicu with the triggers that keep them with every change of Data,
+// whoever writes it. True when the monthly sums are there; a file that cannot be written is left
+// alone (false).
+bool ZajistiSouhrnyZustatku(QSqlDatabase db);
+
+// Runs through the ledger in its order (date, then Id) from the earliest day the change touches
+// and finds the records whose balance the change lowers below zero; the lowest of them (the
+// first in ledger order on a tie), or nothing when the change leaves every balance at zero or
+// above or no lower than it was. One query; throws DatabaseError. `mesicniSouhrny`: the monthly
+// sums are there to start from (ZajistiSouhrnyZustatku).
+std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,
+                                                      bool mesicniSouhrny = false);
+
+// "−31 149 Kč": whole crowns, groups of three split by a space, a true minus sign.
+QString CastkaVTextu(qint64 castka);
+
+// The question before a save (`odstraneni` false) or a deletion (true).
+QString TextZapornehoZustatku(const ZapornyZustatek &z, bool odstraneni);
+
+// Whether an amount is above the limit (0 or less: no limit).
+bool NadLimitemHotovosti(qint64 castka, qint64 limit);
+QString TextLimituHotovosti(qint64 castka, qint64 limit);
+
+} // namespace kasibo

@@ -1,0 +1,115 @@
+#include "settings/Umisteni.h"
+
+#include "ledger/Ledger.h"
+#include "settings/Tini.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+// The installed layout, relative to the executable's folder (set by the build from the install
+// rules, so that an installed tree can be moved as a whole).
+#ifndef KASIBO_SDILENA_RELATIVNE
+#define KASIBO_SDILENA_RELATIVNE "../share/kasibo"
+#endif
+#ifndef KASIBO_MODUL_RELATIVNE
+#define KASIBO_MODUL_RELATIVNE "../lib/kasibo"
+#endif
+
+namespace kasibo {
+
+namespace {
+
+QString sLomitkem(const QString &slozka)
+{
+    QString s = QDir::cleanPath(QDir(slozka).absolutePath());
+    if (!s.endsWith(QLatin1Char('/')))
+        s += QLatin1Char('/');
+    return s;
+}
+
+bool jeSlozka(const QString &cesta)
+{
+    return QFileInfo(cesta).isDir();
+}
+
+} // namespace
+
+Umisteni Umisteni::urci(const QString &slozkaProgramu, const QString &slozkaDatUzivatele)
+{
+    Umisteni u;
+    u.m_program = sLomitkem(slozkaProgramu);
+    const QString sdilena = sLomitkem(u.m_program + QStringLiteral(KASIBO_SDILENA_RELATIVNE));
+    const QString modul = sLomitkem(u.m_program + QStringLiteral(KASIBO_MODUL_RELATIVNE));
+    const QString sablonyVedle = u.m_program + QString::fromLatin1(SlozkaSablon);
+
+    // The bin/ folder of an installation is never a program folder, even where its owner (root,
+    // or a user who installed into a prefix of their own) could write there: the ledger would
+    // end up among the system's executables.
+    const bool rozlozeniInstalace = jeSlozka(sdilena + QString::fromLatin1(SlozkaSablon)) && !jeSlozka(sablonyVedle);
+    const bool zapisovatelna = QFileInfo(u.m_program).isWritable();
+
+    if (zapisovatelna && !rozlozeniInstalace) {
+        u.m_druh = Druh::Prenosne;
+        u.m_data = u.m_sdilena = u.m_modul = u.m_program;
+        return u;
+    }
+    u.m_druh = Druh::Instalovane;
+    u.m_data = sLomitkem(slozkaDatUzivatele);
+    // A portable folder on a medium that cannot be written still has its templates and its
+    // module beside the executable.
+    u.m_sdilena = jeSlozka(sdilena) && !jeSlozka(sablonyVedle) ? sdilena : u.m_program;
+    u.m_modul = jeSlozka(modul) ? modul : u.m_program;
+    return u;
+}
+
+Umisteni Umisteni::programu()
+{
+    return urci(QCoreApplication::applicationDirPath(),
+                QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+QString Umisteni::databaze() const
+{
+    return m_data + QString::fromLatin1(SouborDatabaze);
+}
+
+QString Umisteni::nastaveni() const
+{
+    return m_data + QString::fromLatin1(SouborNastaveni);
+}
+
+QString Umisteni::sablona(const QString &relativni) const
+{
+    const QString uzivatelova = QDir(m_data).absoluteFilePath(relativni);
+    if (m_data != m_sdilena && QFileInfo(uzivatelova).isFile())
+        return uzivatelova;
+    return QDir(m_sdilena).absoluteFilePath(relativni);
+}
+
+QString Umisteni::napovedaChm() const
+{
+    return m_program + QString::fromLatin1(SouborNapovedyChm);
+}
+
+QString Umisteni::slozkaNapovedyHtml() const
+{
+    return m_sdilena + QString::fromLatin1(SlozkaNapovedy) + QLatin1Char('/');
+}
+
+Umisteni::Napoveda Umisteni::napoveda() const
+{
+    if (QFileInfo::exists(napovedaChm()))
+        return Napoveda::Chm;
+    if (QFileInfo(slozkaNapovedyHtml() + QStringLiteral("index.html")).isFile())
+        return Napoveda::Html;
+    return Napoveda::Zadna;
+}
+
+bool Umisteni::pripravSlozkuDat() const
+{
+    return QDir().mkpath(m_data);
+}
+
+} // namespace kasibo

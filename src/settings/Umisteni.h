@@ -1,0 +1,63 @@
+#pragma once
+// Where the program's files are.
+//
+// A portable program folder (writable, not laid out as an installation) keeps everything beside
+// the executable: the ledger "Kasibo.mdb", the settings "Kasibo.ini", the templates "Ses/" and
+// the help. An installed program (a folder the user cannot write, or the bin/ of an installed
+// layout) keeps the ledger and the settings in the user's data folder and reads the templates
+// and the help from the installed share folder; a template that the user copied into the data
+// folder's "Ses/" wins over the installed one. The print module is always loaded by its full
+// path: beside the executable, or from the installed module folder.
+
+#include <QString>
+
+namespace kasibo {
+
+inline constexpr const char *SlozkaSablon = "Ses";
+inline constexpr const char *SlozkaNapovedy = "napoveda";
+inline constexpr const char *SouborNapovedyChm = "Kasibo.chm";
+
+class Umisteni
+{
+public:
+    enum class Druh { Prenosne, Instalovane };
+    enum class Napoveda { Chm, Html, Zadna };
+
+    // Decides for the executable's folder `slozkaProgramu`; `slozkaDatUzivatele` is the user's
+    // data folder used when the program is installed.
+    static Umisteni urci(const QString &slozkaProgramu, const QString &slozkaDatUzivatele);
+    // For the running program: its executable's folder and QStandardPaths::AppDataLocation.
+    static Umisteni programu();
+
+    Druh druh() const { return m_druh; }
+    bool prenosne() const { return m_druh == Druh::Prenosne; }
+
+    // Folders, each with its trailing separator.
+    const QString &slozkaProgramu() const { return m_program; }
+    const QString &slozkaDat() const { return m_data; }
+    const QString &slozkaSdilena() const { return m_sdilena; }
+    const QString &slozkaModulu() const { return m_modul; }
+
+    QString databaze() const;
+    QString nastaveni() const;
+    // A template named relative to the program ("Ses/Doklad.fr3"): the data folder's copy when
+    // there is one, else the installed one (whose path is returned also when it is missing, so
+    // that the message names the file the program looked for).
+    QString sablona(const QString &relativni) const;
+    QString napovedaChm() const;
+    QString slozkaNapovedyHtml() const;
+    // Which help the program has: a help file beside the executable first, then the HTML manual.
+    Napoveda napoveda() const;
+
+    // Makes the data folder when it is missing; false when it cannot be made.
+    bool pripravSlozkuDat() const;
+
+private:
+    Druh m_druh = Druh::Prenosne;
+    QString m_program;
+    QString m_data;
+    QString m_sdilena;
+    QString m_modul;
+};
+
+} // namespace kasibo

@@ -1,0 +1,189 @@
+#include "zaloha/Obnova.h"
+
+#include "data/Errors.h"
+#include "ledger/Ledger.h"
+#include "zaloha/Sqlite.h"
+#include "zaloha/Zaloha.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <sqlite3.h>
+
+namespace kasibo {
+
+namespace {
+
+struct Prikaz
+{
+    sqlite3_stmt *st = nullptr;
+    Prikaz(sqlite3 *h, const char *sql)
+    {
+        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
+            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
+    }
+    ~Prikaz() { sqlite3_finalize(st); }
+    bool krok() { return sqlite3_step(st) == SQLITE_ROW; }
+    QString text(int i) const
+    {
+        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
+        return t ? QString::fromUtf8(t) : QString();
+    }
+};
+
+bool hlavickaSqlite(const QString &soubor)
+{
+    QFile f(soubor);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    return f.read(16) == QByteArray("SQLite format 3", 16);
+}
+
+} // namespace
+
+KontrolaZalohy zkontrolujZalohu(const QString &soubor)
+{
+    KontrolaZalohy k;
+    const QFileInfo info(soubor);
+    if (!info.isFile()) {
+        k.duvod = QStringLiteral("Soubor neexistuje.");
+        return k;
+    }
+    if (!QFile(soubor).open(QIODevice::ReadOnly)) {
+        k.duvod = QStringLiteral("Soubor nelze číst.");
+        return k;
+    }
+    if (!hlavickaSqlite(soubor)) {
+        k.duvod = QStringLiteral("Soubor není databáze pokladní knihy.");
+        return k;
+    }
+    try {
+        VlastniSpojeni s(soubor, true);
+        sqlite3 *h = s.handle();
+        {
+            Prikaz p(h, "PRAGMA integrity_check(5)");
+            QStringList zpravy;
+            while (p.krok())
+                zpravy << p.text(0);
+            if (zpravy != QStringList{QStringLiteral("ok")}) {
+                k.duvod = QStringLiteral("Databáze je poškozená (kontrola celistvosti: %1).")
+                              .arg(zpravy.isEmpty() ? QStringLiteral("bez odpovědi") : zpravy.join(QStringLiteral("; ")));
+                return k;
+            }
+        }
+        QString tabulka;
+        {
+            Prikaz p(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'data'");
+            if (p.krok())
+                tabulka = p.text(0);
+        }
+        if (tabulka.isEmpty()) {
+            k.duvod = QStringLiteral("Databáze neobsahuje tabulku „Data“: není to pokladní kniha.");
+            return k;
+        }
+        {
+            Prikaz p(h, "SELECT name FROM pragma_table_info('Data')");
+            QStringList sloupce;
+            while (p.krok())
+                sloupce << p.text(0).toLower();
+            QStringList chybi;
+            for (const char *jmeno : {"Id", "Datum", "CisloDokladu", "Popis", "Pohyb", "Castka"})
+                if (!sloupce.contains(QString::fromLatin1(jmeno).toLower()))
+                    chybi << QString::fromLatin1(jmeno);
+            if (!chybi.isEmpty()) {
+                k.duvod = QStringLiteral("Tabulce „Data“ chybí sloupce: %1. Není to pokladní kniha.")
+                              .arg(chybi.join(QStringLiteral(", ")));
+                return k;
+            }
+        }
+        {
+            Prikaz p(h, "SELECT count(*), min(Datum), max(Datum), "
+                        "coalesce(sum(CASE WHEN Pohyb = 1 THEN Castka END), 0), "
+                        "coalesce(sum(CASE WHEN Pohyb = 0 THEN Castka END), 0) FROM Data");
+            if (!p.krok())
+                throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
+            k.pocet = sqlite3_column_int64(p.st, 0);
+            k.prvni = QDate::fromString(p.text(1).left(10), Qt::ISODate);
+            k.posledni = QDate::fromString(p.text(2).left(10), Qt::ISODate);
+            k.prijmy = sqlite3_column_int64(p.st, 3);
+            k.vydaje = sqlite3_column_int64(p.st, 4);
+            if (k.pocet > 0 && (!k.prvni.isValid() || !k.posledni.isValid())) {
+                k.duvod = QStringLiteral("Tabulka „Data“ obsahuje záznamy bez platného data.");
+                return k;
+            }
+        }
+    } catch (const KasiboError &e) {
+        k.duvod = QStringLiteral("Soubor nelze přečíst jako databázi: %1").arg(e.message());
+        return k;
+    }
+    k.ok = true;
+    return k;
+}
+
+QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh)
+{
+    const KontrolaZalohy k = zkontrolujZalohu(zaloha);
+    if (!k.ok)
+        throw KasiboError(QStringLiteral("Soubor „%1“ nelze obnovit: %2").arg(QDir::toNativeSeparators(zaloha), k.duvod));
+    if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
+        throw KasiboError(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
+
+    // The ledger as it is now, before anything replaces it. A ledger too damaged for the
+    // online copy is kept byte for byte instead (closed first, so the copy is the file as it
+    // stands): the user may still want what is left in it.
+    QString zalohaPuvodni;
+    try {
+        zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy());
+    } catch (const FileError &) {
+        if (!QDir().mkpath(slozkaZaloh))
+            throw;
+        zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy()));
+        ledger.odpoj();
+        const bool zkopirovano = !QFileInfo::exists(zalohaPuvodni) && QFile::copy(souborKnihy, zalohaPuvodni);
+        try {
+            ledger.pripoj(souborKnihy);
+        } catch (const KasiboError &) {
+            // Too damaged to connect: it is replaced below all the same.
+        }
+        if (!zkopirovano)
+            throw;
+    }
+
+    QFile zdroj(zaloha);
+    if (!zdroj.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
+
+    const QString jmeno = QDir::toNativeSeparators(souborKnihy);
+    QSaveFile novy(souborKnihy);
+    novy.setDirectWriteFallback(false);
+    if (!novy.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2").arg(jmeno, novy.errorString()));
+    while (!zdroj.atEnd()) {
+        const QByteArray blok = zdroj.read(1 << 20);
+        if (blok.isEmpty() && zdroj.error() != QFileDevice::NoError)
+            break;
+        if (novy.write(blok) != blok.size())
+            break;
+    }
+    if (zdroj.error() != QFileDevice::NoError || novy.error() != QFileDevice::NoError) {
+        novy.cancelWriting();
+        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: kopie zálohy se nepodařila.").arg(jmeno));
+    }
+
+    // From here the ledger is closed until the new file has its name (or the old one is back).
+    ledger.odpoj();
+    for (const char *pripona : {"-journal", "-wal", "-shm"})
+        QFile::remove(souborKnihy + QLatin1String(pripona));
+    const bool ok = novy.commit();
+    ledger.pripoj(souborKnihy);
+    if (!ok)
+        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2. Kniha zůstala beze změny.").arg(jmeno, novy.errorString()));
+    if (!ledger.ExistujeTabulka(QStringLiteral("Data")))
+        throw DatabaseError(QStringLiteral("Obnovená kniha neobsahuje tabulku „Data“."));
+    ledger.otevriKnihu();
+    return zalohaPuvodni;
+}
+
+} // namespace kasibo

@@ -1,0 +1,39 @@
+#pragma once
+// Restoring the ledger from a backup: the backup is checked read-only first, the ledger
+// being replaced is itself backed up, and the replacement is atomic (the new file is complete
+// before it takes the ledger's name).
+
+#include <QDate>
+#include <QString>
+
+namespace kasibo {
+
+class Ledger;
+
+struct KontrolaZalohy
+{
+    bool ok = false;
+    QString duvod;           // why the file is refused (when not ok)
+    qint64 pocet = 0;        // records
+    QDate prvni;             // first and last date
+    QDate posledni;
+    qint64 prijmy = 0;       // totals of income and expense
+    qint64 vydaje = 0;
+};
+
+// Opens the file read-only and checks it: a database file at all, PRAGMA integrity_check,
+// the table Data with its six columns; then counts the records, finds the first and last
+// date and sums income and expense. Never changes the file.
+KontrolaZalohy zkontrolujZalohu(const QString &soubor);
+
+// Replaces the ledger file `souborKnihy`, connected in `ledger`, by the backup `zaloha`:
+//  1. checks the backup (refused: KasiboError with the reason, nothing changed);
+//  2. backs up the open ledger into `slozkaZaloh` (failure: FileError, nothing changed);
+//  3. writes the backup's bytes beside the ledger under a temporary name, disconnects the
+//     ledger and renames the complete copy over it;
+//  4. connects again and reopens the ledger view.
+// When step 3 fails the old ledger is connected again, unchanged. Returns the path of the
+// backup of the replaced ledger.
+QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh);
+
+} // namespace kasibo

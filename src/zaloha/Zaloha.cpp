@@ -1,0 +1,183 @@
+#include "zaloha/Zaloha.h"
+
+#include "data/Clock.h"
+#include "data/Errors.h"
+#include "zaloha/Sqlite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <map>
+
+namespace kasibo {
+
+QString jmenoZalohy(const QDateTime &cas)
+{
+    return QStringLiteral("Kasibo-") + cas.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".mdb");
+}
+
+QDateTime casZeJmenaZalohy(const QString &jmeno)
+{
+    static const QRegularExpression vzor(QStringLiteral("^Kasibo-(\\d{4}-\\d{2}-\\d{2}-\\d{6})\\.mdb$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = vzor.match(jmeno);
+    if (!m.hasMatch())
+        return {};
+    return QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd-HHmmss"));
+}
+
+QString slozkaZaloh(const QString &souborKnihy, const QString &nastaveni)
+{
+    if (!nastaveni.trimmed().isEmpty())
+        return QDir::cleanPath(nastaveni.trimmed());
+    return QFileInfo(souborKnihy).absoluteDir().filePath(QString::fromLatin1(SlozkaZalohVychozi));
+}
+
+QDateTime okamzikZalohy()
+{
+    return QDateTime(Clock::today(), QTime::currentTime());
+}
+
+void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
+{
+    const QString jmeno = QDir::toNativeSeparators(cil);
+    if (!zdroj)
+        throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: kniha není otevřená.").arg(jmeno));
+    const QFileInfo info(cil);
+    if (!info.absoluteDir().exists())
+        throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: složka „%2“ neexistuje.")
+                            .arg(jmeno, QDir::toNativeSeparators(info.absolutePath())));
+
+    // A temporary name in the same folder: the rename at the end is atomic, so a backup that
+    // fails half way never carries a backup's name.
+    QString docasny;
+    {
+        QTemporaryFile t(info.absoluteDir().filePath(QStringLiteral(".Kasibo-zaloha-XXXXXX")));
+        t.setAutoRemove(false);
+        if (!t.open())
+            throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
+        docasny = t.fileName();
+    }
+    struct Uklid
+    {
+        QString soubor;
+        ~Uklid()
+        {
+            if (!soubor.isEmpty())
+                QFile::remove(soubor);
+        }
+    } uklid{docasny};
+
+    QString chyba;
+    {
+        sqlite3 *h = nullptr;
+        int rc = sqlite3_open_v2(docasny.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_backup *b = sqlite3_backup_init(h, "main", zdroj, "main");
+            if (b) {
+                do {
+                    rc = sqlite3_backup_step(b, 256);
+                    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                        sqlite3_sleep(20);
+                } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+                sqlite3_backup_finish(b);
+                rc = rc == SQLITE_DONE ? sqlite3_errcode(h) : rc;
+            } else {
+                rc = sqlite3_errcode(h);
+            }
+            if (rc != SQLITE_OK)
+                chyba = QString::fromUtf8(sqlite3_errmsg(h));
+        } else {
+            chyba = QString::fromUtf8(sqlite3_errstr(rc));
+        }
+        if (sqlite3_close(h) != SQLITE_OK && chyba.isEmpty())
+            chyba = QStringLiteral("soubor nelze uzavřít");
+    }
+    if (!chyba.isEmpty())
+        throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo zapsat: %2").arg(jmeno, chyba));
+
+    // The copy is complete; it takes its name by one rename.
+    if (QFile::exists(cil) && !QFile::remove(cil))
+        throw FileError(QStringLiteral("Zálohu „%1“ nelze zapsat: soubor tohoto jména nelze nahradit.").arg(jmeno));
+    if (!QFile::rename(docasny, cil))
+        throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo dokončit.").arg(jmeno));
+    uklid.soubor.clear();
+}
+
+void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
+{
+    zalohujDatabazi(sqliteSpojeni(db), cil);
+}
+
+QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas)
+{
+    const QString nazevSlozky = QDir::toNativeSeparators(slozka);
+    if (!QDir().mkpath(slozka))
+        throw FileError(QStringLiteral("Složku záloh „%1“ nelze vytvořit.").arg(nazevSlozky));
+    QDateTime okamzik = cas;
+    QString cil = QDir(slozka).filePath(jmenoZalohy(okamzik));
+    // Two backups within one second (a restore right after a close): the later one takes
+    // the next free second, so neither replaces the other.
+    for (int i = 0; i < 60 && QFileInfo::exists(cil); ++i) {
+        okamzik = okamzik.addSecs(1);
+        cil = QDir(slozka).filePath(jmenoZalohy(okamzik));
+    }
+    zalohujDatabazi(db, cil);
+    otocZalohy(slozka, cas.date());
+    return cil;
+}
+
+QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes)
+{
+    std::vector<std::pair<QDateTime, QString>> zalohy;
+    for (const QString &j : jmena) {
+        const QDateTime c = casZeJmenaZalohy(j);
+        if (c.isValid())
+            zalohy.emplace_back(c, j);
+    }
+    std::sort(zalohy.begin(), zalohy.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+
+    std::vector<bool> ponechat(zalohy.size(), false);
+    for (size_t i = 0; i < zalohy.size() && i < size_t(ZalohNejnovejsich); ++i)
+        ponechat[i] = true;
+
+    // The last 24 calendar months: this month and the 23 before it.
+    const int tentoMesic = dnes.year() * 12 + dnes.month() - 1;
+    std::map<int, size_t> mesice;   // month -> newest backup of it
+    for (size_t i = 0; i < zalohy.size(); ++i) {
+        const QDate d = zalohy[i].first.date();
+        const int m = d.year() * 12 + d.month() - 1;
+        if (m > tentoMesic || m <= tentoMesic - ZalohMesicu)
+            continue;
+        if (!mesice.count(m))
+            mesice[m] = i;   // sorted newest first
+    }
+    for (const auto &[m, i] : mesice)
+        ponechat[i] = true;
+
+    QStringList pryc;
+    for (size_t i = 0; i < zalohy.size(); ++i)
+        if (!ponechat[i])
+            pryc << zalohy[i].second;
+    return pryc;
+}
+
+QStringList otocZalohy(const QString &slozka, const QDate &dnes)
+{
+    const QDir d(slozka);
+    const QStringList jmena = d.entryList({QStringLiteral("Kasibo-*.mdb")}, QDir::Files);
+    QStringList odstranene;
+    for (const QString &j : zalohyKOdstraneni(jmena, dnes))
+        if (QFile::remove(d.filePath(j)))
+            odstranene << j;
+    return odstranene;
+}
+
+} // namespace kasibo

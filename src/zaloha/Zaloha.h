@@ -1,0 +1,50 @@
+#pragma once
+// Backup copies of the ledger: written with SQLite's online backup, so a copy taken while the
+// ledger is open is a consistent database; named by the moment they were taken
+// ("Kasibo-2024-03-10-174502.mdb"); kept by a rotation rule: the newest 20, and the newest
+// one of each calendar month of the last 24 months.
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+
+namespace kasibo {
+
+inline constexpr const char *SlozkaZalohVychozi = "Zalohy";
+inline constexpr int ZalohNejnovejsich = 20;
+inline constexpr int ZalohMesicu = 24;
+
+// "Kasibo-YYYY-MM-DD-HHMMSS.mdb".
+QString jmenoZalohy(const QDateTime &cas);
+// The moment in a backup's file name; invalid for any other name.
+QDateTime casZeJmenaZalohy(const QString &jmeno);
+
+// The folder of automatic backups: the setting when it is not empty, else "Zalohy" beside
+// the ledger file.
+QString slozkaZaloh(const QString &souborKnihy, const QString &nastaveni);
+
+// The date from the settable clock with the wall-clock time of day.
+QDateTime okamzikZalohy();
+
+// Copies the open database into `cil` with the online backup. The copy is written under a
+// temporary name in the target folder and takes its name only when complete; an existing
+// file of that name is replaced. Throws FileError naming the target when it fails.
+void zalohujDatabazi(sqlite3 *zdroj, const QString &cil);
+void zalohujDatabazi(const QSqlDatabase &db, const QString &cil);
+
+// A backup into `slozka` (created when missing) named by `cas`; then the rotation. Returns
+// the path of the new copy. Throws FileError naming the folder.
+QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas);
+
+// The rotation rule over file names: which of `jmena` go. Only names of backups count; any
+// other file is never chosen. `dnes` decides which months are the last 24 (this month and
+// the 23 before it).
+QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes);
+// Applies the rule to the folder. Returns the names removed.
+QStringList otocZalohy(const QString &slozka, const QDate &dnes);
+
+} // namespace kasibo

@@ -1,0 +1,324 @@
+// Reading the program's own exports back: the round trip through each format of both
+// exports, rows that cannot be taken, taken numbers, every kind of bad file, and a cancel
+// of a long import.
+
+#include "TestLedger.h"
+
+#include "data/Cp1250.h"
+#include "export/Export1.h"
+#include "zaloha/Import.h"
+
+#include <QBuffer>
+#include <QtTest>
+
+using namespace kasibo;
+
+namespace {
+
+// The records of a ledger in ledger order, as one comparable text.
+QStringList zaznamy(TestLedger &t)
+{
+    QStringList out;
+    QSqlQuery q(t.ledger.databaze());
+    q.exec(QStringLiteral("SELECT Datum, CisloDokladu, coalesce(Popis, ''), Pohyb, Castka FROM Data ORDER BY Datum, Id"));
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                        q.value(4).toString());
+    return out;
+}
+
+void naplnVzorek(TestLedger &t)
+{
+    t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0001"), QStringLiteral("Vklad do pokladny"), 1, 15000);
+    t.vloz(QDate(2024, 1, 5), QStringLiteral("VPD0002"), QStringLiteral("Nákup – papír & obálky <A4>"), 0, 320);
+    t.vloz(QDate(2024, 2, 29), QStringLiteral("VPD0003"), QString(), 0, 70000);
+    t.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0004"), QStringLiteral("Příjem: žluťoučký kůň"), 1, -50);
+    t.vloz(QDate(2023, 12, 31), QStringLiteral("PPD0005"), QStringLiteral("Starý rok"), 1, 0);
+}
+
+QByteArray exportuj(TestLedger &t, bool kniha, int format)
+{
+    Dataset *ds = &t.ledger.data();
+    if (kniha) {
+        ds = &t.ledger.sestavy();
+        pripravPokladniKnihu(*ds);
+        ds->open();
+    } else {
+        t.ledger.otevriKnihu();
+    }
+    QBuffer b;
+    b.open(QIODevice::WriteOnly);
+    switch (format) {
+    case ExportXLS: ExportDoXLS(*ds, b); break;
+    case ExportXML: ExportDoXML(*ds, b, QStringLiteral("data")); break;
+    case ExportCSV: ExportDoCSV(*ds, true, false, u'|', b); break;
+    }
+    if (kniha)
+        ds->close();
+    return b.data();
+}
+
+int nacti(TestLedger &cil, const QByteArray &data, ObsazenaCisla volba = ObsazenaCisla::Preskocit)
+{
+    const ObsahExportu obsah = nactiExport(data);
+    const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+    return zapisImport(cil.ledger.databaze(), obsah, s, volba);
+}
+
+QByteArray csv(const QString &text)
+{
+    return doCp1250(QString(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n")));
+}
+
+} // namespace
+
+class TestImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+
+    void kruh_data()
+    {
+        QTest::addColumn<bool>("kniha");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<FormatSouboru>("rozpoznany");
+        QTest::addColumn<QLocale>("jazyk");
+        const QLocale cs(QLocale::Czech, QLocale::CzechRepublic);
+        QTest::newRow("table, XLS") << false << ExportXLS << FormatSouboru::XLS << cs;
+        QTest::newRow("table, XML") << false << ExportXML << FormatSouboru::XML << cs;
+        QTest::newRow("table, CSV") << false << ExportCSV << FormatSouboru::CSV << cs;
+        QTest::newRow("cash book, XLS") << true << ExportXLS << FormatSouboru::XLS << cs;
+        QTest::newRow("cash book, XML") << true << ExportXML << FormatSouboru::XML << cs;
+        QTest::newRow("cash book, CSV") << true << ExportCSV << FormatSouboru::CSV << cs;
+        // Dates with the month's name, and month before day.
+        QTest::newRow("table, CSV, C locale") << false << ExportCSV << FormatSouboru::CSV << QLocale::c();
+        QTest::newRow("cash book, XML, US English") << true << ExportXML << FormatSouboru::XML
+                                                    << QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+
+    // Export, import into an empty ledger: the same records, numbers and totals; Ids are the
+    // new database's own.
+    void kruh()
+    {
+        QFETCH(bool, kniha);
+        QFETCH(int, format);
+        QFETCH(FormatSouboru, rozpoznany);
+        QFETCH(QLocale, jazyk);
+        QLocale::setDefault(jazyk);
+        struct Zpet
+        {
+            ~Zpet() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+        } zpet;
+        TestLedger zdroj;
+        naplnVzorek(zdroj);
+        const QByteArray data = exportuj(zdroj, kniha, format);
+
+        const ObsahExportu obsah = nactiExport(data);
+        QCOMPARE(obsah.format, rozpoznany);
+        QCOMPARE(obsah.rozlozeni, kniha ? RozlozeniExportu::PokladniKniha : RozlozeniExportu::Tabulka);
+        QCOMPARE(obsah.nalezeno, 5);
+        QCOMPARE(obsah.odmitnute.size(), 0);
+
+        TestLedger cil;
+        // An Id the file does not carry is taken by a deleted record first: the new Ids
+        // must come from the database, not from the file.
+        cil.vloz(QDate(2020, 1, 1), QStringLiteral("PPD9000"), QStringLiteral("pryč"), 1, 1);
+        cil.sql(QStringLiteral("DELETE FROM Data"));
+        QCOMPARE(nacti(cil, data), 5);
+        QCOMPARE(zaznamy(cil), zaznamy(zdroj));
+        QCOMPARE(cil.ledger.SoucetPrijmu(), zdroj.ledger.SoucetPrijmu());
+        QCOMPARE(cil.ledger.SoucetVydaju(), zdroj.ledger.SoucetVydaju());
+        QCOMPARE(cil.sql(QStringLiteral("SELECT min(Id) FROM Data")).toInt(), 2);
+    }
+
+    // Well-formed XML that the program does not write itself (a comment, CDATA, a field in
+    // the short form, another order of the fields) still reads the same.
+    void xmlJinakZapsane()
+    {
+        const QByteArray xml = "<?xml version='1.0' encoding='UTF-8'?>\n<!-- ruční úprava -->\n<data zdroj=\"pokladna\">"
+                               "<zaznam><Castka>15</Castka><Datum>05.01.2024</Datum><CisloDokladu>PPD0001</CisloDokladu>"
+                               "<Popis><![CDATA[a <b> & c]]></Popis><Pohyb>1</Pohyb></zaznam>"
+                               "<zaznam><Datum>06.01.2024</Datum><CisloDokladu>VPD0002</CisloDokladu><Popis/>"
+                               "<Pohyb>0</Pohyb><Castka>7</Castka></zaznam></data>";
+        TestLedger cil;
+        QCOMPARE(nacti(cil, xml), 2);
+        QCOMPARE(zaznamy(cil), (QStringList{QStringLiteral("2024-01-05|PPD0001|a <b> & c|1|15"),
+                                            QStringLiteral("2024-01-06|VPD0002||0|7")}));
+    }
+
+    // Rows the rules refuse are listed with the reason; the others load.
+    void odmitnuteRadky()
+    {
+        const QByteArray data = csv(QStringLiteral(
+            "Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
+            "1|05.01.2024|PPD0001|Dobrý|1|100\n"
+            "2|31.02.2024|VPD0002|Špatné datum|0|100\n"
+            "3|06.01.2024|VPD0003|Velká částka|0|3000000000\n"
+            "4|07.01.2024|VPD0004|Bez druhu||100\n"
+            "5|08.01.2024|PPD0005|Desetiny|1|12,5\n"
+            "6|09.01.2024|XY|Číslo|1|100\n"
+            "7|10.01.2024|VPD0007|Druh 2|2|100\n"
+            "8|11.01.2024|PPD0008||0|250\n"));
+        const ObsahExportu obsah = nactiExport(data);
+        QCOMPARE(obsah.nalezeno, 8);
+        QStringList duvody;
+        for (const OdmitnutyRadek &r : obsah.odmitnute)
+            duvody << QStringLiteral("%1: %2").arg(r.radek).arg(r.duvod);
+        QCOMPARE(duvody, (QStringList{
+                             QStringLiteral("2: „31.02.2024“ není datum"),
+                             QStringLiteral("3: částka „3000000000“ je mimo povolený rozsah"),
+                             QStringLiteral("4: chybí druh pohybu"),
+                             QStringLiteral("5: částka „12,5“ není celé číslo"),
+                             QStringLiteral("6: číslo dokladu „XY“ nemá tvar tří znaků a čtyř číslic"),
+                             QStringLiteral("7: neznámý druh pohybu „2“"),
+                         }));
+        TestLedger cil;
+        const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+        QCOMPARE(s.sPreskocenim.pocet, 2);
+        QCOMPARE(s.sPreskocenim.od, QDate(2024, 1, 5));
+        QCOMPARE(s.sPreskocenim.doDne, QDate(2024, 1, 11));
+        QCOMPARE(s.sPreskocenim.prijmy, 100);
+        QCOMPARE(s.sPreskocenim.vydaje, 250);
+        QCOMPARE(zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Preskocit), 2);
+        // The kind decides the number's first letter, as when a record is saved.
+        QCOMPARE(zaznamy(cil), (QStringList{QStringLiteral("2024-01-05|PPD0001|Dobrý|1|100"),
+                                            QStringLiteral("2024-01-11|VPD0008||0|250")}));
+    }
+
+    // Numbers the book already uses: skipped, or given the next numbers of the series.
+    void obsazenaCisla()
+    {
+        const QByteArray data = csv(QStringLiteral(
+            "Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
+            "1|05.01.2024|PPD0001|Obsazené|1|100\n"
+            "2|06.01.2024|VPD0010|Volné|0|40\n"
+            "3|07.01.2024|VPD0002|Obsazené podruhé|0|7\n"
+            "4|08.01.2024|VPD0010|Opakované v souboru|0|1\n"));
+        for (const ObsazenaCisla volba : {ObsazenaCisla::Preskocit, ObsazenaCisla::Precislovat}) {
+            TestLedger cil;
+            cil.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0001"), QStringLiteral("Staré"), 1, 5);
+            cil.vloz(QDate(2023, 1, 2), QStringLiteral("PPD0002"), QStringLiteral("Staré"), 1, 5);
+            const ObsahExportu obsah = nactiExport(data);
+            const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+            QCOMPARE(s.obsazene.size(), 3);
+            QCOMPARE(s.obsazene[0].duvod, QStringLiteral("číslo dokladu 0001 už kniha používá"));
+            QCOMPARE(s.obsazene[2].duvod, QStringLiteral("číslo dokladu VPD0010 se v souboru opakuje"));
+            QCOMPARE(s.sPreskocenim.pocet, 1);
+            QCOMPARE(s.sPrecislovanim.pocet, 4);
+            QCOMPARE(s.sPrecislovanim.vydaje, 48);
+            zapisImport(cil.ledger.databaze(), obsah, s, volba);
+            if (volba == ObsazenaCisla::Preskocit)
+                QCOMPARE(cil.sql(QStringLiteral("SELECT group_concat(CisloDokladu) FROM Data")).toString(),
+                         QStringLiteral("PPD0001,PPD0002,VPD0010"));
+            else
+                QCOMPARE(cil.sql(QStringLiteral("SELECT group_concat(CisloDokladu) FROM (SELECT * FROM Data ORDER BY Id)")).toString(),
+                         QStringLiteral("PPD0001,PPD0002,PPD0011,VPD0010,VPD0012,VPD0013"));
+        }
+    }
+
+    void spatnySoubor_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("zprava");
+
+        TestLedger t;
+        naplnVzorek(t);
+        const QByteArray xls = exportuj(t, false, ExportXLS);
+        const QByteArray xml = exportuj(t, false, ExportXML);
+
+        QTest::newRow("XLS truncated") << xls.left(xls.size() - 7) << "Soubor XLS je poškozený";
+        QTest::newRow("XLS without EOF") << xls.left(xls.size() - 4) << "chybí závěrečný záznam EOF";
+        QByteArray delka = xls;
+        QCOMPARE(delka.mid(28, 4), QByteArray::fromHex("04000a00"));   // the first header label
+        delka[30] = 0x0B;
+        QTest::newRow("XLS record with a wrong length") << delka << "chybnou délku";
+        QByteArray cislo = xls;
+        const qsizetype integer = cislo.indexOf(QByteArray::fromHex("02000900"));
+        cislo[integer + 2] = 0x0A;
+        QTest::newRow("XLS number record too long") << cislo << "chybnou délku 10 bajtů (má mít 9)";
+        QByteArray neznamy = xls;
+        neznamy[integer] = 0x06;
+        QTest::newRow("XLS with a record it never writes") << neznamy << "neznámý záznam 0x0006";
+
+        QTest::newRow("XML that does not parse") << xml.left(xml.size() / 2) << "není platný dokument XML";
+        QTest::newRow("XML with a broken tag") << QByteArray(xml).replace("</Popis>", "</Pop>") << "není platný dokument XML";
+        QTest::newRow("XML with an unknown element")
+            << QByteArray(xml).replace("    <Popis>", "    <Poznamka>x</Poznamka>\r\n    <Popis>") << "Neznámý prvek <Poznamka>";
+        QTest::newRow("XML with an element inside a field")
+            << QByteArray(xml).replace("<Popis>Starý", "<Popis><b>x</b>Starý") << "není platný dokument XML";
+        QTest::newRow("XML of something else")
+            << QByteArray("<?xml version=\"1.0\"?>\r\n<faktury><faktura/></faktury>\r\n") << "Kořenový prvek <faktury>";
+        QTest::newRow("XML missing an element") << QByteArray(xml).replace("    <Castka>320</Castka>\r\n", "")
+                                                << "chybí prvek <Castka>";
+
+        QTest::newRow("CSV missing a column")
+            << csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb\n1|05.01.2024|PPD0001|Vklad|1\n")) << "chybí sloupec „Castka“";
+        QTest::newRow("CSV with the separator inside a field")
+            << csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n1|05.01.2024|PPD0001|Vklad|1|10\n"
+                                  "2|06.01.2024|VPD0002|Papír | obálky|0|20\n"))
+            << "Řádek 3 souboru CSV má 7 polí";
+        QTest::newRow("CSV line short of fields")
+            << csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n1|05.01.2024|PPD0001|Vklad|1\n")) << "jen 5 polí";
+        QTest::newRow("CSV with a column of another program")
+            << csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka|DPH\n")) << "Sloupec „DPH“";
+
+        QTest::newRow("picture") << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") << "není export tohoto programu";
+        QTest::newRow("plain text") << doCp1250(QStringLiteral("Vážený pane,\r\nposílám účty.\r\n")) << "není export tohoto programu";
+        QTest::newRow("database file") << Ledger::sablonaDatabaze() << "není export tohoto programu";
+        QTest::newRow("empty file") << QByteArray() << "prázdný";
+    }
+
+    // Every bad file: one clear message, and nothing written.
+    void spatnySoubor()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, zprava);
+        TestLedger cil;
+        cil.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0100"), QStringLiteral("Staré"), 1, 5);
+        try {
+            nacti(cil, data);
+            QFAIL("the file was read");
+        } catch (const ChybaImportu &e) {
+            QVERIFY2(e.message().contains(zprava), qPrintable(e.message()));
+        }
+        QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 1);
+    }
+
+    // A file of 100 000 records: progress is reported while reading and writing, and a
+    // cancel at any point leaves the book as it was.
+    void stoTisicAZruseni()
+    {
+        QByteArray data = "Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n";
+        for (int i = 1; i <= 100000; ++i) {
+            const int serie = (i - 1) / 9000;
+            data += QByteArray::number(i) + '|' + QDate(2015, 1, 1).addDays(i / 30).toString(QStringLiteral("dd.MM.yyyy")).toLatin1()
+                    + '|' + (i % 3 ? "P" : "V") + QByteArray::number(serie).rightJustified(2, '0')
+                    + QByteArray::number((i - 1) % 9000 + 1).rightJustified(4, '0') + "|Pohyb " + QByteArray::number(i)
+                    + '|' + QByteArray::number(i % 3 ? 1 : 0) + '|' + QByteArray::number(i % 977) + "\r\n";
+        }
+        int hlaseni = 0;
+        QVERIFY_THROWS_EXCEPTION(ImportZrusen, nactiExport(data, [&](qint64, qint64) { return ++hlaseni < 10; }));
+        QCOMPARE(hlaseni, 10);
+
+        TestLedger cil;
+        const ObsahExportu obsah = nactiExport(data);
+        QCOMPARE(int(obsah.zaznamy.size()), 100000);
+        const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+        qint64 posledni = 0;
+        QVERIFY_THROWS_EXCEPTION(ImportZrusen, zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Preskocit,
+                                                           [&](qint64 hotovo, qint64) {
+                                                               posledni = hotovo;
+                                                               return hotovo < 90000;
+                                                           }));
+        QVERIFY(posledni >= 90000);
+        QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 0);
+        QCOMPARE(zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Preskocit), 100000);
+        QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 100000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImport)
+#include "tst_import.moc"

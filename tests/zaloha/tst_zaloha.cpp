@@ -1,0 +1,245 @@
+// Backups: the online copy of an open ledger, the rotation over two years of daily closing,
+// and the restore that checks the file first and keeps a copy of the ledger it replaces.
+
+#include "Soubory.h"
+#include "TestLedger.h"
+
+#include "data/Clock.h"
+#include "zaloha/Obnova.h"
+#include "zaloha/Zaloha.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QtTest>
+
+using namespace kasibo;
+
+namespace {
+
+// Count, totals and a fingerprint of a ledger file, read through a connection of its own.
+QString otisk(const QString &soubor)
+{
+    const QString jmeno = QStringLiteral("otisk-%1").arg(quintptr(&soubor));
+    QString vysledek;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno);
+        db.setDatabaseName(soubor);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT group_concat(Datum || '/' || CisloDokladu || '/' || coalesce(Popis, '') || '/' "
+                                      "|| Pohyb || '/' || Castka, ';') FROM (SELECT * FROM Data ORDER BY Datum, Id)"))
+                && q.next())
+                vysledek = q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(jmeno);
+    return vysledek;
+}
+
+} // namespace
+
+class TestZaloha : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Clock::setToday(QDate()); }
+
+    void jmenoZalohy()
+    {
+        const QDateTime c(QDate(2024, 3, 5), QTime(7, 4, 9));
+        QCOMPARE(kasibo::jmenoZalohy(c), QStringLiteral("Kasibo-2024-03-05-070409.mdb"));
+        QCOMPARE(casZeJmenaZalohy(QStringLiteral("Kasibo-2024-03-05-070409.mdb")), c);
+        QVERIFY(!casZeJmenaZalohy(QStringLiteral("Kasibo-2024-03-05.mdb")).isValid());
+        QVERIFY(!casZeJmenaZalohy(QStringLiteral("Kasibo.mdb")).isValid());
+        QCOMPARE(slozkaZaloh(QStringLiteral("/a/b/Kasibo.mdb"), QString()), QStringLiteral("/a/b/Zalohy"));
+        QCOMPARE(slozkaZaloh(QStringLiteral("/a/b/Kasibo.mdb"), QStringLiteral("/mnt/disk2/zal/")),
+                 QStringLiteral("/mnt/disk2/zal"));
+    }
+
+    // The copy is taken while the ledger is open, with a record begun but not saved and a
+    // write transaction of another kind finished just before: it holds what was written.
+    void zalohaOtevreneKnihy()
+    {
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        t.ledger.otevriKnihu();
+        Dataset &ds = t.ledger.data();
+        ds.append();   // begun, not saved: not part of any copy
+        const QString cil = t.slozka.filePath(QStringLiteral("kopie.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), cil);
+        ds.cancel();
+        QCOMPARE(otisk(cil), otisk(t.soubor));
+        QVERIFY(otisk(cil).contains(QStringLiteral("PPD0001")));
+        QVERIFY(zkontrolujZalohu(cil).ok);
+        // Nothing but the copy is left in the folder (no temporary file).
+        QCOMPARE(QDir(t.slozka.path()).entryList({QStringLiteral(".Kasibo-zaloha-*")}, QDir::Files | QDir::Hidden), QStringList());
+        // The ledger is still usable afterwards.
+        ds.append();
+        ds.setValue(QStringLiteral("Pohyb"), 0);
+        ds.setValue(QStringLiteral("Castka"), 10);
+        QVERIFY(ds.post());
+    }
+
+    void zalohaDoChybejiciSlozky()
+    {
+        TestLedger t;
+        const QString cil = t.slozka.filePath(QStringLiteral("neni/kopie.mdb"));
+        try {
+            zalohujDatabazi(t.ledger.databaze(), cil);
+            QFAIL("no error");
+        } catch (const FileError &e) {
+            QVERIFY2(e.message().contains(QDir::toNativeSeparators(t.slozka.filePath(QStringLiteral("neni")))),
+                     qPrintable(e.message()));
+        }
+    }
+
+    // Two years of closing the program every day, twice on the 1st of each month: at the end
+    // the newest 20 stay, and the newest of each of the last 24 months; other files stay.
+    void rotaceDvaRoky()
+    {
+        TestLedger t;
+        t.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
+        const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        QVERIFY(QDir().mkpath(slozka));
+        zapisSoubor(slozka + QStringLiteral("/poznamka.txt"), "moje");
+        zapisSoubor(slozka + QStringLiteral("/Kasibo-rucni.mdb"), "x");
+
+        QList<QDateTime> vsechny;
+        int nejvic = 0;
+        for (QDate d(2023, 1, 1); d <= QDate(2024, 12, 31); d = d.addDays(1)) {
+            Clock::setToday(d);
+            const int kolikrat = d.day() == 1 ? 2 : 1;
+            for (int k = 0; k < kolikrat; ++k) {
+                const QDateTime cas(Clock::today(), QTime(8 + k * 9, 30));
+                const QString soubor = zalohujDoSlozky(t.ledger.databaze(), slozka, cas);
+                QCOMPARE(QFileInfo(soubor).fileName(), kasibo::jmenoZalohy(cas));
+                vsechny << cas;
+            }
+            nejvic = std::max(nejvic, int(QDir(slozka).entryList({QStringLiteral("Kasibo-*-*.mdb")}, QDir::Files).size()));
+        }
+        QVERIFY2(nejvic <= ZalohNejnovejsich + ZalohMesicu, qPrintable(QString::number(nejvic)));
+
+        QStringList ocekavane;
+        for (qsizetype i = vsechny.size() - ZalohNejnovejsich; i < vsechny.size(); ++i)
+            ocekavane << kasibo::jmenoZalohy(vsechny[i]);
+        for (int m = 0; m < 24; ++m) {
+            const QDate mesic = QDate(2023, 1, 1).addMonths(m);
+            QDateTime posledni;
+            for (const QDateTime &c : vsechny)
+                if (c.date().year() == mesic.year() && c.date().month() == mesic.month())
+                    posledni = c;
+            ocekavane << kasibo::jmenoZalohy(posledni);
+        }
+        ocekavane.removeDuplicates();
+        ocekavane << QStringLiteral("Kasibo-rucni.mdb") << QStringLiteral("poznamka.txt");
+        ocekavane.sort();
+        QStringList skutecne = QDir(slozka).entryList(QDir::Files);
+        skutecne.sort();
+        QCOMPARE(skutecne, ocekavane);
+
+        // A month later the oldest month falls out of the 24.
+        const QStringList pryc = zalohyKOdstraneni(skutecne, QDate(2025, 1, 15));
+        QCOMPARE(pryc, QStringList{QStringLiteral("Kasibo-2023-01-31-083000.mdb")});
+    }
+
+    void kontrolaOdmita_data()
+    {
+        QTest::addColumn<QByteArray>("obsah");
+        QTest::addColumn<QString>("duvod");
+        QTest::newRow("text file") << QByteArray("Datum|Castka\r\n") << "není databáze";
+        QTest::newRow("empty") << QByteArray() << "není databáze";
+        QTest::newRow("other table") << QByteArray("jina") << "tabulku „Data“";
+        QTest::newRow("columns missing") << QByteArray("sloupce") << "chybí sloupce: Pohyb, Castka";
+        QTest::newRow("damaged") << QByteArray("poskozena") << "poškozená";
+    }
+
+    // A restore refuses what is not a sound ledger, says why, and leaves the ledger alone.
+    void kontrolaOdmita()
+    {
+        QFETCH(QByteArray, obsah);
+        QFETCH(QString, duvod);
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        const QString soubor = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
+        if (obsah == "jina" || obsah == "sloupce") {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("jina"));
+            db.setDatabaseName(soubor);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(obsah == "jina" ? QStringLiteral("CREATE TABLE Zakaznici (Id INTEGER)")
+                                           : QStringLiteral("CREATE TABLE Data (Id INTEGER, Datum TEXT, CisloDokladu TEXT, Popis TEXT)")));
+            q = QSqlQuery();
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("jina"));
+        } else if (obsah == "poskozena") {
+            // A sound backup of many pages whose inner page is overwritten.
+            TestLedger velka;
+            velka.vlozMnoho(3000, QDate(2010, 1, 1));
+            zalohujDatabazi(velka.ledger.databaze(), soubor);
+            QFile f(soubor);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.size() > 8 * 4096);
+            f.seek(5 * 4096);
+            f.write(QByteArray(4096, '\x5A'));
+            f.close();
+        } else {
+            zapisSoubor(soubor, obsah);
+        }
+        const QString predObnovou = otisk(t.soubor);
+        const KontrolaZalohy k = zkontrolujZalohu(soubor);
+        QVERIFY(!k.ok);
+        QVERIFY2(k.duvod.contains(duvod), qPrintable(k.duvod));
+
+        const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        try {
+            obnovZeZalohy(t.ledger, t.soubor, soubor, slozka);
+            QFAIL("restored");
+        } catch (const KasiboError &e) {
+            QVERIFY2(e.message().contains(duvod), qPrintable(e.message()));
+        }
+        QCOMPARE(otisk(t.soubor), predObnovou);
+        QVERIFY(!QDir(slozka).exists());   // not even a backup was made
+    }
+
+    // The figures of a sound backup; the restore keeps a copy of the replaced ledger, and
+    // the view shows the restored book.
+    void obnovaSeZalohouNahrazene()
+    {
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        t.vloz(QDate(2024, 2, 9), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
+        t.vloz(QDate(2024, 3, 1), QStringLiteral("VPD0003"), QString(), 0, 45);
+        const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        const QString obsahZalohy = otisk(zaloha);
+
+        const KontrolaZalohy k = zkontrolujZalohu(zaloha);
+        QVERIFY2(k.ok, qPrintable(k.duvod));
+        QCOMPARE(k.pocet, 3);
+        QCOMPARE(k.prvni, QDate(2024, 1, 2));
+        QCOMPARE(k.posledni, QDate(2024, 3, 1));
+        QCOMPARE(k.prijmy, 1500);
+        QCOMPARE(k.vydaje, 345);
+
+        // The ledger changes after the backup, then the backup comes back.
+        t.vloz(QDate(2024, 4, 1), QStringLiteral("PPD0004"), QStringLiteral("Později"), 1, 999);
+        t.ledger.otevriKnihu();
+        const QString nahrazena = otisk(t.soubor);
+        Clock::setToday(QDate(2024, 4, 2));
+        const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        const QString kopie = obnovZeZalohy(t.ledger, t.soubor, zaloha, slozka);
+
+        QVERIFY(QFileInfo(kopie).fileName().startsWith(QStringLiteral("Kasibo-2024-04-02-")));
+        QCOMPARE(otisk(kopie), nahrazena);
+        QCOMPARE(otisk(t.soubor), obsahZalohy);
+        QCOMPARE(t.ledger.data().recordCount(), 3);
+        QCOMPARE(t.ledger.SoucetPrijmu(), 1500);
+        QCOMPARE(otisk(zaloha), obsahZalohy);   // the backup itself is untouched
+    }
+};
+
+QTEST_GUILESS_MAIN(TestZaloha)
+#include "tst_zaloha.moc"
