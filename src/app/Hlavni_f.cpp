@@ -273,6 +273,7 @@ void THlavni::vytvorMenu()
     pridej(nastroje, Akce::NovaRadaDokladu);
     pridej(nastroje, Akce::ObnovaSetrideni);
     pridej(nastroje, Akce::PrenosNaServer);
+    akce(Akce::PrenosNaServer)->setEnabled(false);   // offered once a book on a server is open
 
     QMenu *help = mb->addMenu(QStringLiteral("Nápo&věda"));
     help->setObjectName(QStringLiteral("HMenu_Help"));

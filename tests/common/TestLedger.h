@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -96,6 +97,22 @@ struct TestLedger
         if (!q.exec(dotaz) || !q.next())
             return {};
         return q.value(0);
+    }
+
+    // Every row of a query, its columns joined by ':' and the rows by ',' (the same on both engines).
+    QString radky(const QString &dotaz)
+    {
+        QSqlQuery q(ledger.databaze());
+        if (!q.exec(dotaz))
+            return QStringLiteral("<%1>").arg(q.lastError().text());
+        QStringList out;
+        while (q.next()) {
+            QStringList sloupce;
+            for (int i = 0; i < q.record().count(); ++i)
+                sloupce << q.value(i).toString();
+            out << sloupce.join(QLatin1Char(':'));
+        }
+        return out.join(QLatin1Char(','));
     }
 
     // A statement on the file (a trigger, a change behind the ledger's back); it must succeed.

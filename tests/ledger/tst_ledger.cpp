@@ -234,7 +234,7 @@ private slots:
         QVERIFY(raised);
         QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asInteger("Castka"), 99);
-        QCOMPARE(t.sql("SELECT group_concat(CisloDokladu || ':' || Castka) FROM Data").toString(),
+        QCOMPARE(t.radky("SELECT CisloDokladu, Castka FROM Data ORDER BY Id"),
                  QStringLiteral("PPD0001:10,PPD0002:20"));
     }
 
