@@ -30,6 +30,7 @@ QStringList SqlDialekt::vytvoreniTabulky() const
                            "Pohyb smallint NOT NULL DEFAULT 0, Castka integer NOT NULL )"),
             QStringLiteral("CREATE INDEX Data_Datum ON Data (Datum)"),
             QStringLiteral("CREATE INDEX Data_Cislo ON Data (right(CisloDokladu, 4))"),
+            indexZustatku(),
         };
     return {
         QStringLiteral("CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
@@ -38,6 +39,21 @@ QStringList SqlDialekt::vytvoreniTabulky() const
         QStringLiteral("CREATE INDEX Data_Datum ON Data (Datum)"),
         QStringLiteral("CREATE INDEX Data_Cislo ON Data (substr(CisloDokladu, -4))"),
     };
+}
+
+QString SqlDialekt::indexZustatku() const
+{
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)");
+}
+
+QString SqlDialekt::parametr(const char *typ) const
+{
+    return jeServer() ? QStringLiteral("CAST(? AS %1)").arg(QLatin1String(typ)) : QStringLiteral("?");
+}
+
+QString SqlDialekt::ruzne(const QString &a, const QString &b) const
+{
+    return QString::fromLatin1(jeServer() ? "%1 IS DISTINCT FROM %2" : "%1 IS NOT %2").arg(a, b);
 }
 
 QStringList SqlDialekt::oznamovaniZmen() const

@@ -42,11 +42,19 @@ public:
     QString mesic(const QString &sloupec) const;
     QString rok(const QString &sloupec) const;
 
+    // A bound parameter ("?") of the given SQL type, where the engine cannot infer it from
+    // the statement (a value selected on its own); `typ` is one of date, bigint, integer.
+    QString parametr(const char *typ) const;
+    // A comparison true when the two differ, NULL counting as a value of its own.
+    QString ruzne(const QString &a, const QString &b) const;
+
     // After rows were copied in with their own Id: new records continue after the greatest.
     QString pokracovaniIdentity() const;
 
     // The greatest running number in the table (one value; no row on an empty table).
     QString nejvyssiCislo() const;
+    // The index the cash box's balance check reads the ledger through (Datum, Id, Pohyb, Castka).
+    QString indexZustatku() const;
     // How many records end with the four bound digits.
     QString pocetSCislem() const;
 

@@ -1,6 +1,7 @@
 #include "ledger/Zustatek.h"
 
-#include "data/Errors.h"
+#include "data/ChybyDatabaze.h"
+#include "ledger/SqlDialekt.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -11,11 +12,6 @@
 namespace kasibo {
 
 namespace {
-
-QString textChyby(const QSqlError &e)
-{
-    return e.databaseText().isEmpty() ? e.text() : e.databaseText();
-}
 
 // A record's effect on the cash in SQL, for a row alias or a trigger's NEW / OLD. Every balance
 // of the ledger is a sum of these; the totals of the status panel count the same way (income
@@ -36,8 +32,8 @@ QString ucinek(const char *r)
 // table, the rows from that day on already in ledger order. The opening balance comes from the
 // monthly sums (ZustatkyMesicu) plus the rows of that day's month before it, so an everyday save
 // reads a few hundred index entries, not the whole ledger; a file without the monthly sums (read
-// only) sums the ledger instead.
-QString dotazZustatku(bool mesicni)
+// only) and the server sum the ledger instead.
+QString dotazZustatku(const SqlDialekt &dialekt, bool mesicni)
 {
     const QString pocatek =
         mesicni ? QStringLiteral("(SELECT COALESCE(SUM(m.Pohyb), 0) FROM p, ZustatkyMesicu m WHERE m.Mesic < substr(p.Od, 1, 7))"
@@ -46,9 +42,10 @@ QString dotazZustatku(bool mesicni)
                       .arg(ucinek("d"))
                 : QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM p, Data d WHERE d.Datum < p.Od)").arg(ucinek("d"));
     return QStringLiteral(
-               "WITH p(Od, Id, NoveDatum, NoveId, Nova) AS (SELECT ?, ?, ?, ?, ?), "
+               "WITH p(Od, Id, NoveDatum, NoveId, Nova) AS (SELECT %3, %4, %3, %4, %4), "
                "radky(Datum, Id, Poradi, Pred, Po, Bod) AS ("
-               " SELECT d.Datum, d.Id, 0, %1, CASE WHEN d.Id = p.Id THEN 0 ELSE %1 END, d.Id IS NOT p.Id"
+               " SELECT d.Datum, d.Id, 0, %1, CASE WHEN d.Id = p.Id THEN 0 ELSE %1 END,"
+               " CASE WHEN %5 THEN 1 ELSE 0 END"
                " FROM p, Data d WHERE d.Datum >= p.Od"
                " UNION ALL"
                " SELECT NoveDatum, NoveId, 1, 0, Nova, 1 FROM p WHERE NoveDatum IS NOT NULL), "
@@ -56,9 +53,10 @@ QString dotazZustatku(bool mesicni)
                " SELECT Datum, Id, Poradi, SUM(Pred) OVER w, SUM(Po) OVER w, Bod FROM radky"
                " WINDOW w AS (ORDER BY Datum, Id, Poradi ROWS UNBOUNDED PRECEDING)) "
                "SELECT b.Datum, z.Z + b.Po FROM bezici b, (SELECT %2 AS Z) z "
-               "WHERE b.Bod AND b.Po < b.Pred AND z.Z + b.Po < 0 "
+               "WHERE b.Bod = 1 AND b.Po < b.Pred AND z.Z + b.Po < 0 "
                "ORDER BY b.Po, b.Datum, b.Id, b.Poradi LIMIT 1")
-        .arg(ucinek("d"), pocatek);
+        .arg(ucinek("d"), pocatek, dialekt.parametr("date"), dialekt.parametr("bigint"),
+             dialekt.ruzne(QStringLiteral("d.Id"), QStringLiteral("p.Id")));
 }
 
 bool proved(QSqlQuery &q, const QString &sql)
@@ -92,9 +90,14 @@ qint64 PohybPokladny(const QVariant &pohyb, const QVariant &castka)
 
 bool ZajistiSouhrnyZustatku(QSqlDatabase db)
 {
+    // The server's table comes with the index, and its sums over it are quick enough; a failed
+    // statement there would also spoil a transaction the caller may have open.
+    const SqlDialekt &dialekt = SqlDialekt::pro(db);
+    if (dialekt.jeServer())
+        return false;
     QSqlQuery q(db);
     // A file that cannot be written keeps working, only the guard reads more.
-    proved(q, QStringLiteral("CREATE INDEX IF NOT EXISTS Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)"));
+    proved(q, dialekt.indexZustatku());
 
     static const char *const casti[] = {"ZustatkyMesicu", "Data_Zustatek_Vlozeni", "Data_Zustatek_Zmena",
                                         "Data_Zustatek_Odstraneni"};
@@ -151,8 +154,8 @@ std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const Zme
 
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.prepare(dotazZustatku(mesicniSouhrny)))
-        throw DatabaseError(textChyby(q.lastError()));
+    if (!q.prepare(dotazZustatku(SqlDialekt::pro(db), mesicniSouhrny)))
+        throw chybaDatabaze(q.lastError());
     const QVariant nic(QMetaType::fromType<qint64>());
     q.addBindValue(od.toString(Qt::ISODate));
     q.addBindValue(zmena.id.isNull() ? nic : QVariant(zmena.id.toLongLong()));
@@ -167,7 +170,7 @@ std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const Zme
         q.addBindValue(nic);
     }
     if (!q.exec())
-        throw DatabaseError(textChyby(q.lastError()));
+        throw chybaDatabaze(q.lastError());
     if (!q.next())
         return std::nullopt;
     ZapornyZustatek z;

@@ -2,6 +2,7 @@
 // dialog as the user drives it: the negative-balance question, the cash-limit question, and what
 // each answer leaves in the file and in the dialog.
 #include "TestPresenter.h"
+#include "TestStroj.h"
 
 #include "data/Clock.h"
 #include "dialogy/Dialogy.h"
@@ -53,12 +54,7 @@ struct Kniha
         ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
             return ZpravaDotaz(nadpis, text, quint8(druh));
         };
-        const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
-        if (!Ledger::VytvorDatabazi(soubor))
-            qFatal("the database file could not be written");
-        ledger.pripoj(soubor);
-        if (!ledger.VytvorTabulku())
-            qFatal("the table could not be created");
+        pripojTestovaciKnihu(ledger, slozka.path());
         QSqlQuery q(ledger.databaze());
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, '', ?, ?)"));
         for (const Zaznam &z : zaznamy) {
@@ -83,14 +79,14 @@ struct Kniha
         qFatal("no such record");
     }
 
-    // The whole file, one "date number kind amount" per record in ledger order.
+    // The whole book, one "date number kind amount" per record in ledger order.
     QStringList soubor()
     {
         QStringList v;
         QSqlQuery q(QStringLiteral("SELECT Datum, CisloDokladu, Pohyb, Castka FROM Data ORDER BY Datum, Id"),
                     ledger.databaze());
         while (q.next())
-            v << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+            v << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString(Qt::ISODate), q.value(1).toString(),
                                                     q.value(2).toString(), q.value(3).toString());
         return v;
     }
@@ -317,6 +313,8 @@ void TestPokladna::bezDotazuPriHromadnePraci()
 // the dataset and behind its back.
 void TestPokladna::mesicniSouhrnySleduji()
 {
+    if (testujeServer())
+        QSKIP("the server sums the ledger itself");
     Kniha k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
     QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));   // what the guard's first question builds
     auto souhrny = [&k] {
