@@ -19,6 +19,8 @@
 
 #include <utility>
 
+#include <libpq-fe.h>
+
 static void nactiZdroje()
 {
     Q_INIT_RESOURCE(core);
@@ -289,6 +291,7 @@ void Ledger::zkontrolujSloupce()
 
 void Ledger::otevriKnihu()
 {
+    obnovSpojeni();
     zkontrolujSloupce();
     m_data->close();
     m_souhrnyZustatku.reset();
@@ -498,6 +501,7 @@ void Ledger::zkratPopis(Dataset &ds)
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
     m_zahodit = false;
+    obnovSpojeni();
     if (ds.isNull(Pole::Datum)) {
         oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
         throw Abort();
@@ -568,6 +572,33 @@ bool Ledger::poslouchejZmeny()
                     m_casovacObnovy.start();
             });
     return ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
+}
+
+void Ledger::obnovSpojeni()
+{
+    // The driver counts a broken connection as closed, so only the handle tells the two apart.
+    if (!naServeru() || !m_db.driver())
+        return;
+    QSqlDriver *ovladac = m_db.driver();
+    const QVariant h = ovladac->handle();
+    // The driver names the handle's type by libpq's struct.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return;
+    PGconn *spojeni = *static_cast<PGconn *const *>(h.constData());
+    if (!spojeni || PQstatus(spojeni) == CONNECTION_OK)
+        return;
+    // The same connection object, so the driver and every dataset keep using it.
+    PQreset(spojeni);
+    if (PQstatus(spojeni) != CONNECTION_OK)
+        throw chybaDatabaze(-1, QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+    QSqlQuery q(m_db);
+    for (const QString &prikaz : dialekt().nastaveniSpojeni())
+        q.exec(prikaz);
+    // A new connection has a new socket and listens to nothing yet.
+    if (ovladac->subscribedToNotifications().contains(SqlDialekt::kanalZmen())) {
+        ovladac->unsubscribeFromNotification(SqlDialekt::kanalZmen());
+        ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
+    }
 }
 
 void Ledger::obnovPoZmeneJinde()

@@ -63,6 +63,10 @@ public:
     // again, keeping the current record, and zmenaJinde() follows. A record being edited or
     // inserted is left alone: the reading waits until the ledger is back in browse state.
     bool poslouchejZmeny();
+    // A server connection that broke (the server restarted, the network dropped) is opened
+    // again in place, with its settings and its listening. Throws the Czech lost-connection
+    // error while the server stays unreachable; the file is left alone.
+    void obnovSpojeni();
     // Reads the ledger again now (if it is in browse state), keeping the current record.
     void obnovPoZmeneJinde();
 

@@ -263,6 +263,8 @@ ZalohaPrikazy::ZalohaPrikazy(Ledger &ledger, const TINI &ini, std::function<QStr
 
 void ZalohaPrikazy::zacatekBehu()
 {
+    if (m_ledger.naServeru())
+        return;   // no file of ours to back up
     m_zmenyNaZacatku = pocetZmen(m_ledger.databaze());
     m_nahrazena = false;
 }
@@ -279,7 +281,7 @@ QString ZalohaPrikazy::slozka() const
 
 void ZalohaPrikazy::zalohaPriZavreni()
 {
-    if (!m_ledger.pripojeno() || !knihaZmenena())
+    if (!m_ledger.pripojeno() || m_ledger.naServeru() || !knihaZmenena())
         return;
     const QString cil = slozka();
     QString chyba;

@@ -6,6 +6,7 @@
 #include "data/Cp1250.h"
 #include "dialogy/StrankaDatabaze.h"
 #include "ledger/Ledger.h"
+#include "ledger/NovaRada.h"
 #include "ledger/Prenos.h"
 #include "ledger/SpojeniServeru.h"
 #include "settings/Server.h"
@@ -141,6 +142,10 @@ private slots:
             QVERIFY(tp.messages.isEmpty());
             QVERIFY(w.ledger().naServeru());
             QVERIFY(w.ledger().ExistujeTabulka(QStringLiteral("Data")));
+            // The file commands have no file here; the move to the server is offered.
+            QVERIFY(w.akce(Akce::PrenosNaServer)->isEnabled());
+            for (const Akce a : {Akce::Zalohovat, Akce::Obnovit, Akce::NacistExport})
+                QVERIFY(!w.akce(a)->isEnabled());
         } else {
             QCOMPARE(tp.messages.size(), 1);
             const QString text = tp.messages[0].text;
@@ -332,30 +337,103 @@ private slots:
         QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
     }
 
-    // The server stops while a desk saves: a message, nothing committed is lost, and the desk
-    // goes on once the server is back.
+    // The server stops while a desk saves: a Czech message, nothing committed is lost, and the
+    // same desk goes on once the server is back.
     void serverZmiziPriUkladani()
     {
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
-        auto p = std::make_unique<Pracoviste>(n);
-        QVERIFY(p->novy(1, 100));
+        Pracoviste p(n);
+        QVERIFY(p.ledger.poslouchejZmeny());
+        QVERIFY(p.novy(1, 100));
+        Dataset &ds = p.ledger.data();
+        ds.append();
+        ds.setValue(QStringLiteral("Pohyb"), 0);
+        ds.setValue(QStringLiteral("Castka"), 50);
         TestServer::sdileny().stop();
-        bool chyba = false;
+        QString zprava;
         try {
-            p->novy(0, 50);
+            ds.post();
         } catch (const DatabaseError &e) {
-            chyba = true;
-            QVERIFY2(!e.message().isEmpty(), "no message");
-        } catch (const Abort &) {
-            chyba = true;
+            zprava = e.message();
         }
+        QVERIFY2(zprava.startsWith(QStringLiteral("Spojení s databázovým serverem bylo přerušeno.")), qPrintable(zprava));
+        // Still away: the next try says the same, and the record stays with the user.
+        zprava.clear();
+        try {
+            ds.post();
+        } catch (const DatabaseError &e) {
+            zprava = e.message();
+        }
+        QVERIFY2(zprava.startsWith(QStringLiteral("Spojení s databázovým serverem bylo přerušeno.")), qPrintable(zprava));
         TestServer::sdileny().start();
-        QVERIFY(chyba || !p->zpravy.isEmpty());
-        p.reset();
-        Pracoviste znovu(n);
-        QCOMPARE(znovu.ledger.data().recordCount(), 1);
-        QVERIFY(znovu.novy(0, 50));
-        QCOMPARE(znovu.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 2);
+        QCOMPARE(ds.state(), DatasetState::Insert);   // the user's record is still there
+        QVERIFY(ds.post());
+        QCOMPARE(p.sql(QStringLiteral("SELECT string_agg(CisloDokladu || ' ' || Castka, ',' ORDER BY Id) FROM Data")).toString(),
+                 QStringLiteral("PPD0001 100,VPD0002 50"));
+        // Listening survived the new connection: another desk's record reaches this one.
+        Pracoviste jine(n);
+        QSignalSpy zmena(&p.ledger, &Ledger::zmenaJinde);
+        QVERIFY(jine.novy(1, 7));
+        QVERIFY(zmena.wait(3000));
+        QCOMPARE(p.ledger.data().recordCount(), 3);
+    }
+
+    // Another desk holds the table (renumbering): a save waits a few seconds, then is refused
+    // with a Czech message and nothing written; it goes through once the table is free.
+    void tabulkaDrzenaJinde()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste a(n);
+        Pracoviste b(n);
+        QSqlDatabase dba = a.ledger.databaze();
+        QVERIFY(dba.transaction());
+        QSqlQuery q(dba);
+        for (const QString &sql : a.ledger.dialekt().zamekTabulky())
+            QVERIFY(q.exec(sql));
+        QString zprava;
+        try {
+            b.novy(1, 10);
+        } catch (const DatabaseError &e) {
+            zprava = e.message();
+        }
+        QVERIFY2(zprava.startsWith(QStringLiteral("Knihu právě upravuje jiné pracoviště")), qPrintable(zprava));
+        QVERIFY(dba.commit());
+        QCOMPARE(b.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 0);
+        QVERIFY(b.ledger.data().post());
+        QCOMPARE(b.sql(QStringLiteral("SELECT CisloDokladu FROM Data")).toString(), QStringLiteral("PPD0001"));
+    }
+
+    // Renumbering at one desk while another program keeps saving: every record saved, every
+    // number once, and no temporary number left behind.
+    void precislovaniPriUkladani()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste p(n);
+        for (int i = 0; i < 100; ++i)
+            QVERIFY(p.novy(i % 2, 10 + i));
+        QProcess proc;
+        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        proc.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--uloz"), n.Adresa, QString::number(n.Port), n.Databaze, n.Uzivatel,
+                    QStringLiteral("150")});
+        QVERIFY(proc.waitForStarted());
+        int kol = 0;
+        while (proc.state() != QProcess::NotRunning && kol < 50) {
+            QVERIFY(NovaRadaDokladu(p.ledger));
+            ++kol;
+            proc.waitForFinished(20);
+        }
+        QVERIFY(proc.state() == QProcess::NotRunning || proc.waitForFinished(240000));
+        QCOMPARE(proc.exitCode(), 0);
+        QVERIFY2(kol >= 2, qPrintable(QString::number(kol)));
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 250);
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(DISTINCT right(CisloDokladu, 4)) FROM Data")).toInt(), 250);
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data WHERE CisloDokladu LIKE '_XX%' "
+                                      "OR left(CisloDokladu, 1) <> CASE Pohyb WHEN 1 THEN 'P' ELSE 'V' END")).toInt(), 0);
+        // One more series afterwards is exactly 0001..0250 in ledger order.
+        QVERIFY(NovaRadaDokladu(p.ledger));
+        QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM (SELECT right(CisloDokladu, 4)::int AS c, "
+                                      "row_number() OVER (ORDER BY Datum, Id) AS r FROM Data) t WHERE c <> r")).toInt(), 0);
     }
 };
 
