@@ -161,6 +161,22 @@ public:
         return nastaveni(jmeno);
     }
 
+    // Puts a line of client authentication before the cluster's own "trust for everyone", so
+    // that it decides for the connections it matches; the server reads it at once.
+    void pridejOvereni(const QString &radek)
+    {
+        QFile f(m_data + QStringLiteral("/pg_hba.conf"));
+        if (!f.open(QIODevice::ReadOnly))
+            qFatal("TestServer: pg_hba.conf cannot be read");
+        const QByteArray puvodni = f.readAll();
+        f.close();
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)
+            || f.write(radek.toUtf8() + '\n' + puvodni) < 0)
+            qFatal("TestServer: pg_hba.conf cannot be written");
+        f.close();
+        prikaz(QStringLiteral("SELECT pg_reload_conf()"));
+    }
+
     // Runs one statement in the maintenance database; fails the test program when refused.
     void prikaz(const QString &sql, const QString &databaze = QStringLiteral("postgres"))
     {

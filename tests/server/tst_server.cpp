@@ -9,6 +9,7 @@
 #include "ledger/NovaRada.h"
 #include "ledger/Prenos.h"
 #include "ledger/SpojeniServeru.h"
+#include "ledger/Start.h"
 #include "settings/Server.h"
 
 #include "Soubory.h"
@@ -155,6 +156,62 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("nepřijímá spojení")), qPrintable(text));
             QVERIFY(text.endsWith(QStringLiteral("Aplikace bude ukončena.")));
         }
+    }
+
+    // A user whom the server asks for a password: the password dialog until the server takes
+    // it, PGPASSWORD without any dialog, and giving up ends the start with a message.
+    void heslo_data()
+    {
+        QTest::addColumn<QStringList>("odpovedi");    // the dialog's answers in turn; "-" gives up
+        QTest::addColumn<QByteArray>("pgpassword");
+        QTest::addColumn<QStringList>("duvody");      // what the dialog was told each time
+        QTest::addColumn<bool>("otevreno");
+        const QString heslo = QStringLiteral("Žluťoučký kůň 2024!");
+        QTest::newRow("wrong, then right") << QStringList{"spatne", heslo} << QByteArray()
+                                           << QStringList{"", "Server zadané heslo nepřijal."} << true;
+        QTest::newRow("from PGPASSWORD") << QStringList() << heslo.toUtf8() << QStringList() << true;
+        QTest::newRow("gives up") << QStringList{"-"} << QByteArray() << QStringList{""} << false;
+    }
+    void heslo()
+    {
+        QFETCH(QStringList, odpovedi);
+        QFETCH(QByteArray, pgpassword);
+        QFETCH(QStringList, duvody);
+        QFETCH(bool, otevreno);
+        TestServer &server = TestServer::sdileny();
+        NastaveniServeru n = server.novaDatabaze();
+        static bool pripraveno = false;
+        if (!pripraveno) {
+            server.prikaz(QStringLiteral("CREATE ROLE pokladni LOGIN PASSWORD 'Žluťoučký kůň 2024!'"));
+            server.pridejOvereni(QStringLiteral("local all pokladni scram-sha-256"));
+            pripraveno = true;
+        }
+        server.prikaz(QStringLiteral("GRANT ALL ON SCHEMA public TO pokladni"), n.Databaze);
+        n.Uzivatel = QStringLiteral("pokladni");
+
+        if (!pgpassword.isEmpty())
+            qputenv("PGPASSWORD", pgpassword);
+        const auto bezHesla = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
+        QStringList reklo;
+        Ledger ledger;
+        TINI ini;
+        ledger.setNastaveni(&ini);
+        const VysledekStartu v = otevriNaServeru(ledger, n, [&](QString &h, const QString &duvod) {
+            reklo << duvod;
+            const QString odpoved = odpovedi.value(reklo.size() - 1, QStringLiteral("-"));
+            if (odpoved == QLatin1String("-"))
+                return false;
+            h = odpoved;
+            return true;
+        });
+        QCOMPARE(reklo, duvody);
+        QCOMPARE(v.stav == Start::Otevreno, otevreno);
+        if (otevreno)
+            QVERIFY(ledger.data().isOpen());
+        else
+            QVERIFY2(v.chyba.startsWith(QStringLiteral("Bez hesla se k databázovému serveru „%1“ nelze připojit.")
+                                            .arg(n.popis())),
+                     qPrintable(v.chyba));
     }
 
     // "Vyzkoušet spojení" on the page "Databáze": success, and the server's refusal in Czech.
