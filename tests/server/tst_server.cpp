@@ -317,16 +317,24 @@ private slots:
         QVERIFY(da.post());
         db.edit();
         db.setValue(QStringLiteral("Popis"), QStringLiteral("Oprava"));
-        bool odmitnuto = false;
+        QString zprava;
         try {
             db.post();
-        } catch (const KasiboError &) {
-            odmitnuto = true;
+        } catch (const ZaznamZmenenJinde &e) {
+            zprava = e.message();
         }
-        QVERIFY(odmitnuto);
+        // Told, shown what the server holds now, nothing overwritten; the user's own change stays
+        // and the rest follows the server, so saving again keeps both.
+        QVERIFY2(zprava.contains(QStringLiteral("V databázi je nyní:")) && zprava.contains(QStringLiteral("20")),
+                 qPrintable(zprava));
         QCOMPARE(db.state(), DatasetState::Edit);
         QCOMPARE(db.asString(QStringLiteral("Popis")), QStringLiteral("Oprava"));
-        QCOMPARE(b.sql(QStringLiteral("SELECT Castka FROM Data WHERE CisloDokladu = 'PPD0001'")).toInt(), 20);
+        QCOMPARE(db.asInteger(QStringLiteral("Castka")), 20);
+        QCOMPARE(b.sql(QStringLiteral("SELECT Castka || ' ' || coalesce(Popis, '') FROM Data WHERE CisloDokladu = 'PPD0001'")).toString(),
+                 QStringLiteral("20 "));
+        QVERIFY(db.post());
+        QCOMPARE(b.sql(QStringLiteral("SELECT Castka || ' ' || Popis FROM Data WHERE CisloDokladu = 'PPD0001'")).toString(),
+                 QStringLiteral("20 Oprava"));
     }
 
     // Two programs save 200 new records each at the same moment: 400 records, 400 numbers.
