@@ -74,7 +74,8 @@ struct Kniha
     void uklid(Ledger &l) const
     {
         QSqlQuery q(l.databaze());
-        if (!q.exec(QStringLiteral("DELETE FROM Data WHERE Id > %1").arg(Zaznamu)) || !q.exec(QStringLiteral("VACUUM Data")))
+        if (!q.exec(QStringLiteral("DELETE FROM Data WHERE Id > %1").arg(Zaznamu)) ||
+            !q.exec(QStringLiteral("VACUUM Data")))
             qFatal("cleaning the ledger failed: %s", qPrintable(q.lastError().text()));
     }
 
@@ -98,17 +99,18 @@ private:
         // The records of bench::ledgerFile(): dates over ten years, two incomes to an expense,
         // running numbers 1..9000 with a series prefix of their own for every further 9000.
         QSqlQuery q(l.databaze());
-        const QString naplneni = QStringLiteral(
-            "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
-            "SELECT DATE '2015-01-01' + i * 3650 / %1, "
-            " CASE WHEN (i - 1) / 9000 = 0 THEN CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END "
-            "      ELSE CASE WHEN i % 3 = 0 THEN 'V' ELSE 'P' END || lpad(((i - 1) / 9000)::text, 2, '0') END "
-            "   || lpad(((i - 1) % 9000 + 1)::text, 4, '0'), "
-            " 'Pohyb č. ' || i || ' – nákup kancelářských potřeb', "
-            " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END, "
-            " 50 + (i * 37) % 20000 "
-            "FROM generate_series(1, %1) AS i")
-                                     .arg(Zaznamu);
+        const QString naplneni =
+            QStringLiteral(
+                "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                "SELECT DATE '2015-01-01' + i * 3650 / %1, "
+                " CASE WHEN (i - 1) / 9000 = 0 THEN CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END "
+                "      ELSE CASE WHEN i % 3 = 0 THEN 'V' ELSE 'P' END || lpad(((i - 1) / 9000)::text, 2, '0') END "
+                "   || lpad(((i - 1) % 9000 + 1)::text, 4, '0'), "
+                " 'Pohyb č. ' || i || ' – nákup kancelářských potřeb', "
+                " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END, "
+                " 50 + (i * 37) % 20000 "
+                "FROM generate_series(1, %1) AS i")
+                .arg(Zaznamu);
         if (!q.exec(naplneni) || !q.exec(QStringLiteral("VACUUM ANALYZE Data")))
             qFatal("filling the ledger failed: %s", qPrintable(q.lastError().text()));
     }
@@ -121,10 +123,23 @@ public:
     explicit Psql(const Kniha &k)
     {
         const QByteArray program = QFile::encodeName(k.psql);
-        QList<QByteArray> argumenty = {program, "-X", "-q", "-A", "-t", "-v", "ON_ERROR_STOP=1",
-                                       "-h", QFile::encodeName(k.server.Adresa), "-p", QByteArray::number(k.server.Port),
-                                       "-U", k.server.Uzivatel.toUtf8(), "-d", k.server.Databaze.toUtf8(),
-                                       "-o", "/dev/null"};
+        QList<QByteArray> argumenty = {program,
+                                       "-X",
+                                       "-q",
+                                       "-A",
+                                       "-t",
+                                       "-v",
+                                       "ON_ERROR_STOP=1",
+                                       "-h",
+                                       QFile::encodeName(k.server.Adresa),
+                                       "-p",
+                                       QByteArray::number(k.server.Port),
+                                       "-U",
+                                       k.server.Uzivatel.toUtf8(),
+                                       "-d",
+                                       k.server.Databaze.toUtf8(),
+                                       "-o",
+                                       "/dev/null"};
         std::vector<char *> argv;
         for (QByteArray &a : argumenty)
             argv.push_back(a.data());
@@ -153,8 +168,7 @@ public:
     {
         ::close(m_vstup);
         int stav = 0;
-        while (::waitpid(m_pid, &stav, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(m_pid, &stav, 0) < 0 && errno == EINTR) {}
         ::close(m_vystup);
     }
     Psql(const Psql &) = delete;
@@ -312,13 +326,18 @@ void Totals_ref(benchmark::State &state)
             state.SkipWithError("psql failed");
 }
 
-} // namespace
+}   // namespace
 
 BENCHMARK(Open_kasibo)->Name("Open.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Open_ref)->Name("Open.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save_kasibo)->Name("Save.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save_ref)->Name("Save.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Totals_kasibo)->Name("Totals.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Totals_kasibo)
+    ->Name("Totals.kasibo")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->MinTime(2.0)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Totals_ref)->Name("Totals.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

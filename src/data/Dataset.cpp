@@ -318,8 +318,8 @@ public:
             hodnoty[size_t(i)] = t.constData();
             delky[size_t(i)] = int(t.size());
         }
-        if (PQsendQueryParams(spojeni, prikaz.constData(), int(parametry.size()), nullptr, hodnoty.data(),
-                              delky.data(), formaty.data(), 0)) {
+        if (PQsendQueryParams(spojeni, prikaz.constData(), int(parametry.size()), nullptr, hodnoty.data(), delky.data(),
+                              formaty.data(), 0)) {
             PQsetSingleRowMode(spojeni);
             m_vysledek = PQgetResult(spojeni);
         }
@@ -430,8 +430,8 @@ private:
     struct Druh
     {
         FieldType typ = FieldType::WideString;
-        int druh = SQLITE_TEXT;   // what a cell holds, as SqliteZdroj::druh
-        bool pravdivost = false;  // a boolean: "t" or "f"
+        int druh = SQLITE_TEXT;    // what a cell holds, as SqliteZdroj::druh
+        bool pravdivost = false;   // a boolean: "t" or "f"
     };
 
     // The field type and the kind of value by the column's type, as the driver maps them.
@@ -515,7 +515,7 @@ private:
     PGresult *m_vysledek = nullptr;   // the current row, or the end of the rows
     std::vector<Druh> m_druhy;
     bool m_prvni = true;
-    bool m_radek = false;             // m_vysledek holds a row
+    bool m_radek = false;   // m_vysledek holds a row
 };
 
 // Through Qt's query: any engine Qt has a driver for.

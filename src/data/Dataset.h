@@ -208,7 +208,7 @@ signals:
 
 private:
     sqlite3 *primyPristup() const;   // the SQLite handle for the fast path, or none
-    pg_conn *primyServer() const;     // libpq's connection for the server's fast reading, or none
+    pg_conn *primyServer() const;    // libpq's connection for the server's fast reading, or none
     FieldDef makeField(const QString &name, FieldType guessed) const;
     template<typename Zdroj>
     void nacti(Zdroj &zdroj);

@@ -388,13 +388,15 @@ private slots:
         for (Dataset *ds : {&primo, &ovladac}) {
             ds->close();
             // Refused at once, and refused after thousands of rows had come.
-            for (const char *sql : {"SELECT Neni FROM Typy", "SELECT 1 / (50000 - x) FROM generate_series(1, 100000) AS x"}) {
+            for (const char *sql :
+                 {"SELECT Neni FROM Typy", "SELECT 1 / (50000 - x) FROM generate_series(1, 100000) AS x"}) {
                 ds->setCommandText(QString::fromLatin1(sql));
                 try {
                     ds->open();
                     QFAIL("not refused");
                 } catch (const DatabaseError &e) {
-                    QVERIFY2(e.message().contains(QStringLiteral("neni")) || e.message().contains(QStringLiteral("zero")),
+                    QVERIFY2(e.message().contains(QStringLiteral("neni")) ||
+                                 e.message().contains(QStringLiteral("zero")),
                              qPrintable(e.message()));
                 }
                 QVERIFY(!ds->isOpen());
