@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QAtomicInt>
 #include <QLocale>
 #include <QMetaObject>
 #include <QSqlRecord>
@@ -275,6 +276,75 @@ private:
     int m_rc = SQLITE_DONE;
 };
 
+    // "?" outside quotes becomes "$1", "$2"... as the driver numbers them.
+QString sDolary(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar uvozovka;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!uvozovka.isNull()) {
+            if (c == uvozovka)
+                uvozovka = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            uvozovka = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+
+// Values bound to a statement on the server, as libpq takes them: texts the server reads as
+// the parameter's type, bytes as they are, NULL as no value.
+class Parametry
+{
+public:
+    explicit Parametry(const QVariantList &parametry)
+        : m_texty(size_t(parametry.size())), m_hodnoty(size_t(parametry.size()), nullptr),
+          m_delky(size_t(parametry.size()), 0), m_formaty(size_t(parametry.size()), 0)
+    {
+        for (int i = 0; i < parametry.size(); ++i) {
+            const QVariant p = proDatabazi(parametry[i]);
+            if (p.isNull())
+                continue;
+            QByteArray &t = m_texty[size_t(i)];
+            switch (p.typeId()) {
+            case QMetaType::Bool:
+                t = p.toBool() ? "true" : "false";
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                t = QByteArray::number(p.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            case QMetaType::QByteArray:
+                t = p.toByteArray();
+                m_formaty[size_t(i)] = 1;   // bytes as they are
+                break;
+            default:
+                t = p.toString().toUtf8();
+            }
+            m_hodnoty[size_t(i)] = t.constData();
+            m_delky[size_t(i)] = int(t.size());
+        }
+    }
+
+    int pocet() const { return int(m_hodnoty.size()); }
+    const char *const *hodnoty() const { return m_hodnoty.data(); }
+    const int *delky() const { return m_delky.data(); }
+    const int *formaty() const { return m_formaty.data(); }
+
+private:
+    std::vector<QByteArray> m_texty;
+    std::vector<const char *> m_hodnoty;
+    std::vector<int> m_delky;
+    std::vector<int> m_formaty;
+};
+
 // Straight through libpq on a PostgreSQL server: the statement and its parameters in one round
 // trip, the rows taken one by one as the server sends them, every cell read as the text the
 // server sends. Qt's driver would prepare and deallocate a named statement around each reading
@@ -291,35 +361,9 @@ public:
         : m_spojeni(spojeni)
     {
         const QByteArray prikaz = (parametry.isEmpty() ? sql : sDolary(sql)).toUtf8();
-        std::vector<QByteArray> texty(size_t(parametry.size()));
-        std::vector<const char *> hodnoty(size_t(parametry.size()), nullptr);
-        std::vector<int> delky(size_t(parametry.size()), 0);
-        std::vector<int> formaty(size_t(parametry.size()), 0);
-        for (int i = 0; i < parametry.size(); ++i) {
-            const QVariant p = proDatabazi(parametry[i]);
-            if (p.isNull())
-                continue;
-            QByteArray &t = texty[size_t(i)];
-            switch (p.typeId()) {
-            case QMetaType::Bool:
-                t = p.toBool() ? "true" : "false";
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                t = QByteArray::number(p.toDouble(), 'g', QLocale::FloatingPointShortest);
-                break;
-            case QMetaType::QByteArray:
-                t = p.toByteArray();
-                formaty[size_t(i)] = 1;   // bytes as they are
-                break;
-            default:
-                t = p.toString().toUtf8();
-            }
-            hodnoty[size_t(i)] = t.constData();
-            delky[size_t(i)] = int(t.size());
-        }
-        if (PQsendQueryParams(spojeni, prikaz.constData(), int(parametry.size()), nullptr, hodnoty.data(), delky.data(),
-                              formaty.data(), 0)) {
+        const Parametry p(parametry);
+        if (PQsendQueryParams(spojeni, prikaz.constData(), p.pocet(), nullptr, p.hodnoty(), p.delky(), p.formaty(),
+                              0)) {
             PQsetSingleRowMode(spojeni);
             m_vysledek = PQgetResult(spojeni);
         }
@@ -465,28 +509,6 @@ private:
         default:
             return {};
         }
-    }
-
-    // "?" outside quotes becomes "$1", "$2"... as the driver numbers them.
-    static QString sDolary(const QString &sql)
-    {
-        QString out;
-        out.reserve(sql.size() + 8);
-        QChar uvozovka;
-        int n = 0;
-        for (const QChar c : sql) {
-            if (!uvozovka.isNull()) {
-                if (c == uvozovka)
-                    uvozovka = QChar();
-            } else if (c == u'\'' || c == u'"') {
-                uvozovka = c;
-            } else if (c == u'?') {
-                out += u'$' + QString::number(++n);
-                continue;
-            }
-            out += c;
-        }
-        return out;
     }
 
     const char *hodnota(int i) const { return PQgetvalue(m_vysledek, 0, i); }
@@ -778,6 +800,68 @@ public:
 private:
     sqlite3 *m_h;
     sqlite3_stmt *m_st = nullptr;
+};
+
+// On a PostgreSQL server, straight through libpq: prepared once, each run one round trip with
+// the values as parameters. Qt's driver runs a kept statement as an SQL EXECUTE with the values
+// written into its text, which the server parses anew every time and whose RETURNING row it
+// stores before sending; saving many records (renumbering, imports) pays for that per record.
+class PgPrikaz final : public PrikazZapisu
+{
+public:
+    PgPrikaz(PGconn *spojeni, const QString &sql) : m_spojeni(spojeni)
+    {
+        static QAtomicInt pocitadlo;
+        m_jmeno = "kasibo_zapis_" + QByteArray::number(pocitadlo.fetchAndAddRelaxed(1) + 1);
+        PGresult *r = PQprepare(spojeni, m_jmeno.constData(), sDolary(sql).toUtf8().constData(), 0, nullptr);
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            const DatabaseError chyba = odmitnuti(r);
+            PQclear(r);
+            throw chyba;
+        }
+        PQclear(r);
+    }
+    ~PgPrikaz() override
+    {
+        // A connection that is gone took the statement with it.
+        if (PQstatus(m_spojeni) == CONNECTION_OK)
+            PQclear(PQexec(m_spojeni, ("DEALLOCATE " + m_jmeno).constData()));
+    }
+
+    Zapsano spust(const QVariantList &hodnoty) override
+    {
+        const Parametry p(hodnoty);
+        PGresult *r = PQexecPrepared(m_spojeni, m_jmeno.constData(), p.pocet(), p.hodnoty(), p.delky(), p.formaty(), 0);
+        const ExecStatusType stav = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (stav != PGRES_COMMAND_OK && stav != PGRES_TUPLES_OK) {
+            const DatabaseError chyba = odmitnuti(r);
+            PQclear(r);
+            throw chyba;
+        }
+        Zapsano z;
+        z.zmeneno = std::atoi(PQcmdTuples(r));
+        // An INSERT ... RETURNING hands the new key back as its one row.
+        if (stav == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) {
+            const QByteArray klic(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+            bool cislo = false;
+            const qint64 n = klic.toLongLong(&cislo);
+            z.posledniId = cislo ? QVariant(n) : QVariant(QString::fromUtf8(klic));
+        }
+        PQclear(r);
+        return z;
+    }
+
+private:
+    DatabaseError odmitnuti(const PGresult *r) const
+    {
+        const char *sqlState = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
+                             QString::fromUtf8(PQerrorMessage(m_spojeni)).trimmed());
+    }
+
+    PGconn *m_spojeni;
+    QByteArray m_jmeno;
 };
 
 class QueryPrikaz final : public PrikazZapisu
@@ -1180,6 +1264,8 @@ PrikazZapisu &Dataset::prikaz(const QString &sql)
         try {
             if (sqlite3 *h = primyPristup())
                 p = std::make_unique<SqlitePrikaz>(h, sql);
+            else if (PGconn *spojeni = primyServer())
+                p = std::make_unique<PgPrikaz>(spojeni, sql);
             else
                 p = std::make_unique<QueryPrikaz>(m_db, sql);
         } catch (...) {
