@@ -276,7 +276,7 @@ private:
     int m_rc = SQLITE_DONE;
 };
 
-    // "?" outside quotes becomes "$1", "$2"... as the driver numbers them.
+// "?" outside quotes becomes "$1", "$2"... as the driver numbers them.
 QString sDolary(const QString &sql)
 {
     QString out;
@@ -298,15 +298,16 @@ QString sDolary(const QString &sql)
     return out;
 }
 
-
 // Values bound to a statement on the server, as libpq takes them: texts the server reads as
 // the parameter's type, bytes as they are, NULL as no value.
 class Parametry
 {
 public:
     explicit Parametry(const QVariantList &parametry)
-        : m_texty(size_t(parametry.size())), m_hodnoty(size_t(parametry.size()), nullptr),
-          m_delky(size_t(parametry.size()), 0), m_formaty(size_t(parametry.size()), 0)
+        : m_texty(size_t(parametry.size())),
+          m_hodnoty(size_t(parametry.size()), nullptr),
+          m_delky(size_t(parametry.size()), 0),
+          m_formaty(size_t(parametry.size()), 0)
     {
         for (int i = 0; i < parametry.size(); ++i) {
             const QVariant p = proDatabazi(parametry[i]);
