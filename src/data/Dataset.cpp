@@ -6,6 +6,9 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
+#include <QAtomicInt>
+#include <QLocale>
+#include <QMetaObject>
 #include <QSqlRecord>
 #include <QTimeZone>
 
@@ -13,6 +16,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 namespace kasibo {
@@ -137,6 +141,18 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
     return *static_cast<sqlite3 *const *>(h.constData());
 }
 
+// libpq's connection behind Qt's PostgreSQL driver, or none.
+PGconn *pgHandle(const QSqlDatabase &db)
+{
+    if (!db.driver())
+        return nullptr;
+    const QVariant h = db.driver()->handle();
+    // The driver names the handle's type by libpq's struct.
+    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(h.constData());
+}
+
 // Binds one value already passed through proDatabazi.
 bool navaz(sqlite3_stmt *st, int index, const QVariant &p)
 {
@@ -258,6 +274,271 @@ private:
     sqlite3 *m_h;
     sqlite3_stmt *m_st = nullptr;
     int m_rc = SQLITE_DONE;
+};
+
+// "?" outside quotes becomes "$1", "$2"... as the driver numbers them.
+QString sDolary(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    QChar uvozovka;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (!uvozovka.isNull()) {
+            if (c == uvozovka)
+                uvozovka = QChar();
+        } else if (c == u'\'' || c == u'"') {
+            uvozovka = c;
+        } else if (c == u'?') {
+            out += u'$' + QString::number(++n);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// Values bound to a statement on the server, as libpq takes them: texts the server reads as
+// the parameter's type, bytes as they are, NULL as no value.
+class Parametry
+{
+public:
+    explicit Parametry(const QVariantList &parametry)
+        : m_texty(size_t(parametry.size())),
+          m_hodnoty(size_t(parametry.size()), nullptr),
+          m_delky(size_t(parametry.size()), 0),
+          m_formaty(size_t(parametry.size()), 0)
+    {
+        for (int i = 0; i < parametry.size(); ++i) {
+            const QVariant p = proDatabazi(parametry[i]);
+            if (p.isNull())
+                continue;
+            QByteArray &t = m_texty[size_t(i)];
+            switch (p.typeId()) {
+            case QMetaType::Bool:
+                t = p.toBool() ? "true" : "false";
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                t = QByteArray::number(p.toDouble(), 'g', QLocale::FloatingPointShortest);
+                break;
+            case QMetaType::QByteArray:
+                t = p.toByteArray();
+                m_formaty[size_t(i)] = 1;   // bytes as they are
+                break;
+            default:
+                t = p.toString().toUtf8();
+            }
+            m_hodnoty[size_t(i)] = t.constData();
+            m_delky[size_t(i)] = int(t.size());
+        }
+    }
+
+    int pocet() const { return int(m_hodnoty.size()); }
+    const char *const *hodnoty() const { return m_hodnoty.data(); }
+    const int *delky() const { return m_delky.data(); }
+    const int *formaty() const { return m_formaty.data(); }
+
+private:
+    std::vector<QByteArray> m_texty;
+    std::vector<const char *> m_hodnoty;
+    std::vector<int> m_delky;
+    std::vector<int> m_formaty;
+};
+
+// Straight through libpq on a PostgreSQL server: the statement and its parameters in one round
+// trip, the rows taken one by one as the server sends them, every cell read as the text the
+// server sends. Qt's driver would prepare and deallocate a named statement around each reading
+// (three round trips, and a server that stores the whole result before it sends it) and build
+// a QVariant per cell; the ledger is read this way on every opening. Row by row, the rows are
+// stored while the server is still sending the next ones, and the client library reuses one
+// row's memory for the next instead of building the whole result first. The values come out
+// as the driver would give them: the same field types by the column's type, the same kinds of
+// cells.
+class PgZdroj
+{
+public:
+    PgZdroj(PGconn *spojeni, const QSqlDatabase &db, const QString &sql, const QVariantList &parametry)
+        : m_spojeni(spojeni)
+    {
+        const QByteArray prikaz = (parametry.isEmpty() ? sql : sDolary(sql)).toUtf8();
+        const Parametry p(parametry);
+        if (PQsendQueryParams(spojeni, prikaz.constData(), p.pocet(), nullptr, p.hodnoty(), p.delky(), p.formaty(),
+                              0)) {
+            PQsetSingleRowMode(spojeni);
+            m_vysledek = PQgetResult(spojeni);
+        }
+        // libpq may read the other desks' notifications along with the rows; the driver hands
+        // them on when asked, as after a statement of its own.
+        if (QSqlDriver *ovladac = db.driver(); ovladac && !ovladac->subscribedToNotifications().isEmpty())
+            QMetaObject::invokeMethod(ovladac, "_q_handleNotification", Qt::QueuedConnection);
+        const ExecStatusType stav = m_vysledek ? PQresultStatus(m_vysledek) : PGRES_FATAL_ERROR;
+        if (stav != PGRES_SINGLE_TUPLE && stav != PGRES_TUPLES_OK && stav != PGRES_COMMAND_OK) {
+            const DatabaseError chyba = odmitnuti();
+            dokonci();
+            throw chyba;
+        }
+        m_radek = stav == PGRES_SINGLE_TUPLE;
+        m_druhy.resize(size_t(PQnfields(m_vysledek)));
+        for (size_t i = 0; i < m_druhy.size(); ++i)
+            m_druhy[i] = druhTypu(PQftype(m_vysledek, int(i)));
+    }
+    ~PgZdroj() { dokonci(); }
+    PgZdroj(const PgZdroj &) = delete;
+    PgZdroj &operator=(const PgZdroj &) = delete;
+
+    int pocetSloupcu() const { return int(m_druhy.size()); }
+    QString jmeno(int i) const { return QString::fromUtf8(PQfname(m_vysledek, i)); }
+    FieldType typ(int i) const { return m_druhy[size_t(i)].typ; }
+
+    bool dalsi()
+    {
+        if (m_prvni) {   // the first row came with the columns
+            m_prvni = false;
+            return m_radek;
+        }
+        if (!m_radek)
+            return false;
+        PQclear(m_vysledek);
+        m_vysledek = PQgetResult(m_spojeni);
+        const ExecStatusType stav = m_vysledek ? PQresultStatus(m_vysledek) : PGRES_FATAL_ERROR;
+        m_radek = stav == PGRES_SINGLE_TUPLE;
+        if (m_radek || stav == PGRES_TUPLES_OK)
+            return m_radek;
+        throw odmitnuti();   // the destructor takes what is left of the answer
+    }
+
+    bool isNull(int i) const { return PQgetisnull(m_vysledek, 0, i) != 0; }
+    int druh(int i) const { return m_druhy[size_t(i)].druh; }
+    int toInt(int i) const { return int(toInt64(i)); }
+    qint64 toInt64(int i) const
+    {
+        if (m_druhy[size_t(i)].pravdivost)
+            return *hodnota(i) == 't' ? 1 : 0;
+        const char *t = hodnota(i);
+        qint64 n = 0;
+        const auto [konec, chyba] = std::from_chars(t, t + delka(i), n);
+        return chyba == std::errc() && konec == t + delka(i) ? n : surovy(i).toLongLong();
+    }
+    double toDouble(int i) const
+    {
+        const QByteArray t = surovy(i);
+        // The server's words for the values that are no numbers.
+        if (t == "NaN")
+            return std::numeric_limits<double>::quiet_NaN();
+        if (t == "Infinity")
+            return std::numeric_limits<double>::infinity();
+        if (t == "-Infinity")
+            return -std::numeric_limits<double>::infinity();
+        return m_druhy[size_t(i)].pravdivost ? double(toInt64(i)) : t.toDouble();
+    }
+    bool toBool(int i) const
+    {
+        switch (druh(i)) {
+        case SQLITE_INTEGER:
+            return toInt64(i) != 0;
+        case SQLITE_FLOAT:
+            return toDouble(i) != 0;
+        default: {
+            const QByteArray t = text(i);
+            return !t.isEmpty() && t != "0" && t.compare("false", Qt::CaseInsensitive) != 0;
+        }
+        }
+    }
+    // The text the driver would make of the value: the server's own, but for the few types
+    // whose QVariant speaks otherwise.
+    QByteArray text(int i) const
+    {
+        const Druh &d = m_druhy[size_t(i)];
+        if (d.pravdivost)
+            return *hodnota(i) == 't' ? QByteArrayLiteral("true") : QByteArrayLiteral("false");
+        if (d.druh == SQLITE_BLOB)
+            return blob(i);
+        if (d.druh == SQLITE_FLOAT)
+            return QByteArray::number(toDouble(i), 'g', QLocale::FloatingPointShortest);
+        return surovy(i);
+    }
+    QByteArray blob(int i) const
+    {
+        if (m_druhy[size_t(i)].druh != SQLITE_BLOB)
+            return surovy(i);
+        size_t delka = 0;
+        unsigned char *b = PQunescapeBytea(reinterpret_cast<const unsigned char *>(hodnota(i)), &delka);
+        const QByteArray out(reinterpret_cast<const char *>(b), qsizetype(delka));
+        PQfreemem(b);
+        return out;
+    }
+    bool datum(int i, QDate *d, QTime *t) const { return parseIso(hodnota(i), delka(i), d, t); }
+    bool cas(int i, QTime *t) const { return parseIsoTime(hodnota(i), delka(i), t); }
+
+private:
+    struct Druh
+    {
+        FieldType typ = FieldType::WideString;
+        int druh = SQLITE_TEXT;    // what a cell holds, as SqliteZdroj::druh
+        bool pravdivost = false;   // a boolean: "t" or "f"
+    };
+
+    // The field type and the kind of value by the column's type, as the driver maps them.
+    static Druh druhTypu(Oid typ)
+    {
+        switch (typ) {
+        case 16:   // bool
+            return {FieldType::Boolean, SQLITE_INTEGER, true};
+        case 20:   // int8
+        case 21:   // int2
+        case 23:   // int4
+        case 24:   // regproc
+        case 26:   // oid
+        case 28:   // xid
+        case 29:   // cid
+            return {FieldType::LargeInt, SQLITE_INTEGER, false};
+        case 700:    // float4
+        case 701:    // float8
+        case 1700:   // numeric
+            return {FieldType::Float, SQLITE_FLOAT, false};
+        case 1082:   // date
+            return {FieldType::Date, SQLITE_TEXT, false};
+        case 1083:   // time
+        case 1266:   // timetz
+            return {FieldType::Time, SQLITE_TEXT, false};
+        case 1114:   // timestamp
+        case 1184:   // timestamptz
+            return {FieldType::DateTime, SQLITE_TEXT, false};
+        case 17:   // bytea
+            return {FieldType::Blob, SQLITE_BLOB, false};
+        default:
+            return {};
+        }
+    }
+
+    const char *hodnota(int i) const { return PQgetvalue(m_vysledek, 0, i); }
+    int delka(int i) const { return PQgetlength(m_vysledek, 0, i); }
+    // The cell's text as the server sent it, not copied: valid while the result lives.
+    QByteArray surovy(int i) const { return QByteArray::fromRawData(hodnota(i), delka(i)); }
+
+    DatabaseError odmitnuti() const
+    {
+        const char *sqlState = m_vysledek ? PQresultErrorField(m_vysledek, PG_DIAG_SQLSTATE) : nullptr;
+        return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
+                             QString::fromUtf8(PQerrorMessage(m_spojeni)).trimmed());
+    }
+
+    // The rest of the answer is read and dropped: the connection takes the next statement only
+    // after the last result of this one.
+    void dokonci()
+    {
+        PQclear(m_vysledek);
+        m_vysledek = nullptr;
+        while (PGresult *r = PQgetResult(m_spojeni))
+            PQclear(r);
+    }
+
+    PGconn *m_spojeni;
+    PGresult *m_vysledek = nullptr;   // the current row, or the end of the rows
+    std::vector<Druh> m_druhy;
+    bool m_prvni = true;
+    bool m_radek = false;   // m_vysledek holds a row
 };
 
 // Through Qt's query: any engine Qt has a driver for.
@@ -480,6 +761,9 @@ public:
     virtual ~PrikazZapisu() = default;
     // Binds the values (passed through proDatabazi) and runs; throws DatabaseError.
     virtual Zapsano spust(const QVariantList &hodnoty) = 0;
+    // False once the statement no longer exists where it runs (a server session that was
+    // opened again); it is then prepared anew.
+    virtual bool platny() const { return true; }
 };
 
 namespace {
@@ -520,6 +804,75 @@ public:
 private:
     sqlite3 *m_h;
     sqlite3_stmt *m_st = nullptr;
+};
+
+// On a PostgreSQL server, straight through libpq: prepared once, each run one round trip with
+// the values as parameters. Qt's driver runs a kept statement as an SQL EXECUTE with the values
+// written into its text, which the server parses anew every time and whose RETURNING row it
+// stores before sending; saving many records (renumbering, imports) pays for that per record.
+class PgPrikaz final : public PrikazZapisu
+{
+public:
+    PgPrikaz(PGconn *spojeni, const QString &sql) : m_spojeni(spojeni), m_relace(PQbackendPID(spojeni))
+    {
+        static QAtomicInt pocitadlo;
+        m_jmeno = "kasibo_zapis_" + QByteArray::number(pocitadlo.fetchAndAddRelaxed(1) + 1);
+        PGresult *r = PQprepare(spojeni, m_jmeno.constData(), sDolary(sql).toUtf8().constData(), 0, nullptr);
+        const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+        if (!ok) {
+            const DatabaseError chyba = odmitnuti(r);
+            PQclear(r);
+            throw chyba;
+        }
+        PQclear(r);
+    }
+    ~PgPrikaz() override
+    {
+        // A connection that is gone, or was opened again since, took the statement with it; a
+        // DEALLOCATE of an unknown name would also spoil a transaction in progress.
+        if (platny())
+            PQclear(PQexec(m_spojeni, ("DEALLOCATE " + m_jmeno).constData()));
+    }
+
+    bool platny() const override
+    {
+        return PQstatus(m_spojeni) == CONNECTION_OK && PQbackendPID(m_spojeni) == m_relace;
+    }
+
+    Zapsano spust(const QVariantList &hodnoty) override
+    {
+        const Parametry p(hodnoty);
+        PGresult *r = PQexecPrepared(m_spojeni, m_jmeno.constData(), p.pocet(), p.hodnoty(), p.delky(), p.formaty(), 0);
+        const ExecStatusType stav = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+        if (stav != PGRES_COMMAND_OK && stav != PGRES_TUPLES_OK) {
+            const DatabaseError chyba = odmitnuti(r);
+            PQclear(r);
+            throw chyba;
+        }
+        Zapsano z;
+        z.zmeneno = std::atoi(PQcmdTuples(r));
+        // An INSERT ... RETURNING hands the new key back as its one row.
+        if (stav == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0)) {
+            const QByteArray klic(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+            bool cislo = false;
+            const qint64 n = klic.toLongLong(&cislo);
+            z.posledniId = cislo ? QVariant(n) : QVariant(QString::fromUtf8(klic));
+        }
+        PQclear(r);
+        return z;
+    }
+
+private:
+    DatabaseError odmitnuti(const PGresult *r) const
+    {
+        const char *sqlState = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
+                             QString::fromUtf8(PQerrorMessage(m_spojeni)).trimmed());
+    }
+
+    PGconn *m_spojeni;
+    int m_relace;   // the server process of the session the statement was prepared in
+    QByteArray m_jmeno;
 };
 
 class QueryPrikaz final : public PrikazZapisu
@@ -601,12 +954,20 @@ sqlite3 *Dataset::primyPristup() const
     return m_primyPristup ? sqliteHandle(m_db) : nullptr;
 }
 
+PGconn *Dataset::primyServer() const
+{
+    return m_primyPristup ? pgHandle(m_db) : nullptr;
+}
+
 void Dataset::open()
 {
     if (isOpen())
         return;
     if (sqlite3 *h = primyPristup()) {
         SqliteZdroj z(h, m_sql, m_params);
+        nacti(z);
+    } else if (PGconn *spojeni = primyServer()) {
+        PgZdroj z(spojeni, m_db, m_sql, m_params);
         nacti(z);
     } else {
         QueryZdroj z(m_db, m_sql, m_params);
@@ -910,10 +1271,14 @@ void Dataset::edit()
 PrikazZapisu &Dataset::prikaz(const QString &sql)
 {
     std::unique_ptr<PrikazZapisu> &p = m_prikazy[sql];
+    if (p && !p->platny())
+        p.reset();
     if (!p) {
         try {
             if (sqlite3 *h = primyPristup())
                 p = std::make_unique<SqlitePrikaz>(h, sql);
+            else if (PGconn *spojeni = primyServer())
+                p = std::make_unique<PgPrikaz>(spojeni, sql);
             else
                 p = std::make_unique<QueryPrikaz>(m_db, sql);
         } catch (...) {
@@ -1050,6 +1415,9 @@ QVector<QVariant> Dataset::nactiZaznam(const QVariant &klic)
     if (sqlite3 *h = primyPristup()) {
         SqliteZdroj z(h, sql, {klic});
         nalezen = precti(z);
+    } else if (PGconn *spojeni = primyServer()) {
+        PgZdroj z(spojeni, m_db, sql, {klic});
+        nalezen = precti(z);
     } else {
         QueryZdroj z(m_db, sql, {klic});
         nalezen = precti(z);
@@ -1102,11 +1470,7 @@ public:
         m_h = sqliteHandle(db);
         if (!m_h) {
             // A server: through the driver, when no transaction is open on the connection.
-            const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-            // The driver names the handle's type by libpq's struct.
-            if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-                return;
-            PGconn *spojeni = *static_cast<PGconn *const *>(h.constData());
+            PGconn *spojeni = pgHandle(db);
             if (!spojeni || PQtransactionStatus(spojeni) != PQTRANS_IDLE)
                 return;
             m_db = db;

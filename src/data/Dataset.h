@@ -21,6 +21,7 @@
 #include <vector>
 
 struct sqlite3;
+struct pg_conn;
 
 namespace kasibo {
 
@@ -88,8 +89,9 @@ public:
     void setUpdateTable(const QString &table, const QString &keyField);
 
     // Reading and writing go straight through the SQLite library when the connection is
-    // SQLite, else through Qt's query as for any other engine. Off, SQLite too goes through
-    // Qt's query: tests use it to run the generic path on a real file. Set while closed.
+    // SQLite, reading straight through libpq when it is a PostgreSQL server, else through
+    // Qt's query as for any other engine. Off, both go through Qt's query: tests use it to run
+    // the generic path on a real database. Set while closed.
     void setDirectAccess(bool on) { m_primyPristup = on; }
 
     void open();   // throws DatabaseError; the dataset stays closed then
@@ -206,6 +208,7 @@ signals:
 
 private:
     sqlite3 *primyPristup() const;   // the SQLite handle for the fast path, or none
+    pg_conn *primyServer() const;    // libpq's connection for the server's fast reading, or none
     FieldDef makeField(const QString &name, FieldType guessed) const;
     template<typename Zdroj>
     void nacti(Zdroj &zdroj);

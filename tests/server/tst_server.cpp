@@ -402,6 +402,82 @@ private slots:
         QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
     }
 
+    // A dataset reads the server straight through its client library; what it reads must be
+    // what Qt's driver gives: the field types by the column types, every value, bound
+    // parameters (a "?" inside a quoted text is no parameter), refusals as Czech errors with
+    // the connection still usable afterwards, also when the refusal comes amid the rows.
+    void cteniPrimoJakoOvladac()
+    {
+        Ledger l;
+        l.pripojServer(TestServer::sdileny().novaDatabaze());
+        QSqlQuery q(l.databaze());
+        QVERIFY(q.exec("CREATE TABLE Typy (Id integer PRIMARY KEY, Kratke smallint, Velke bigint, Priznak boolean, "
+                       "Realne double precision, Presne numeric(10, 2), Text varchar(20), Data bytea, Den date, "
+                       "Cas time, Kdy timestamp, Prazdne integer)"));
+        QVERIFY(q.exec("INSERT INTO Typy VALUES "
+                       "(1, 7, 9000000000, true, 2.5, 12.34, 'Příjem ''?''', '\\x00ff', '2024-02-29', '08:15:00', "
+                       "'2024-02-29 13:45:10', NULL), "
+                       "(2, -1, -1, false, '-Infinity', 0, '', '\\x', '2024-03-01', '23:59:59', "
+                       "'2024-03-01 00:00:00', NULL), "
+                       "(3, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, 5)"));
+        const QString dotaz = QStringLiteral("SELECT *, Id + 1 AS Soucet, 'a?' || Text AS Spojeni FROM Typy "
+                                             "WHERE Id >= ? AND Text IS DISTINCT FROM '?' AND coalesce(Den, ?) >= ? "
+                                             "ORDER BY Id");
+        const QVariantList parametry{1, QDate(2024, 1, 1), QDate(2024, 1, 1)};
+
+        Dataset primo(l.databaze());
+        Dataset ovladac(l.databaze());
+        ovladac.setDirectAccess(false);
+        for (Dataset *ds : {&primo, &ovladac}) {
+            ds->declareField(QStringLiteral("Soucet"), FieldType::Integer);
+            ds->setCommandText(dotaz, parametry);
+            ds->open();
+        }
+        QCOMPARE(primo.recordCount(), 3);
+        QCOMPARE(primo.recordCount(), ovladac.recordCount());
+        QCOMPARE(primo.fieldCount(), ovladac.fieldCount());
+        for (int pole = 0; pole < primo.fieldCount(); ++pole) {
+            QCOMPARE(primo.field(pole).name, ovladac.field(pole).name);
+            QCOMPARE(primo.field(pole).type, ovladac.field(pole).type);
+            for (int radek = 0; radek < primo.recordCount(); ++radek) {
+                const QVariant a = primo.rowValue(radek, pole);
+                const QVariant b = ovladac.rowValue(radek, pole);
+                QVERIFY2(a.typeId() == b.typeId() && a == b,
+                         qPrintable(QStringLiteral("%1, row %2: %3 against the driver's %4")
+                                        .arg(primo.field(pole).name)
+                                        .arg(radek)
+                                        .arg(a.toString(), b.toString())));
+            }
+        }
+        QCOMPARE(primo.rowValue(0, primo.fieldIndex("Text")), QVariant(QStringLiteral("Příjem '?'")));
+        QCOMPARE(primo.rowValue(0, primo.fieldIndex("Data")), QVariant(QByteArray("\x00\xFF", 2)));
+        QCOMPARE(primo.rowValue(0, primo.fieldIndex("Den")), QVariant(QDate(2024, 2, 29)));
+        QCOMPARE(primo.rowValue(1, primo.fieldIndex("Realne")), QVariant(-qInf()));
+        QCOMPARE(primo.rowValue(2, primo.fieldIndex("Soucet")), QVariant(4));
+
+        for (Dataset *ds : {&primo, &ovladac}) {
+            ds->close();
+            // Refused at once, and refused after thousands of rows had come.
+            for (const char *sql :
+                 {"SELECT Neni FROM Typy", "SELECT 1 / (50000 - x) FROM generate_series(1, 100000) AS x"}) {
+                ds->setCommandText(QString::fromLatin1(sql));
+                try {
+                    ds->open();
+                    QFAIL("not refused");
+                } catch (const DatabaseError &e) {
+                    QVERIFY2(e.message().contains(QStringLiteral("neni")) ||
+                                 e.message().contains(QStringLiteral("zero")),
+                             qPrintable(e.message()));
+                }
+                QVERIFY(!ds->isOpen());
+                ds->setCommandText(QStringLiteral("SELECT count(*) FROM Typy"));
+                ds->open();
+                QCOMPARE(ds->value(0).toInt(), 3);
+                ds->close();
+            }
+        }
+    }
+
     // The server stops while a desk saves: a Czech message, nothing committed is lost, and the
     // same desk goes on once the server is back.
     void serverZmiziPriUkladani()
@@ -412,6 +488,7 @@ private slots:
         QVERIFY(p.novy(1, 100));
         Dataset &ds = p.ledger.data();
         ds.append();
+        ds.setValue(QStringLiteral("Popis"), QStringLiteral("Pokladna"));   // the same statement as the first save
         ds.setValue(QStringLiteral("Pohyb"), 0);
         ds.setValue(QStringLiteral("Castka"), 50);
         TestServer::sdileny().stop();
