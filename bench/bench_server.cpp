@@ -328,16 +328,16 @@ void Totals_ref(benchmark::State &state)
 
 }   // namespace
 
-BENCHMARK(Open_kasibo)->Name("Open.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Open_ref)->Name("Open.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save_kasibo)->Name("Save.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save_ref)->Name("Save.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open_kasibo)->Name("ServerOpen.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open_ref)->Name("ServerOpen.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Save_kasibo)->Name("ServerSave.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Save_ref)->Name("ServerSave.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Totals_kasibo)
-    ->Name("Totals.kasibo")
+    ->Name("ServerTotals.kasibo")
     ->Arg(Zaznamu)
     ->UseRealTime()
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Totals_ref)->Name("Totals.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Totals_ref)->Name("ServerTotals.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()
