@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "data/ChybyDatabaze.h"
+#include "data/Spojeni.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -129,28 +130,6 @@ QVariant proDatabazi(const QVariant &v)
     default:
         return v;
     }
-}
-
-sqlite3 *sqliteHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
-}
-
-// libpq's connection behind Qt's PostgreSQL driver, or none.
-PGconn *pgHandle(const QSqlDatabase &db)
-{
-    if (!db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    // The driver names the handle's type by libpq's struct.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return nullptr;
-    return *static_cast<PGconn *const *>(h.constData());
 }
 
 // Binds one value already passed through proDatabazi.
@@ -951,12 +930,12 @@ void Dataset::setUpdateTable(const QString &table, const QString &keyField)
 
 sqlite3 *Dataset::primyPristup() const
 {
-    return m_primyPristup ? sqliteHandle(m_db) : nullptr;
+    return m_primyPristup ? sqliteSpojeni(m_db) : nullptr;
 }
 
 PGconn *Dataset::primyServer() const
 {
-    return m_primyPristup ? pgHandle(m_db) : nullptr;
+    return m_primyPristup ? serverSpojeni(m_db) : nullptr;
 }
 
 void Dataset::open()
@@ -1359,7 +1338,7 @@ void Dataset::writeUpdate()
 const QString &Dataset::podminkaZaznamu()
 {
     if (m_podminka.isEmpty()) {
-        const bool sqlite = sqliteHandle(m_db) != nullptr;
+        const bool sqlite = sqliteSpojeni(m_db) != nullptr;
         QStringList podminky;
         for (size_t i = 0; i < m_fields.size(); ++i) {
             const QString &jmeno = m_fields[i].name;
@@ -1467,10 +1446,10 @@ class ZapisovaTransakce
 public:
     explicit ZapisovaTransakce(const QSqlDatabase &db)
     {
-        m_h = sqliteHandle(db);
+        m_h = sqliteSpojeni(db);
         if (!m_h) {
             // A server: through the driver, when no transaction is open on the connection.
-            PGconn *spojeni = pgHandle(db);
+            PGconn *spojeni = serverSpojeni(db);
             if (!spojeni || PQtransactionStatus(spojeni) != PQTRANS_IDLE)
                 return;
             m_db = db;

@@ -2,6 +2,7 @@
 
 #include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
+#include "data/Spojeni.h"
 #include "ledger/Format.h"
 #include "ledger/SpojeniServeru.h"
 #include "ledger/Schema.h"
@@ -580,11 +581,7 @@ void Ledger::obnovSpojeni()
     if (!naServeru() || !m_db.driver())
         return;
     QSqlDriver *ovladac = m_db.driver();
-    const QVariant h = ovladac->handle();
-    // The driver names the handle's type by libpq's struct.
-    if (!h.isValid() || (qstrcmp(h.typeName(), "PGconn*") != 0 && qstrcmp(h.typeName(), "pg_conn*") != 0))
-        return;
-    PGconn *spojeni = *static_cast<PGconn *const *>(h.constData());
+    PGconn *spojeni = serverSpojeni(m_db);
     if (!spojeni || PQstatus(spojeni) == CONNECTION_OK)
         return;
     // The same connection object, so the driver and every dataset keep using it.

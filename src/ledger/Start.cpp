@@ -8,6 +8,33 @@
 
 namespace kasibo {
 
+namespace {
+
+// Creates the table Data when it is missing; false when it could not be created.
+bool zajistiTabulku(Ledger &ledger, VysledekStartu &v)
+{
+    if (ledger.ExistujeTabulka(Pole::Tabulka))
+        return true;
+    if (!ledger.VytvorTabulku()) {
+        v.stav = Start::NelzeZalozitTabulku;
+        return false;
+    }
+    v.zalozenaTabulka = true;
+    return true;
+}
+
+void otevriKnihu(Ledger &ledger, VysledekStartu &v)
+{
+    try {
+        ledger.otevriKnihu();
+    } catch (const KasiboError &e) {
+        v.stav = Start::NelzeOtevrit;
+        v.chyba = e.message();
+    }
+}
+
+} // namespace
+
 VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
 {
     VysledekStartu v;
@@ -28,36 +55,13 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
         return v;
     }
 
-    if (!ledger.ExistujeTabulka(Pole::Tabulka)) {
-        if (!ledger.VytvorTabulku()) {
-            v.stav = Start::NelzeZalozitTabulku;
-            return v;
-        }
-        v.zalozenaTabulka = true;
-    }
+    if (!zajistiTabulku(ledger, v))
+        return v;
 
-    try {
-        ledger.otevriKnihu();
-    } catch (const KasiboError &e) {
-        v.stav = Start::NelzeOtevrit;
-        v.chyba = e.message();
-    }
+    otevriKnihu(ledger, v);
     return v;
 }
 
-namespace {
-
-void otevriKnihu(Ledger &ledger, VysledekStartu &v)
-{
-    try {
-        ledger.otevriKnihu();
-    } catch (const KasiboError &e) {
-        v.stav = Start::NelzeOtevrit;
-        v.chyba = e.message();
-    }
-}
-
-} // namespace
 
 VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo)
 {
@@ -91,13 +95,8 @@ VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, c
         return v;
     }
 
-    if (!ledger.ExistujeTabulka(Pole::Tabulka)) {
-        if (!ledger.VytvorTabulku()) {
-            v.stav = Start::NelzeZalozitTabulku;
-            return v;
-        }
-        v.zalozenaTabulka = true;
-    }
+    if (!zajistiTabulku(ledger, v))
+        return v;
     // A user who may not create the trigger still works with the book; the desk then learns of
     // the others' changes only when it reads the ledger again.
     ledger.pripravOznamovani();

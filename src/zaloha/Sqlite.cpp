@@ -2,22 +2,9 @@
 
 #include "data/Errors.h"
 
-#include <QSqlDriver>
-#include <QVariant>
-
 #include <sqlite3.h>
 
 namespace kasibo {
-
-sqlite3 *sqliteSpojeni(const QSqlDatabase &db)
-{
-    if (!db.isOpen() || !db.driver())
-        return nullptr;
-    const QVariant h = db.driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3 *const *>(h.constData());
-}
 
 VlastniSpojeni::VlastniSpojeni(const QString &soubor, bool jenCteni)
 {

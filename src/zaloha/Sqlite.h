@@ -1,15 +1,13 @@
 #pragma once
-// The SQLite connection behind a Qt connection, and a small owner of a connection of our own.
+// A small owner of an SQLite connection of our own, and statements on SQLite's handle
+// (data/Spojeni.h gives the handle behind a Qt connection).
+
+#include "data/Spojeni.h"
 
 #include <QSqlDatabase>
 #include <QString>
 
-struct sqlite3;
-
 namespace kasibo {
-
-// The handle of the Qt connection's driver; nullptr when it is not SQLite or not open.
-sqlite3 *sqliteSpojeni(const QSqlDatabase &db);
 
 // A connection opened by path, closed with the object.
 class VlastniSpojeni
