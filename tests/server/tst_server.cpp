@@ -214,6 +214,38 @@ private slots:
                      qPrintable(v.chyba));
     }
 
+    // What a real desk types: a folder with spaces and accents, the longest description, the
+    // largest amount, and totals beyond what one amount can hold.
+    void udajeUzivatele()
+    {
+        QTemporaryDir koren;
+        const QString slozka = koren.filePath(QStringLiteral("Pokladna – účetní 2024"));
+        QVERIFY(QDir().mkpath(slozka));
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        zapisIni(slozka, n);
+        TestPresenter tp;
+        THlavni w(slozka);
+        QVERIFY(w.FormCreate());
+        QVERIFY(tp.messages.isEmpty());
+        Ledger &l = w.ledger();
+        const QString popis = QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(100);
+        Dataset &ds = l.data();
+        for (int i = 0; i < 2; ++i) {
+            ds.append();
+            ds.setValue(QStringLiteral("Popis"), popis);
+            ds.setValue(QStringLiteral("Pohyb"), 1);
+            ds.setValue(QStringLiteral("Castka"), 2147483647);
+            QVERIFY(ds.post());
+        }
+        QCOMPARE(popis.size(), 100);
+        l.otevriKnihu();
+        QCOMPARE(ds.recordCount(), 2);
+        QCOMPARE(ds.asString(QStringLiteral("Popis")), popis);
+        QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 2147483647);
+        QCOMPARE(l.SoucetPresne(1).toLongLong(), Q_INT64_C(4294967294));
+        QCOMPARE(QDir(slozka).entryList(QDir::Files), QStringList{"Kasibo.ini"});
+    }
+
     // "Vyzkoušet spojení" on the page "Databáze": success, and the server's refusal in Czech.
     void vyzkousetSpojeni_data()
     {
