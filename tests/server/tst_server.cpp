@@ -231,6 +231,7 @@ private slots:
         const QString popis = QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(100);
         Dataset &ds = l.data();
         for (int i = 0; i < 2; ++i) {
+            tp.answers << QMessageBox::Yes;   // over the cash payment limit: the cashier goes on
             ds.append();
             ds.setValue(QStringLiteral("Popis"), popis);
             ds.setValue(QStringLiteral("Pohyb"), 1);
@@ -238,6 +239,8 @@ private slots:
             QVERIFY(ds.post());
         }
         QCOMPARE(popis.size(), 100);
+        QCOMPARE(tp.messages.size(), 2);
+        QVERIFY(tp.messages[0].text.contains(QStringLiteral("převyšuje limit plateb v hotovosti")));
         l.otevriKnihu();
         QCOMPARE(ds.recordCount(), 2);
         QCOMPARE(ds.asString(QStringLiteral("Popis")), popis);
