@@ -3,6 +3,7 @@
 #include "app/LedgerModel.h"
 #include "app/StavovyPanel.h"
 #include "data/Clock.h"
+#include "data/Errors.h"
 #include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
@@ -24,6 +25,7 @@
 #include "dialogy/ZadaniHesla.h"
 #include "dialogy/KurzorCekani.h"
 #include "ledger/Prenos.h"
+#include "zaloha/Zaloha.h"
 
 #include <QAction>
 #include <QApplication>
@@ -407,10 +409,12 @@ bool THlavni::FormCreate()
     // On a server no file beside the program is touched (and several desks share the book).
     if (!Server.pouzit() && !zamkniKnihu(soubor))
         return false;
-    const VysledekStartu start =
+    VysledekStartu start =
         Server.pouzit() ? otevriNaServeru(m_ledger, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
                         : otevriPriStartu(m_ledger, soubor);
+    if (start.stav == Start::CiziObjekty)
+        start = rozhodniOCizichObjektech(soubor, start);
     switch (start.stav) {
     case Start::NelzeZalozitDatabazi:
         ZpravaVarovani(QString(), QStringLiteral("Nebyl nalezen soubor databáze \"") + soubor +
@@ -431,6 +435,7 @@ bool THlavni::FormCreate()
     case Start::ServerNedostupny:
         ZpravaVarovani(QString(), start.chyba);
         return false;
+    case Start::CiziObjekty:   // decided above
     case Start::Otevreno:
         break;
     }
@@ -478,6 +483,30 @@ bool THlavni::zamkniKnihu(const QString &soubor)
     }
     m_zamek.reset();
     return false;
+}
+
+VysledekStartu THlavni::rozhodniOCizichObjektech(const QString &soubor, const VysledekStartu &start)
+{
+    const QString slozka = m_zaloha->slozka();
+    QString text = QStringLiteral("Databáze \"%1\" obsahuje objekty, které program nevytváří:\r\n").arg(soubor);
+    for (const QString &objekt : start.ciziObjekty)
+        text += QStringLiteral("\r\n– ") + objekt;
+    text += QStringLiteral("\r\n\r\nMohou měnit nebo mazat záznamy knihy bez vědomí programu. Má je program "
+                           "odstranit? Soubor se předtím zazálohuje do složky \"%1\".\r\n\r\n"
+                           "Ano: objekty odstranit a knihu otevřít.\r\nNe: knihu otevřít jen pro čtení.")
+                .arg(QDir::toNativeSeparators(slozka));
+    if (ZpravaDotaz(QStringLiteral("Varování"), text, 2) != OdpovedAno)
+        return otevriPriStartu(m_ledger, soubor, true);
+    try {
+        KurzorCekani kurzor;
+        return odstranCiziAOtevri(m_ledger,
+                                  [&] { return zalohujDoSlozky(m_ledger.databaze(), slozka, okamzikZalohy()); });
+    } catch (const KasiboError &e) {
+        ZpravaChyba(QStringLiteral("Soubor se nepodařilo zazálohovat, a proto v něm objekty zůstaly. Kniha se otevře "
+                                   "jen pro čtení.\r\n\r\n") +
+                    e.message());
+        return otevriPriStartu(m_ledger, soubor, true);
+    }
 }
 
 void THlavni::ukazSe()

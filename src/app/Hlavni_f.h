@@ -24,6 +24,7 @@ namespace kasibo {
 
 class ExportPrikazy;
 class ZalohaPrikazy;
+struct VysledekStartu;
 class LedgerModel;
 class TiskPrikazy;
 class ZamekKnihy;
@@ -132,6 +133,9 @@ protected:
 private:
     // Takes the ledger's lock; false after telling the user that another copy holds it.
     bool zamkniKnihu(const QString &soubor);
+    // The file holds objects of another program: removes them after a backup when the user
+    // says so, else opens the book read-only.
+    VysledekStartu rozhodniOCizichObjektech(const QString &soubor, const VysledekStartu &start);
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
     void vytvorAkce();

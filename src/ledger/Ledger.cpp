@@ -118,7 +118,7 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
     return QFileInfo::exists(cesta);
 }
 
-void Ledger::pripoj(const QString &cesta)
+void Ledger::pripoj(const QString &cesta, bool pouzeCteni)
 {
     odpoj();
     if (m_db.driverName() != QLatin1String("QSQLITE")) {
@@ -131,7 +131,9 @@ void Ledger::pripoj(const QString &cesta)
     m_db.setDatabaseName(cesta);
     // A database that another connection is writing is waited for a few seconds before a
     // statement gives up.
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs));
+    m_pouzeCteni = pouzeCteni;
+    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs) +
+                           (pouzeCteni ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!m_db.open())
         throw chybaDatabaze(m_db.lastError());
     // The driver opens any file lazily: only a first statement tells a database from
@@ -158,6 +160,7 @@ void Ledger::nastavSpojeni(QSqlDatabase db)
 void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
 {
     odpoj();
+    m_pouzeCteni = false;
     // The same connection name on the other driver: the datasets follow it.
     const QString jmeno = m_spojeni;
     nastavSpojeni(QSqlDatabase());

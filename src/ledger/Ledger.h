@@ -40,8 +40,11 @@ public:
     // file exists afterwards (written here or by another copy meanwhile).
     static bool VytvorDatabazi(const QString &cesta);
     // Opens the connection to an existing file; throws DatabaseError when it is not a
-    // database this program can use. The file is never changed by a failed attempt.
-    void pripoj(const QString &cesta);
+    // database this program can use. The file is never changed by a failed attempt. Read-only,
+    // nothing can write to the file through this connection.
+    void pripoj(const QString &cesta, bool pouzeCteni = false);
+    // The file was connected read-only.
+    bool pouzeCteni() const { return m_pouzeCteni; }
     // Opens the connection to the ledger on a PostgreSQL server instead of the file; throws
     // DatabaseError with the server's message when it cannot be reached or refuses. An empty
     // password leaves it to the server's password file or PGPASSWORD.
@@ -176,6 +179,7 @@ private:
     int m_bezDotazu = 0;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
     bool m_zahodit = false;
+    bool m_pouzeCteni = false;
 };
 
 } // namespace kasibo

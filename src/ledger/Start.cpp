@@ -1,6 +1,7 @@
 #include "ledger/Start.h"
 
 #include "data/Errors.h"
+#include "ledger/KontrolaSchematu.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
 
@@ -49,15 +50,67 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
     }
 
     try {
-        ledger.pripoj(souborDatabaze);
+        ledger.pripoj(souborDatabaze, pouzeCteni);
     } catch (const KasiboError &) {
         v.stav = Start::NelzePripojit;
+        return v;
+    }
+
+    // Before anything writes to the file: a trigger of another program would act on the first
+    // write already (the table created here, the balance check's sums made on first use).
+    KontrolaSchematu k;
+    try {
+        k = zkontrolujSchema(ledger.databaze());
+    } catch (const KasiboError &) {
+        ledger.odpoj();
+        v.stav = Start::NelzePripojit;
+        return v;
+    }
+    v.ciziObjekty = k.popisyCizich();
+    if (k.dataJePohled) {
+        v.stav = Start::NelzeZalozitTabulku;
+        return v;
+    }
+    if (!k.nepouzitelne.isEmpty()) {
+        v.stav = Start::NelzeOtevrit;
+        v.chyba = k.nepouzitelne.join(QLatin1Char(' ')) +
+                  QStringLiteral(" Databázi zřejmě změnil jiný program; knihu nelze otevřít.");
+        return v;
+    }
+    if (pouzeCteni) {
+        if (k.chybiTabulka)
+            v.stav = Start::NelzeZalozitTabulku;
+        else
+            otevriKnihu(ledger, v);
+        return v;
+    }
+    if (!k.cizi.isEmpty()) {
+        v.stav = Start::CiziObjekty;
         return v;
     }
 
     if (!zajistiTabulku(ledger, v))
         return v;
 
+    otevriKnihu(ledger, v);
+    return v;
+}
+
+VysledekStartu odstranCiziAOtevri(Ledger &ledger, const std::function<QString()> &zalohuj)
+{
+    VysledekStartu v;
+    v.zaloha = zalohuj();
+    try {
+        const KontrolaSchematu k = zkontrolujSchema(ledger.databaze());
+        v.ciziObjekty = k.popisyCizich();
+        odstranCiziObjekty(ledger.databaze(), k);
+    } catch (const KasiboError &e) {
+        v.stav = Start::NelzeOtevrit;
+        v.chyba = QStringLiteral("Objekty, které program nevytváří, se nepodařilo odstranit: %1").arg(e.message());
+        return v;
+    }
+    if (!zajistiTabulku(ledger, v))
+        return v;
     otevriKnihu(ledger, v);
     return v;
 }

@@ -4,6 +4,9 @@
 #include "ledger/SpojeniServeru.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace kasibo {
 
@@ -16,6 +19,8 @@ enum class Start {
     NelzeZalozitTabulku,    // there was no table Data and it could not be created
     NelzeOtevrit,           // connected, but the ledger could not be read (chyba says why)
     ServerNedostupny,       // the server cannot be reached or refuses (chyba is the whole message)
+    CiziObjekty,            // the file holds objects the program never creates (ciziObjekty): connected,
+                            // nothing written; the user decides between odstranCiziAOtevri and reading only
 };
 
 struct VysledekStartu
@@ -24,12 +29,24 @@ struct VysledekStartu
     bool zalozenaDatabaze = false;   // the empty template was written
     bool zalozenaTabulka = false;    // the table Data was created
     QString chyba;                   // NelzeOtevrit: the database's message
+    QStringList ciziObjekty;         // objects the program never creates, described in Czech
+    QString zaloha;                  // odstranCiziAOtevri: the copy of the file made first
 };
 
 // Writes the template when `souborDatabaze` does not exist (never over an existing file),
-// connects, creates the table Data when it is missing and opens the ledger. Stops at the first
-// step that fails; an existing file is left as it was by every failure.
-VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze);
+// connects, compares the file's schema with the program's own, creates the table Data when it
+// is missing and opens the ledger. Stops at the first step that fails; an existing file is left
+// as it was by every failure and by a schema that differs: one that cannot hold the program's
+// ledger ends in NelzeOtevrit with the differences in `chyba`, objects of another program in
+// CiziObjekty. `pouzeCteni` connects read-only: the objects of another program cannot act
+// then, and the ledger opens with them (a missing table cannot be created).
+VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni = false);
+
+// After CiziObjekty, when the user wants the other program's objects gone: `zalohuj` copies the
+// file as it stands and returns the copy's path (when it throws, nothing is removed and the
+// error goes on to the caller); then the objects are removed, the table Data is created when
+// missing and the ledger opens.
+VysledekStartu odstranCiziAOtevri(Ledger &ledger, const std::function<QString()> &zalohuj);
 
 // The same with the ledger on a server: reaches the server (asking for a password while the
 // server wants one and the user gives it), connects, creates the table Data when it is missing,

@@ -1,6 +1,7 @@
 #include "zaloha/Obnova.h"
 
 #include "data/Errors.h"
+#include "ledger/KontrolaSchematu.h"
 #include "ledger/Ledger.h"
 #include "zaloha/Sqlite.h"
 #include "zaloha/Zaloha.h"
@@ -95,6 +96,21 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
             if (!chybi.isEmpty()) {
                 k.duvod = QStringLiteral("Tabulce „Data“ chybí sloupce: %1. Není to pokladní kniha.")
                               .arg(chybi.join(QStringLiteral(", ")));
+                return k;
+            }
+        }
+        // Only the program's own objects: another program's trigger or table definition would
+        // change or drop the records the restored book is given.
+        {
+            const KontrolaSchematu schema = zkontrolujSchemaSouboru(soubor);
+            if (!schema.nepouzitelne.isEmpty()) {
+                k.duvod = schema.nepouzitelne.join(QLatin1Char(' ')) + QStringLiteral(" Není to kniha tohoto programu.");
+                return k;
+            }
+            if (!schema.cizi.isEmpty()) {
+                k.duvod = QStringLiteral("Soubor obsahuje, co program do knihy nikdy nezapisuje: %1. Taková kniha by mohla "
+                                         "měnit nebo mazat záznamy bez vědomí programu.")
+                              .arg(schema.popisyCizich().join(QStringLiteral("; ")));
                 return k;
             }
         }

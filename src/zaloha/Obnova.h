@@ -22,7 +22,8 @@ struct KontrolaZalohy
 };
 
 // Opens the file read-only and checks it: a database file at all, PRAGMA integrity_check,
-// the table Data with its six columns; then counts the records, finds the first and last
+// the table Data with its six columns, a schema of the program's own objects only (types,
+// indexes, triggers, views, the kind of file); then counts the records, finds the first and last
 // date and sums income and expense. Never changes the file.
 KontrolaZalohy zkontrolujZalohu(const QString &soubor);
 
