@@ -4,6 +4,7 @@
 #include "app/LedgerModel.h"
 #include "data/Clock.h"
 #include "data/Cp1250.h"
+#include "ledger/KontrolaSchematu.h"
 #include "ledger/Ledger.h"
 
 #include "ReadOnlyDir.h"
@@ -12,6 +13,7 @@
 #include "TestPresenter.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QScopeGuard>
@@ -264,6 +266,68 @@ private slots:
         QVERIFY(QFile::exists(data + "/Kasibo.mdb"));
         QVERIFY(QFile::exists(data + "/Kasibo.ini"));
         QCOMPARE(QDir(bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A trigger of another program in the ledger: nothing is written until the user decides.
+    // "Ne" opens the book read-only and leaves the file as it was; "Ano" keeps a copy of the
+    // file in the backup folder and removes the trigger, and new records then stay.
+    void foreignObjectsAtStartup_data()
+    {
+        QTest::addColumn<bool>("odstranit");
+        QTest::newRow("Ne: read-only") << false;
+        QTest::newRow("Ano: removed after a backup") << true;
+    }
+    void foreignObjectsAtStartup()
+    {
+        QFETCH(bool, odstranit);
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        const QString zalohy = d.filePath("Zalohy");
+        QVERIFY(Ledger::VytvorDatabazi(soubor));
+        {
+            Ledger l;
+            l.pripoj(soubor);
+            QVERIFY(l.VytvorTabulku());
+        }
+        sqlNaSoubor(soubor, {"INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-05-01', 'PPD0001', 1, 500)",
+                             "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-05-02', 'VPD0002', 0, 20)",
+                             "CREATE TRIGGER Vycisti AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END"});
+        const QByteArray pred = nactiSoubor(soubor);
+        {
+            TestPresenter tp;
+            tp.answers << (odstranit ? QMessageBox::Yes : QMessageBox::No);
+            THlavni w(d.path());
+            QVERIFY(w.FormCreate());
+            QCOMPARE(tp.messages.size(), 1);
+            QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Varování"));
+            QVERIFY2(tp.messages[0].text.contains(QStringLiteral("spoušť \"Vycisti\", kterou program nevytváří")),
+                     qPrintable(tp.messages[0].text));
+            QCOMPARE(tp.messages[0].tlacitka, QMessageBox::Yes | QMessageBox::No);
+            QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
+            QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("2 z 2"));
+            QCOMPARE(w.ledger().pouzeCteni(), !odstranit);
+            if (!odstranit) {
+                QVERIFY(!QSqlQuery(w.ledger().databaze()).exec("DELETE FROM Data"));
+            } else {
+                const QStringList kopie = QDir(zalohy).entryList({"Kasibo-*.mdb"}, QDir::Files);
+                QCOMPARE(kopie.size(), 1);
+                QCOMPARE(zkontrolujSchemaSouboru(QDir(zalohy).filePath(kopie[0])).popisyCizich().size(), 1);
+                for (int castka : {100, 200}) {
+                    Dataset &ds = w.ADODataSet1();
+                    ds.append();
+                    ds.setValue(QStringLiteral("Pohyb"), 1);
+                    ds.setValue(QStringLiteral("Castka"), castka);
+                    QVERIFY(ds.post());
+                }
+                QSqlQuery q(w.ledger().databaze());
+                QVERIFY(q.exec("SELECT count(*) FROM Data") && q.next());
+                QCOMPARE(q.value(0).toInt(), 4);
+            }
+        }
+        if (!odstranit) {
+            QCOMPARE(nactiSoubor(soubor), pred);
+            QVERIFY(!QDir(zalohy).exists());
+        }
     }
 
     void closingClosesTheDatasets()

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -200,19 +201,45 @@ private slots:
     }
 
     // Refused files: the reason, and the ledger as it was.
+    void obnovaOdmitnuta_data()
+    {
+        QTest::addColumn<QString>("druh");
+        QTest::addColumn<QString>("duvod");
+        QTest::newRow("text file") << "dopis" << "není databáze pokladní knihy";
+        QTest::newRow("another program's trigger") << "spoust" << "spoušť \"Vycisti\", kterou program nevytváří";
+    }
     void obnovaOdmitnuta()
     {
+        QFETCH(QString, druh);
+        QFETCH(QString, duvod);
         Program p;
         THlavni &w = p.spust();
-        const QString text = p.slozka.filePath(QStringLiteral("dopis.mdb"));
-        zapisSoubor(text, "Vážený pane");
+        const QString text = p.slozka.filePath(druh + QStringLiteral(".mdb"));
+        if (druh == QLatin1String("dopis")) {
+            zapisSoubor(text, "Vážený pane");
+        } else {
+            // A backup of this very ledger, with a trigger that empties the book on the next save.
+            zalohujDatabazi(w.ledger().databaze(), text);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cizi"));
+                db.setDatabaseName(text);
+                QVERIFY(db.open());
+                QVERIFY(QSqlQuery(db).exec(QStringLiteral(
+                    "CREATE TRIGGER Vycisti AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END")));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("cizi"));
+        }
         TestPresenter tp;
         TestOtviraciDialog od;
         od.odpovedi << text;
         p.spustZMenu(QStringLiteral("Obnovit ze zálohy…"));
         QCOMPARE(tp.messages.size(), 1);
-        QVERIFY2(tp.messages[0].text.contains(QStringLiteral("není databáze pokladní knihy")), qPrintable(tp.messages[0].text));
+        QVERIFY2(tp.messages[0].text.contains(duvod), qPrintable(tp.messages[0].text));
         QCOMPARE(tp.dialogs, QStringList());
+        if (druh == QLatin1String("spoust")) {
+            QMessageBox box(tp.messages[0].ikona, tp.messages[0].nadpis, tp.messages[0].text, tp.messages[0].tlacitka);
+            snimek(&box, "obnova-cizi-spoust.png");
+        }
         QCOMPARE(w.ADODataSet1().recordCount(), 3);
         QCOMPARE(p.seznamZaloh(), QStringList());
     }
