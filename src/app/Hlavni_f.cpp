@@ -409,12 +409,10 @@ bool THlavni::FormCreate()
     // On a server no file beside the program is touched (and several desks share the book).
     if (!Server.pouzit() && !zamkniKnihu(soubor))
         return false;
-    VysledekStartu start =
+    const VysledekStartu start =
         Server.pouzit() ? otevriNaServeru(m_ledger, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
-                        : otevriPriStartu(m_ledger, soubor);
-    if (start.stav == Start::CiziObjekty)
-        start = rozhodniOCizichObjektech(soubor, start);
+                        : otevriSoubor(soubor);
     switch (start.stav) {
     case Start::NelzeZalozitDatabazi:
         ZpravaVarovani(QString(), QStringLiteral("Nebyl nalezen soubor databáze \"") + soubor +
@@ -435,7 +433,7 @@ bool THlavni::FormCreate()
     case Start::ServerNedostupny:
         ZpravaVarovani(QString(), start.chyba);
         return false;
-    case Start::CiziObjekty:   // decided above
+    case Start::CiziObjekty:   // decided in otevriSoubor
     case Start::Otevreno:
         break;
     }
@@ -485,8 +483,11 @@ bool THlavni::zamkniKnihu(const QString &soubor)
     return false;
 }
 
-VysledekStartu THlavni::rozhodniOCizichObjektech(const QString &soubor, const VysledekStartu &start)
+VysledekStartu THlavni::otevriSoubor(const QString &soubor)
 {
+    const VysledekStartu start = otevriPriStartu(m_ledger, soubor);
+    if (start.stav != Start::CiziObjekty)
+        return start;
     const QString slozka = m_zaloha->slozka();
     QString text = QStringLiteral("Databáze \"%1\" obsahuje objekty, které program nevytváří:\r\n").arg(soubor);
     for (const QString &objekt : start.ciziObjekty)

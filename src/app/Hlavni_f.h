@@ -133,9 +133,9 @@ protected:
 private:
     // Takes the ledger's lock; false after telling the user that another copy holds it.
     bool zamkniKnihu(const QString &soubor);
-    // The file holds objects of another program: removes them after a backup when the user
-    // says so, else opens the book read-only.
-    VysledekStartu rozhodniOCizichObjektech(const QString &soubor, const VysledekStartu &start);
+    // Start-up on the file. When it holds objects of another program, they are removed after a
+    // backup if the user says so; else the book opens read-only.
+    VysledekStartu otevriSoubor(const QString &soubor);
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
     void vytvorAkce();

@@ -32,7 +32,8 @@ const VlastniObjekt vlastniObjekty[] = {
     // The balance check's index, first made with the table, later on its first use.
     {"index", "Data_Zustatek", "CREATE INDEX Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)"},
     // The balance check's monthly sums and the triggers that keep them.
-    {"table", "ZustatkyMesicu", "CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL ) WITHOUT ROWID"},
+    {"table", "ZustatkyMesicu",
+     "CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL ) WITHOUT ROWID"},
     {"trigger", "Data_Zustatek_Vlozeni",
      "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN INSERT INTO ZustatkyMesicu (Mesic, Pohyb) VALUES "
      "(substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) ON CONFLICT "
@@ -45,7 +46,8 @@ const VlastniObjekt vlastniObjekty[] = {
      "Pohyb + excluded.Pohyb; END"},
     {"trigger", "Data_Zustatek_Odstraneni",
      "CREATE TRIGGER Data_Zustatek_Odstraneni AFTER DELETE ON Data BEGIN UPDATE ZustatkyMesicu SET Pohyb = Pohyb - "
-     "(CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END) WHERE Mesic = substr(OLD.Datum, 1, 7); "
+     "(CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END) WHERE Mesic = substr(OLD.Datum, 1, "
+     "7); "
      "END"},
     // The voucher's remembered parties.
     {"table", "Partneri",
@@ -54,7 +56,8 @@ const VlastniObjekt vlastniObjekty[] = {
 };
 
 // The monthly sums belong together: one of them foreign, and all four are built again.
-const char *const souhrny[] = {"ZustatkyMesicu", "Data_Zustatek_Vlozeni", "Data_Zustatek_Zmena", "Data_Zustatek_Odstraneni"};
+const char *const souhrny[] = {"ZustatkyMesicu", "Data_Zustatek_Vlozeni", "Data_Zustatek_Zmena",
+                               "Data_Zustatek_Odstraneni"};
 
 // The columns of Data as the program declares them, and the kind of value each holds.
 enum class Afinita { Integer, Text, Numeric, Real, Blob };
@@ -65,9 +68,12 @@ struct Sloupec
     Afinita afinita;
 };
 const Sloupec sloupceData[] = {
-    {"Id", "INTEGER", Afinita::Integer},        {"Datum", "DATETIME", Afinita::Numeric},
-    {"CisloDokladu", "VARCHAR(7)", Afinita::Text}, {"Popis", "VARCHAR(100)", Afinita::Text},
-    {"Pohyb", "INT", Afinita::Integer},         {"Castka", "INT", Afinita::Integer},
+    {"Id", "INTEGER", Afinita::Integer},
+    {"Datum", "DATETIME", Afinita::Numeric},
+    {"CisloDokladu", "VARCHAR(7)", Afinita::Text},
+    {"Popis", "VARCHAR(100)", Afinita::Text},
+    {"Pohyb", "INT", Afinita::Integer},
+    {"Castka", "INT", Afinita::Integer},
 };
 
 // What kind of value SQLite keeps in a column of the declared type (its own rules, in order).
@@ -155,7 +161,8 @@ void zkontrolujTabulku(const QSqlDatabase &db, const QString &sql, KontrolaSchem
     for (const Sloupec &s : sloupceData) {
         if (!sloupce.contains(QString::fromLatin1(s.jmeno).toLower())) {
             // The first one is enough to tell: this is not the program's table.
-            k.nepouzitelne << QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"%1\".").arg(QLatin1String(s.jmeno));
+            k.nepouzitelne
+                << QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"%1\".").arg(QLatin1String(s.jmeno));
             return;
         }
     }
@@ -242,7 +249,9 @@ KontrolaSchematu zkontrolujSchema(const QSqlDatabase &db)
         QSqlQuery q = dotaz(db, QStringLiteral("PRAGMA application_id"));
         const qint32 druh = q.next() ? q.value(0).toInt() : 0;
         if (druh != 0 && druh != DruhSouboruKnihy)
-            k.nepouzitelne << QStringLiteral("Jiný druh souboru (application_id %1, kniha má %2).").arg(druh).arg(DruhSouboruKnihy);
+            k.nepouzitelne << QStringLiteral("Jiný druh souboru (application_id %1, kniha má %2).")
+                                  .arg(druh)
+                                  .arg(DruhSouboruKnihy);
     }
     QString tabulkaData;
     bool data = false;
@@ -308,8 +317,8 @@ void odstranCiziObjekty(const QSqlDatabase &db, const KontrolaSchematu &k)
 {
     QStringList prikazy;
     bool souhrnyPryc = false;
-    for (const QString &druh : {QStringLiteral("trigger"), QStringLiteral("view"), QStringLiteral("index"),
-                                QStringLiteral("table")}) {
+    for (const QString &druh :
+         {QStringLiteral("trigger"), QStringLiteral("view"), QStringLiteral("index"), QStringLiteral("table")}) {
         for (const KontrolaSchematu::CiziObjekt &o : k.cizi) {
             if (o.druh != druh)
                 continue;

@@ -115,7 +115,6 @@ VysledekStartu odstranCiziAOtevri(Ledger &ledger, const std::function<QString()>
     return v;
 }
 
-
 VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo)
 {
     VysledekStartu v;

@@ -104,12 +104,14 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
         {
             const KontrolaSchematu schema = zkontrolujSchemaSouboru(soubor);
             if (!schema.nepouzitelne.isEmpty()) {
-                k.duvod = schema.nepouzitelne.join(QLatin1Char(' ')) + QStringLiteral(" Není to kniha tohoto programu.");
+                k.duvod = schema.nepouzitelne.join(QLatin1Char(' ')) +
+                          QStringLiteral(" Není to kniha tohoto programu.");
                 return k;
             }
             if (!schema.cizi.isEmpty()) {
-                k.duvod = QStringLiteral("Soubor obsahuje, co program do knihy nikdy nezapisuje: %1. Taková kniha by mohla "
-                                         "měnit nebo mazat záznamy bez vědomí programu.")
+                k.duvod = QStringLiteral(
+                              "Soubor obsahuje, co program do knihy nikdy nezapisuje: %1. Taková kniha by mohla "
+                              "měnit nebo mazat záznamy bez vědomí programu.")
                               .arg(schema.popisyCizich().join(QStringLiteral("; ")));
                 return k;
             }

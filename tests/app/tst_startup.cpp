@@ -289,9 +289,10 @@ private slots:
             l.pripoj(soubor);
             QVERIFY(l.VytvorTabulku());
         }
-        sqlNaSoubor(soubor, {"INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-05-01', 'PPD0001', 1, 500)",
-                             "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-05-02', 'VPD0002', 0, 20)",
-                             "CREATE TRIGGER Vycisti AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END"});
+        sqlNaSoubor(soubor,
+                    {"INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-05-01', 'PPD0001', 1, 500)",
+                     "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-05-02', 'VPD0002', 0, 20)",
+                     "CREATE TRIGGER Vycisti AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END"});
         const QByteArray pred = nactiSoubor(soubor);
         {
             TestPresenter tp;

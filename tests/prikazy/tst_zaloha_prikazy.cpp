@@ -205,8 +205,10 @@ private slots:
     {
         QTest::addColumn<QString>("druh");
         QTest::addColumn<QString>("duvod");
-        QTest::newRow("text file") << "dopis" << "není databáze pokladní knihy";
-        QTest::newRow("another program's trigger") << "spoust" << "spoušť \"Vycisti\", kterou program nevytváří";
+        QTest::newRow("text file") << "dopis"
+                                   << "není databáze pokladní knihy";
+        QTest::newRow("another program's trigger") << "spoust"
+                                                   << "spoušť \"Vycisti\", kterou program nevytváří";
     }
     void obnovaOdmitnuta()
     {

@@ -23,7 +23,8 @@ Q_DECLARE_METATYPE(kasibo::Start)
 
 namespace {
 
-const char *const smazatOstatni = "CREATE TRIGGER Vycisti AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END";
+const char *const smazatOstatni =
+    "CREATE TRIGGER Vycisti AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END";
 
 // A ledger as the program makes it: the template, the table, three records; then `uprava`.
 void kniha(const QString &soubor, const QStringList &uprava, bool souhrny = false)
@@ -40,13 +41,17 @@ void kniha(const QString &soubor, const QStringList &uprava, bool souhrny = fals
         }
         l.odpoj();
     }
-    sqlNaSoubor(soubor, {"INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES ('2024-01-02', 'PPD0001', 'Vklad', 1, 1500)",
-                    "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES ('2024-01-05', 'VPD0002', 'Nákup', 0, 300)",
-                    "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES ('2024-02-01', 'VPD0003', NULL, 0, 45)"});
+    sqlNaSoubor(
+        soubor,
+        {"INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES ('2024-01-02', 'PPD0001', 'Vklad', 1, "
+         "1500)",
+         "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES ('2024-01-05', 'VPD0002', 'Nákup', 0, "
+         "300)",
+         "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES ('2024-02-01', 'VPD0003', NULL, 0, 45)"});
     sqlNaSoubor(soubor, uprava);
 }
 
-} // namespace
+}   // namespace
 
 class TestKontrolaSchematu : public QObject
 {
@@ -61,23 +66,30 @@ private slots:
         QTest::addColumn<QString>("duvod");   // the restore's reason; empty: restored
         QTest::addColumn<Start>("stav");      // start-up
         QTest::addColumn<QString>("cizi");    // start-up: one of the foreign objects
-        QTest::newRow("trigger that deletes") << "maze" << "spoušť \"Vycisti\", kterou program nevytváří"
-                                              << Start::CiziObjekty << "spoušť \"Vycisti\", kterou program nevytváří";
-        QTest::newRow("RAISE(IGNORE)") << "ignoruje" << "spoušť \"Zahod\", kterou program nevytváří" << Start::CiziObjekty
+        QTest::newRow("trigger that deletes") << "maze"
+                                              << "spoušť \"Vycisti\", kterou program nevytváří" << Start::CiziObjekty
+                                              << "spoušť \"Vycisti\", kterou program nevytváří";
+        QTest::newRow("RAISE(IGNORE)") << "ignoruje"
+                                       << "spoušť \"Zahod\", kterou program nevytváří" << Start::CiziObjekty
                                        << "spoušť \"Zahod\", kterou program nevytváří";
         QTest::newRow("program's names, other bodies")
-            << "jmena" << "spoušť \"Data_Zustatek_Vlozeni\" s jinou definicí" << Start::CiziObjekty
+            << "jmena"
+            << "spoušť \"Data_Zustatek_Vlozeni\" s jinou definicí" << Start::CiziObjekty
             << "spoušť \"Data_Zustatek_Odstraneni\" s jinou definicí";
-        QTest::newRow("foreign view and index") << "pohled" << "pohled \"Prehled\", který program nevytváří"
-                                                << Start::CiziObjekty << "index \"Podle_Popisu\", který program nevytváří";
-        QTest::newRow("all columns TEXT") << "text" << "Sloupec \"Castka\" tabulky \"Data\" má typ TEXT místo INT"
-                                          << Start::NelzeOtevrit << QString();
-        QTest::newRow("conflict clause replaces rows") << "nahrazuje" << "Tabulka \"Data\" má jinou definici"
-                                                       << Start::NelzeOtevrit << QString();
-        QTest::newRow("view named Data") << "data-pohled" << "neobsahuje tabulku „Data“" << Start::NelzeZalozitTabulku
-                                         << QString();
-        QTest::newRow("other application_id") << "druh" << "Jiný druh souboru (application_id 1129465164"
-                                              << Start::NelzeOtevrit << QString();
+        QTest::newRow("foreign view and index") << "pohled"
+                                                << "pohled \"Prehled\", který program nevytváří" << Start::CiziObjekty
+                                                << "index \"Podle_Popisu\", který program nevytváří";
+        QTest::newRow("all columns TEXT")
+            << "text"
+            << "Sloupec \"Castka\" tabulky \"Data\" má typ TEXT místo INT" << Start::NelzeOtevrit << QString();
+        QTest::newRow("conflict clause replaces rows")
+            << "nahrazuje"
+            << "Tabulka \"Data\" má jinou definici" << Start::NelzeOtevrit << QString();
+        QTest::newRow("view named Data") << "data-pohled"
+                                         << "neobsahuje tabulku „Data“" << Start::NelzeZalozitTabulku << QString();
+        QTest::newRow("other application_id")
+            << "druh"
+            << "Jiný druh souboru (application_id 1129465164" << Start::NelzeOtevrit << QString();
         QTest::newRow("genuine, with the current objects") << "vlastni" << QString() << Start::Otevreno << QString();
         QTest::newRow("genuine, of an older version") << "starsi" << QString() << Start::Otevreno << QString();
     }
@@ -91,7 +103,8 @@ private slots:
 
         QTemporaryDir d;
         const QString soubor = d.filePath(QStringLiteral("zaloha.mdb"));
-        const QString tabulkaText = "CREATE TABLE Data (Id TEXT, Datum TEXT, CisloDokladu TEXT, Popis TEXT, Pohyb TEXT, Castka TEXT)";
+        const QString tabulkaText =
+            "CREATE TABLE Data (Id TEXT, Datum TEXT, CisloDokladu TEXT, Popis TEXT, Pohyb TEXT, Castka TEXT)";
         if (druh == "maze")
             kniha(soubor, {smazatOstatni});
         else if (druh == "ignoruje")
@@ -99,32 +112,40 @@ private slots:
         else if (druh == "jmena")
             kniha(soubor,
                   {"CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL ) WITHOUT ROWID",
-                   "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> NEW.Id; END",
+                   "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN DELETE FROM Data WHERE Id <> "
+                   "NEW.Id; END",
                    "CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE ON Data BEGIN SELECT 1; END",
                    "CREATE TRIGGER Data_Zustatek_Odstraneni AFTER DELETE ON Data BEGIN SELECT 1; END"});
         else if (druh == "pohled")
             kniha(soubor, {"CREATE VIEW Prehled AS SELECT * FROM Data", "CREATE INDEX Podle_Popisu ON Data (Popis)"});
         else if (druh == "text")
-            sqlNaSoubor(soubor, {tabulkaText, "INSERT INTO Data VALUES ('1', '2024-01-02', 'PPD0001', 'Vklad', '1', '1500')"});
+            sqlNaSoubor(soubor,
+                        {tabulkaText, "INSERT INTO Data VALUES ('1', '2024-01-02', 'PPD0001', 'Vklad', '1', '1500')"});
         else if (druh == "nahrazuje")
-            sqlNaSoubor(soubor, {"CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, CisloDokladu "
-                            "VARCHAR(7) NOT NULL UNIQUE ON CONFLICT REPLACE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
-                            "Castka INT NOT NULL )"});
+            sqlNaSoubor(
+                soubor,
+                {"CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, CisloDokladu "
+                 "VARCHAR(7) NOT NULL UNIQUE ON CONFLICT REPLACE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
+                 "Castka INT NOT NULL )"});
         else if (druh == "data-pohled")
-            sqlNaSoubor(soubor, {"CREATE TABLE Zaznamy (Id INTEGER PRIMARY KEY, Datum DATETIME, CisloDokladu VARCHAR(7), Popis "
-                            "VARCHAR(100), Pohyb INT, Castka INT)",
-                            "CREATE VIEW Data AS SELECT * FROM Zaznamy"});
+            sqlNaSoubor(soubor,
+                        {"CREATE TABLE Zaznamy (Id INTEGER PRIMARY KEY, Datum DATETIME, CisloDokladu VARCHAR(7), Popis "
+                         "VARCHAR(100), Pohyb INT, Castka INT)",
+                         "CREATE VIEW Data AS SELECT * FROM Zaznamy"});
         else if (druh == "druh")
             kniha(soubor, {"PRAGMA application_id = 1129465164"});
         else if (druh == "vlastni")
             kniha(soubor, {}, true);
         else   // the table and indexes as an earlier version wrote them, in a file without the template's mark
-            sqlNaSoubor(soubor, {"CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
-                            "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
-                            "Castka INT NOT NULL )",
-                            "CREATE INDEX Data_Datum ON Data (Datum)", "CREATE INDEX Data_Cislo ON Data (substr(CisloDokladu, -4))",
-                            "CREATE INDEX Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)",
-                            "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-01-02', 'PPD0001', 1, 1500)"});
+            sqlNaSoubor(
+                soubor,
+                {"CREATE TABLE Data ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
+                 "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
+                 "Castka INT NOT NULL )",
+                 "CREATE INDEX Data_Datum ON Data (Datum)",
+                 "CREATE INDEX Data_Cislo ON Data (substr(CisloDokladu, -4))",
+                 "CREATE INDEX Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)",
+                 "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2024-01-02', 'PPD0001', 1, 1500)"});
         const QByteArray pred = nactiSoubor(soubor);
 
         // The restore.
@@ -175,7 +196,8 @@ private slots:
         const QString soubor = d.filePath(QStringLiteral("Kasibo.mdb"));
         kniha(soubor, {}, true);
         sqlNaSoubor(soubor, {smazatOstatni, "DROP TRIGGER Data_Zustatek_Vlozeni",
-                        "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN UPDATE ZustatkyMesicu SET Pohyb = 0; END"});
+                             "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN UPDATE ZustatkyMesicu "
+                             "SET Pohyb = 0; END"});
         Ledger l;
         TINI ini;
         l.setNastaveni(&ini);
@@ -192,8 +214,10 @@ private slots:
         const KontrolaSchematu k = zkontrolujSchema(l.databaze());
         QVERIFY2(k.ok(), qPrintable(k.popisyCizich().join('\n') + k.nepouzitelne.join('\n')));
         QSqlQuery q(l.databaze());
-        QVERIFY(q.exec("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type IN ('trigger', 'table') "
-                       "ORDER BY name)") && q.next());
+        QVERIFY(
+            q.exec("SELECT group_concat(name) FROM (SELECT name FROM sqlite_master WHERE type IN ('trigger', 'table') "
+                   "ORDER BY name)") &&
+            q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("Data,Partneri,sqlite_sequence"));
 
         for (int i = 0; i < 2; ++i) {
@@ -219,11 +243,16 @@ private slots:
         QTest::addColumn<bool>("stejne");
         QTest::newRow("spaces and case") << "CREATE INDEX Data_Datum ON Data (Datum)"
                                          << "create   index data_datum\n on DATA(datum) -- poznámka" << true;
-        QTest::newRow("comment") << "CREATE INDEX i ON Data (Datum)" << "CREATE /* x */ INDEX i ON Data (Datum)" << true;
-        QTest::newRow("literal keeps its case") << "SELECT 'A'" << "SELECT 'a'" << false;
-        QTest::newRow("quoted name is no keyword") << "SELECT END" << "SELECT \"END\"" << false;
-        QTest::newRow("other body") << "BEGIN SELECT 1; END" << "BEGIN SELECT 2; END" << false;
-        QTest::newRow("quote inside a literal") << "SELECT 'it''s' , 1" << "SELECT 'it''s', 1" << true;
+        QTest::newRow("comment") << "CREATE INDEX i ON Data (Datum)"
+                                 << "CREATE /* x */ INDEX i ON Data (Datum)" << true;
+        QTest::newRow("literal keeps its case") << "SELECT 'A'"
+                                                << "SELECT 'a'" << false;
+        QTest::newRow("quoted name is no keyword") << "SELECT END"
+                                                   << "SELECT \"END\"" << false;
+        QTest::newRow("other body") << "BEGIN SELECT 1; END"
+                                    << "BEGIN SELECT 2; END" << false;
+        QTest::newRow("quote inside a literal") << "SELECT 'it''s' , 1"
+                                                << "SELECT 'it''s', 1" << true;
     }
     void normalizace()
     {
