@@ -36,7 +36,7 @@ void otevriKnihu(Ledger &ledger, VysledekStartu &v)
 
 } // namespace
 
-VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
+VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni)
 {
     VysledekStartu v;
     if (!QFileInfo::exists(souborDatabaze)) {
