@@ -110,8 +110,8 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
             }
             if (!schema.cizi.isEmpty()) {
                 k.duvod = QStringLiteral(
-                              "Soubor obsahuje, co program do knihy nikdy nezapisuje: %1. Taková kniha by mohla "
-                              "měnit nebo mazat záznamy bez vědomí programu.")
+                              "V souboru je %1. Taková kniha by mohla měnit nebo mazat záznamy bez vědomí "
+                              "programu.")
                               .arg(schema.popisyCizich().join(QStringLiteral("; ")));
                 return k;
             }

@@ -305,7 +305,13 @@ private slots:
                      qPrintable(tp.messages[0].text));
             QCOMPARE(tp.messages[0].tlacitka, QMessageBox::Yes | QMessageBox::No);
             QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
-            QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("2 z 2"));
+            if (!qEnvironmentVariableIsEmpty("KASIBO_SCREENSHOTS") && !odstranit) {
+                QMessageBox box(tp.messages[0].ikona, tp.messages[0].nadpis, tp.messages[0].text, tp.messages[0].tlacitka);
+                box.show();
+                QVERIFY(QTest::qWaitForWindowExposed(&box));
+                box.grab().save(qEnvironmentVariable("KASIBO_SCREENSHOTS") + "/cizi-objekty.png");
+            }
+            QCOMPARE(w.ADODataSet1().recordCount(), 2);
             QCOMPARE(w.ledger().pouzeCteni(), !odstranit);
             if (!odstranit) {
                 QVERIFY(!QSqlQuery(w.ledger().databaze()).exec("DELETE FROM Data"));

@@ -240,6 +240,8 @@ private slots:
         QCOMPARE(tp.dialogs, QStringList());
         if (druh == QLatin1String("spoust")) {
             QMessageBox box(tp.messages[0].ikona, tp.messages[0].nadpis, tp.messages[0].text, tp.messages[0].tlacitka);
+            box.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&box));
             snimek(&box, "obnova-cizi-spoust.png");
         }
         QCOMPARE(w.ADODataSet1().recordCount(), 3);
