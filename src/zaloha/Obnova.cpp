@@ -109,9 +109,8 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
                 return k;
             }
             if (!schema.cizi.isEmpty()) {
-                k.duvod = QStringLiteral(
-                              "V souboru je %1. Taková kniha by mohla měnit nebo mazat záznamy bez vědomí "
-                              "programu.")
+                k.duvod = QStringLiteral("V souboru je %1. Taková kniha by mohla měnit nebo mazat záznamy bez vědomí "
+                                         "programu.")
                               .arg(schema.popisyCizich().join(QStringLiteral("; ")));
                 return k;
             }

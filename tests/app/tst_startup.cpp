@@ -306,7 +306,8 @@ private slots:
             QCOMPARE(tp.messages[0].tlacitka, QMessageBox::Yes | QMessageBox::No);
             QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
             if (!qEnvironmentVariableIsEmpty("KASIBO_SCREENSHOTS") && !odstranit) {
-                QMessageBox box(tp.messages[0].ikona, tp.messages[0].nadpis, tp.messages[0].text, tp.messages[0].tlacitka);
+                QMessageBox box(tp.messages[0].ikona, tp.messages[0].nadpis, tp.messages[0].text,
+                                tp.messages[0].tlacitka);
                 box.show();
                 QVERIFY(QTest::qWaitForWindowExposed(&box));
                 box.grab().save(qEnvironmentVariable("KASIBO_SCREENSHOTS") + "/cizi-objekty.png");
