@@ -132,6 +132,11 @@ protected:
 private:
     // Takes the ledger's lock; false after telling the user that another copy holds it.
     bool zamkniKnihu(const QString &soubor);
+    // Tells that the program folder cannot be written; false when it holds no ledger either
+    // (the program ends).
+    bool oznamSlozkuJenProCteni(const QString &soubor);
+    // A ledger opened read-only offers no command that would write it.
+    void zakazZapisDoKnihy();
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
     void vytvorAkce();

@@ -40,8 +40,12 @@ public:
     // file exists afterwards (written here or by another copy meanwhile).
     static bool VytvorDatabazi(const QString &cesta);
     // Opens the connection to an existing file; throws DatabaseError when it is not a
-    // database this program can use. The file is never changed by a failed attempt.
-    void pripoj(const QString &cesta);
+    // database this program can use. The file is never changed by a failed attempt. With
+    // `pouzeCteni` the file is opened so that nothing can write it (a folder or a file the
+    // user may not change).
+    void pripoj(const QString &cesta, bool pouzeCteni = false);
+    // The ledger may be read but not changed: the window offers no command that writes.
+    bool pouzeCteni() const { return m_pouzeCteni; }
     // Opens the connection to the ledger on a PostgreSQL server instead of the file; throws
     // DatabaseError with the server's message when it cannot be reached or refuses. An empty
     // password leaves it to the server's password file or PGPASSWORD.
@@ -176,6 +180,7 @@ private:
     int m_bezDotazu = 0;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
     bool m_zahodit = false;
+    bool m_pouzeCteni = false;
 };
 
 } // namespace kasibo

@@ -35,11 +35,12 @@ void otevriKnihu(Ledger &ledger, VysledekStartu &v)
 
 } // namespace
 
-VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
+VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni)
 {
     VysledekStartu v;
     if (!QFileInfo::exists(souborDatabaze)) {
-        Ledger::VytvorDatabazi(souborDatabaze);
+        if (!pouzeCteni)
+            Ledger::VytvorDatabazi(souborDatabaze);
         // Whether the file is there now, not what the call said: that is what connecting needs.
         if (!QFileInfo::exists(souborDatabaze)) {
             v.stav = Start::NelzeZalozitDatabazi;
@@ -49,12 +50,16 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze)
     }
 
     try {
-        ledger.pripoj(souborDatabaze);
+        ledger.pripoj(souborDatabaze, pouzeCteni);
     } catch (const KasiboError &) {
         v.stav = Start::NelzePripojit;
         return v;
     }
 
+    if (pouzeCteni && !ledger.ExistujeTabulka(Pole::Tabulka)) {
+        v.stav = Start::NelzeZalozitTabulku;
+        return v;
+    }
     if (!zajistiTabulku(ledger, v))
         return v;
 

@@ -28,8 +28,9 @@ struct VysledekStartu
 
 // Writes the template when `souborDatabaze` does not exist (never over an existing file),
 // connects, creates the table Data when it is missing and opens the ledger. Stops at the first
-// step that fails; an existing file is left as it was by every failure.
-VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze);
+// step that fails; an existing file is left as it was by every failure. With `pouzeCteni`
+// nothing is written: a missing file or table is a failure, and the ledger is opened read-only.
+VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni = false);
 
 // The same with the ledger on a server: reaches the server (asking for a password while the
 // server wants one and the user gives it), connects, creates the table Data when it is missing,
