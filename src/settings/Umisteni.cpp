@@ -121,16 +121,17 @@ QString TextSlozkyJenProCteni(const QString &slozkaProgramu, bool knihaExistuje)
 {
     const QString slozka = QDir::toNativeSeparators(QDir::cleanPath(slozkaProgramu));
     const QString coDelat =
-        QStringLiteral("Chcete-li v knize pracovat, zkopírujte celou složku programu na místo, kam smíte zapisovat "
-                       "(například do svých dokumentů), a spusťte program odtud; nebo požádejte správce počítače "
-                       "o právo zápisu do této složky.");
+        QStringLiteral("zkopírujte celou složku programu na místo, kam smíte zapisovat (například do svých "
+                       "dokumentů), a spusťte program odtud; nebo požádejte správce počítače o právo zápisu do "
+                       "této složky.");
     if (!knihaExistuje)
         return QStringLiteral("Do složky programu „%1“ nelze zapisovat a pokladní kniha „%2“ v ní není, "
-                              "takže ji v ní nelze ani založit.\r\n\r\n%3\r\n\r\nAplikace bude ukončena.")
+                              "takže ji v ní nelze ani založit.\r\n\r\nChcete-li s programem pracovat, "
+                              "%3\r\n\r\nAplikace bude ukončena.")
             .arg(slozka, QString::fromLatin1(SouborDatabaze), coDelat);
     return QStringLiteral("Do složky programu „%1“ nelze zapisovat. Pokladní kniha se proto otevře jen pro čtení: "
                           "záznamy lze prohlížet, tisknout a exportovat, ale nelze je přidávat, opravovat ani mazat "
-                          "a nelze ani uložit nastavení.\r\n\r\n%2")
+                          "a nelze ani uložit nastavení.\r\n\r\nChcete-li v knize pracovat, %2")
         .arg(slozka, coDelat);
 }
 

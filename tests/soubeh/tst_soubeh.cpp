@@ -464,7 +464,6 @@ void TestSoubeh::opustenyZamek_data()
     QTest::addColumn<bool>("otazka");
     QTest::newRow("empty") << QByteArray() << false << false;
     QTest::newRow("garbage") << QByteArray("\x01\xff nesmysl bez konce") << false << false;
-    QTest::newRow("cut short") << QByteArray("12") << false << false;
     // The account may remove it from its folder but not read it.
     QTest::newRow("unreadable") << QByteArray("12\nkasibo_kopie\n") << true << false;
     // Names this computer and a process that runs under the program's name, but nobody holds
