@@ -403,7 +403,8 @@ QString TextObsazeneKnihy(const QString &cestaKnihy, const DrzitelZamku &drzitel
 
 QString TextOpustenehoZamku(const QString &cestaKnihy, const DrzitelZamku &drzitel)
 {
-    QString text = QStringLiteral("Pokladní kniha \"%1\" je označená jako otevřená").arg(QDir::toNativeSeparators(cestaKnihy));
+    QString text =
+        QStringLiteral("Pokladní kniha \"%1\" je označená jako otevřená").arg(QDir::toNativeSeparators(cestaKnihy));
     if (!drzitel.uzivatel.isEmpty())
         text += QStringLiteral(" uživatelem %1").arg(drzitel.uzivatel);
     if (drzitel.od.isValid())

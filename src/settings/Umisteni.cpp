@@ -120,10 +120,10 @@ bool Umisteni::pripravSlozkuDat() const
 QString TextSlozkyJenProCteni(const QString &slozkaProgramu, bool knihaExistuje)
 {
     const QString slozka = QDir::toNativeSeparators(QDir::cleanPath(slozkaProgramu));
-    const QString coDelat =
-        QStringLiteral("zkopírujte celou složku programu na místo, kam smíte zapisovat (například do svých "
-                       "dokumentů), a spusťte program odtud; nebo požádejte správce počítače o právo zápisu do "
-                       "této složky.");
+    const QString coDelat = QStringLiteral(
+        "zkopírujte celou složku programu na místo, kam smíte zapisovat (například do svých "
+        "dokumentů), a spusťte program odtud; nebo požádejte správce počítače o právo zápisu do "
+        "této složky.");
     if (!knihaExistuje)
         return QStringLiteral("Do složky programu „%1“ nelze zapisovat a pokladní kniha „%2“ v ní není, "
                               "takže ji v ní nelze ani založit.\r\n\r\nChcete-li s programem pracovat, "

@@ -34,9 +34,9 @@ public:
             m_p.setArguments(argumenty);
         } else {
             m_p.setProgram(QStringLiteral("runuser"));
-            m_p.setArguments(QStringList{QStringLiteral("-u"), uzivatel, QStringLiteral("--"),
-                                         QStringLiteral(KASIBO_KOPIE)} +
-                             argumenty);
+            m_p.setArguments(
+                QStringList{QStringLiteral("-u"), uzivatel, QStringLiteral("--"), QStringLiteral(KASIBO_KOPIE)} +
+                argumenty);
         }
         m_p.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -367,8 +367,8 @@ void TestSoubeh::slozkaJenProCteni()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Nastaveni]\r\nNazevSubjektu=Kiosek\r\n");
     }
-    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                               QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::ExeOther));
     const QStringList predtim = obsahSlozky(program);
 
     Kopie k({QStringLiteral("cti"), program}, Ucet, prostrediUctu(domov));
@@ -493,7 +493,8 @@ void TestSoubeh::opustenyZamek()
         QVERIFY(QFile::setPermissions(slozka.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                          QFile::ReadOther | QFile::ExeOther));
         QVERIFY(predatUctu(slozka.path()));
-        QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("root"), kniha + QStringLiteral(".lock")}), 0);
+        QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("root"), kniha + QStringLiteral(".lock")}),
+                 0);
         QVERIFY(QFile::setPermissions(kniha + QStringLiteral(".lock"), QFile::Permissions()));
         ucet = Ucet;
         env = prostrediUctu(slozka.path());
