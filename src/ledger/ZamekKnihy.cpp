@@ -15,6 +15,7 @@
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -26,6 +27,20 @@ namespace kasibo {
 namespace {
 
 const QByteArray PozadavekZobrazit = "zobraz\n";
+// Who holds the ledger: the holder answers with its note and hangs up.
+const QByteArray PozadavekKdo = "kdo\n";
+
+QHash<QString, QString> rozeberUdaje(const QByteArray &obsah)
+{
+    QHash<QString, QString> udaje;
+    const QStringList radky = QString::fromUtf8(obsah).split(u'\n');
+    for (const QString &r : radky) {
+        const int rovno = r.indexOf(u'=');
+        if (rovno > 0)
+            udaje.insert(r.left(rovno), r.mid(rovno + 1));
+    }
+    return udaje;
+}
 
 QString jmenoUzivatele()
 {
@@ -34,6 +49,11 @@ QString jmenoUzivatele()
         if (!jmeno.isEmpty())
             return jmeno;
     }
+#if defined(Q_OS_UNIX)
+    // Started without a login's environment (a service, a launcher): the account itself.
+    if (const passwd *ucet = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(ucet->pw_name);
+#endif
     return {};
 }
 
@@ -172,8 +192,10 @@ ZamekKnihy::Vysledek ZamekKnihy::zamkni()
     if (zamceno)
         m_drzi = true;
     if (!zamkniTotoznost()) {
+        // Another name of the same file is held; when the lock file here is held too, that one
+        // tells who.
+        m_obsazenoJinymJmenem = zamceno;
         pustZamky();
-        m_obsazenoJinymJmenem = true;
         return Vysledek::Obsazeno;
     }
     if (zamceno) {
@@ -303,9 +325,21 @@ DrzitelZamku ZamekKnihy::drzitel() const
 {
     DrzitelZamku d;
     if (m_obsazenoJinymJmenem) {
-        // Held under another name of the same file: who it is stays with the other lock file.
+        // Held under another name of the same file: its lock file is elsewhere, so the holder
+        // itself is asked who it is.
         d.pocitac = QSysInfo::machineHostName();
         d.tentoPocitac = true;
+        QLocalSocket s;
+        s.connectToServer(nazevKanalu(m_cestaKnihy));
+        if (s.waitForConnected(2000) && s.write(PozadavekKdo) > 0 && s.waitForBytesWritten(2000)) {
+            QByteArray odpoved;
+            while (s.waitForReadyRead(2000))
+                odpoved += s.readAll();
+            odpoved += s.readAll();
+            const QHash<QString, QString> udaje = rozeberUdaje(odpoved);
+            d.uzivatel = udaje.value(QStringLiteral("uzivatel"));
+            d.od = QDateTime::fromString(udaje.value(QStringLiteral("od")), Qt::ISODate);
+        }
         return d;
     }
     qint64 pid = 0;
@@ -320,13 +354,7 @@ DrzitelZamku ZamekKnihy::drzitel() const
     // earlier run is not shown as if it were the current one.
     QFile f(souborUdaju());
     if (f.open(QIODevice::ReadOnly)) {
-        QHash<QString, QString> udaje;
-        const QStringList radky = QString::fromUtf8(f.readAll()).split(u'\n');
-        for (const QString &r : radky) {
-            const int rovno = r.indexOf(u'=');
-            if (rovno > 0)
-                udaje.insert(r.left(rovno), r.mid(rovno + 1));
-        }
+        const QHash<QString, QString> udaje = rozeberUdaje(f.readAll());
         if (udaje.value(QStringLiteral("pid")) == QString::number(pid) &&
             udaje.value(QStringLiteral("pocitac")) == d.pocitac) {
             d.uzivatel = udaje.value(QStringLiteral("uzivatel"));
@@ -358,10 +386,18 @@ void ZamekKnihy::spustKanal()
         while (QLocalSocket *s = m_kanal->nextPendingConnection()) {
             connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
             connect(s, &QLocalSocket::readyRead, this, [this, s] {
-                if (s->canReadLine() && s->readLine() == PozadavekZobrazit) {
+                if (!s->canReadLine())
+                    return;
+                const QByteArray pozadavek = s->readLine();
+                if (pozadavek == PozadavekZobrazit) {
                     s->write("ok\n");
                     s->flush();
                     emit zadostOZobrazeni();
+                } else if (pozadavek == PozadavekKdo) {
+                    QFile f(souborUdaju());
+                    if (f.open(QIODevice::ReadOnly))
+                        s->write(f.readAll());
+                    s->disconnectFromServer();
                 }
             });
         }

@@ -442,10 +442,14 @@ void TestSoubeh::jinyNazevTeZeKnihy()
     QVERIFY2(prvni.cekejNa(QStringLiteral("DRZIM")), qPrintable(prvni.vystup()));
     const QByteArray predtim = otisk(kniha);
 
-    Kopie druha({QStringLiteral("okno"), jina.path()});
+    // Refused with who holds it; asked to, the holder shows its window.
+    Kopie druha({QStringLiteral("okno"), jina.path(), QStringLiteral("ano")});
     QCOMPARE(druha.konec(), 2);
-    QVERIFY2(druha.vystup().contains(Obsazena), qPrintable(druha.vystup()));
-    QVERIFY(!druha.vystup().contains(QStringLiteral("ZAPSANO")));
+    const QString text = druha.vystup();
+    QVERIFY2(text.contains(Obsazena), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("neznámý")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("nepodařilo zobrazit")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("ZAPSANO")));
     QCOMPARE(otisk(kniha), predtim);
 
     // Either name started first: the copy on the other name is refused the same way.
