@@ -416,6 +416,9 @@ bool THlavni::FormCreate()
         Server.pouzit() ? otevriNaServeru(m_ledger, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
                         : otevriPriStartu(m_ledger, soubor, jenCteni);
+    // A ledger made just now gets the lock on its file as well.
+    if (m_zamek)
+        m_zamek->zamkniSoubor();
     switch (start.stav) {
     case Start::NelzeZalozitDatabazi:
         ZpravaVarovani(QString(), QStringLiteral("Nebyl nalezen soubor databáze \"") + soubor +
@@ -439,8 +442,6 @@ bool THlavni::FormCreate()
     case Start::Otevreno:
         break;
     }
-    if (m_zamek)
-        m_zamek->zamkniSoubor();
 
     // Only a book on a server can receive the file's ledger. Backing up, restoring and reading
     // records in work on the file beside the program; a server's book is the server's to back up.
