@@ -18,6 +18,7 @@
 
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -196,6 +197,7 @@ private slots:
     void jinyNazevTeZeKnihy();
     void opustenyZamek_data();
     void opustenyZamek();
+    void necitelnyZamekBeziciKopie();
 };
 
 void TestSoubeh::dvaProcesyCisluji()
@@ -511,6 +513,26 @@ void TestSoubeh::opustenyZamek()
     QVERIFY2(!text.contains(Obsazena), qPrintable(text));
     QCOMPARE(text.contains(QStringLiteral("už neběží")), otazka);
     QVERIFY(!QFile::exists(kniha + QStringLiteral(".lock")));   // given back at the end
+}
+
+// A lock file that the account may not read, held by a copy that runs: still refused.
+void TestSoubeh::necitelnyZamekBeziciKopie()
+{
+    QTemporaryDir slozka;
+    QVERIFY(QFile::setPermissions(slozka.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(predatUctu(slozka.path()));
+    const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+    const mode_t maska = ::umask(077);   // the holder's files: its own only
+    Kopie drzitel({QStringLiteral("okno"), slozka.path(), QStringLiteral("drz")});
+    ::umask(maska);
+    QVERIFY2(drzitel.cekejNa(QStringLiteral("DRZIM")), qPrintable(drzitel.vystup()));
+    QVERIFY(!(QFileInfo(kniha + QStringLiteral(".lock")).permissions() & QFile::ReadOther));
+
+    Kopie druha({QStringLiteral("okno"), slozka.path()}, Ucet, prostrediUctu(slozka.path()));
+    QCOMPARE(druha.konec(), 2);
+    QVERIFY2(druha.vystup().contains(Obsazena), qPrintable(druha.vystup()));
+    QVERIFY(QFile::exists(kniha + QStringLiteral(".lock")));
 }
 
 QTEST_GUILESS_MAIN(TestSoubeh)
