@@ -406,13 +406,21 @@ bool THlavni::FormCreate()
 
     Server = nactiServer(m_umisteni.nastaveni());
     const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
+    // A portable folder that cannot be written keeps its ledger: shown read-only, with why and
+    // what to do about it, rather than an empty book somewhere else.
+    const bool jenCteni = !Server.pouzit() && m_umisteni.pouzeCteni();
+    if (jenCteni && !oznamSlozkuJenProCteni(soubor))
+        return false;
     // On a server no file beside the program is touched (and several desks share the book).
     if (!Server.pouzit() && !zamkniKnihu(soubor))
         return false;
     const VysledekStartu start =
         Server.pouzit() ? otevriNaServeru(m_ledger, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
-                        : otevriSoubor(soubor);
+                        : otevriSoubor(soubor, jenCteni);
+    // A ledger made just now gets the lock on its file as well.
+    if (m_zamek)
+        m_zamek->zamkniSoubor();
     switch (start.stav) {
     case Start::NelzeZalozitDatabazi:
         ZpravaVarovani(QString(), QStringLiteral("Nebyl nalezen soubor databáze \"") + soubor +
@@ -471,7 +479,15 @@ bool THlavni::zamkniKnihu(const QString &soubor)
     // Nothing has been read or written yet, and nothing will be.
     const DrzitelZamku drzitel = m_zamek->drzitel();
     const QString text = TextObsazeneKnihy(soubor, drzitel);
-    if (drzitel.tentoPocitac) {
+    if (drzitel.tentoPocitac && !drzitel.procesBezi) {
+        // The copy that took the book ended without giving it back, and its lock could not be
+        // cleared by itself: the user, who knows no other copy runs, may take the book.
+        if (ZpravaDotaz(QString(), TextOpustenehoZamku(soubor, drzitel), 2) == OdpovedAno &&
+            m_zamek->prevezmi() != ZamekKnihy::Vysledek::Obsazeno) {
+            connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
+            return true;
+        }
+    } else if (drzitel.tentoPocitac) {
         if (ZpravaDotaz(QString(), text + QStringLiteral("\r\n\r\nChcete přepnout do okna, ve kterém je kniha otevřená?"),
                         2) == OdpovedAno &&
             !m_zamek->zadejZobrazeni())
@@ -483,9 +499,9 @@ bool THlavni::zamkniKnihu(const QString &soubor)
     return false;
 }
 
-VysledekStartu THlavni::otevriSoubor(const QString &soubor)
+VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
 {
-    const VysledekStartu start = otevriPriStartu(m_ledger, soubor);
+    const VysledekStartu start = otevriPriStartu(m_ledger, soubor, jenCteni);
     if (start.stav != Start::CiziObjekty)
         return start;
     const QString slozka = m_zaloha->slozka();
@@ -508,6 +524,21 @@ VysledekStartu THlavni::otevriSoubor(const QString &soubor)
                     e.message());
         return otevriPriStartu(m_ledger, soubor, true);
     }
+
+bool THlavni::oznamSlozkuJenProCteni(const QString &soubor)
+{
+    const bool kniha = QFileInfo::exists(soubor);
+    ZpravaVarovani(QStringLiteral("Upozornění"), TextSlozkyJenProCteni(m_umisteni.slozkaProgramu(), kniha));
+    return kniha;
+}
+
+void THlavni::zakazZapisDoKnihy()
+{
+    if (!m_ledger.pouzeCteni())
+        return;
+    for (const Akce a : {Akce::Novy, Akce::Edit, Akce::Smazat, Akce::NovaRadaDokladu, Akce::ObnovaSetrideni,
+                         Akce::Obnovit, Akce::NacistExport})
+        akce(a)->setEnabled(false);
 }
 
 void THlavni::ukazSe()
@@ -554,7 +585,9 @@ void THlavni::nastavFormatDatumu()
 
 void THlavni::closeEvent(QCloseEvent *event)
 {
-    m_zaloha->zalohaPriZavreni();
+    // A ledger that was only read has nothing new to back up, and its folder takes nothing.
+    if (!m_ledger.pouzeCteni())
+        m_zaloha->zalohaPriZavreni();
     m_ledger.zavri();
     QMainWindow::closeEvent(event);
 }
@@ -564,7 +597,8 @@ void THlavni::closeEvent(QCloseEvent *event)
 void THlavni::DataSource1StateChange()
 {
     const DatasetState s = m_ledger.data().state();
-    const QString rezim = textRezimu(s);
+    const QString rezim = m_ledger.pouzeCteni() && s == DatasetState::Browse ? QStringLiteral("[Jen pro čtení]")
+                                                                             : textRezimu(s);
     if (!rezim.isEmpty())
         m_panel->nastavText(La_Rezim, rezim);
     const bool prohlizeni = s == DatasetState::Browse;
@@ -574,6 +608,7 @@ void THlavni::DataSource1StateChange()
     // Records are read into an open ledger only. Backing up and restoring work on the file
     // itself, so they stay on: a ledger that cannot be opened is what a restore is for.
     akce(Akce::NacistExport)->setEnabled(prohlizeni && !m_ledger.naServeru());
+    zakazZapisDoKnihy();
 }
 
 void THlavni::DataSource1DataChange()
@@ -593,6 +628,7 @@ void THlavni::DataSource1DataChange()
                          Akce::Tisk_RocniObdobi, Akce::Tisk_Doklad, Akce::Hledat, Akce::PrechodNaZaznam,
                          Akce::NovaRadaDokladu})
         akce(a)->setEnabled(p.neprazdna);
+    zakazZapisDoKnihy();
 }
 
 void THlavni::ZobrazSoucty()
@@ -816,6 +852,10 @@ void THlavni::Akce_NacistExportExecute()
 
 void THlavni::Akce_NastaveniExecute()
 {
+    if (m_umisteni.pouzeCteni()) {
+        Zprava(TextNastaveniJenProCteni(m_umisteni.slozkaProgramu()));
+        return;
+    }
     kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
                                   [this](const QString &) { nastavFormatDatumu(); });
 }

@@ -134,8 +134,14 @@ private:
     // Takes the ledger's lock; false after telling the user that another copy holds it.
     bool zamkniKnihu(const QString &soubor);
     // Start-up on the file. When it holds objects of another program, they are removed after a
-    // backup if the user says so; else the book opens read-only.
-    VysledekStartu otevriSoubor(const QString &soubor);
+    // backup if the user says so; else the book opens read-only (as it does in a folder that
+    // cannot be written).
+    VysledekStartu otevriSoubor(const QString &soubor, bool jenCteni);
+    // Tells that the program folder cannot be written; false when it holds no ledger either
+    // (the program ends).
+    bool oznamSlozkuJenProCteni(const QString &soubor);
+    // A ledger opened read-only offers no command that would write it.
+    void zakazZapisDoKnihy();
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
     void vytvorAkce();

@@ -14,7 +14,8 @@
 #include <QSqlDriver>
 #include <QLocale>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QCoreApplication>
+#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -105,16 +106,23 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
     // The template is written whole under a name of its own and then given the ledger's name
     // only if no file holds that name yet: a ledger that another copy created meanwhile is
     // never replaced, and no copy ever opens half a template.
-    QTemporaryFile f(cesta + QStringLiteral(".novy-XXXXXX"));
-    if (!f.open())
-        return false;
-    if (f.write(sablona) != sablona.size() || !f.flush())
-        return false;
-    f.close();
-    if (f.rename(cesta)) {
-        f.setAutoRemove(false);
-        return true;
+    // The file is made with the rights of any other file the user creates (the process's
+    // umask), so that whoever may read the folder may read the ledger as they always could.
+    QFile f;
+    for (int pokus = 0; !f.isOpen(); ++pokus) {
+        if (pokus == 100)
+            return false;
+        f.setFileName(cesta + QStringLiteral(".novy-%1-%2")
+                                  .arg(QCoreApplication::applicationPid())
+                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !f.exists())
+            return false;
     }
+    const bool zapsano = f.write(sablona) == sablona.size() && f.flush();
+    f.close();
+    if (zapsano && f.rename(cesta))
+        return true;
+    f.remove();
     return QFileInfo::exists(cesta);
 }
 
@@ -131,9 +139,11 @@ void Ledger::pripoj(const QString &cesta, bool pouzeCteni)
     m_db.setDatabaseName(cesta);
     // A database that another connection is writing is waited for a few seconds before a
     // statement gives up.
+    QString volby = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs);
+    if (pouzeCteni)
+        volby += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    m_db.setConnectOptions(volby);
     m_pouzeCteni = pouzeCteni;
-    m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs) +
-                           (pouzeCteni ? QStringLiteral(";QSQLITE_OPEN_READONLY") : QString()));
     if (!m_db.open())
         throw chybaDatabaze(m_db.lastError());
     // The driver opens any file lazily: only a first statement tells a database from

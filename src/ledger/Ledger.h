@@ -40,10 +40,11 @@ public:
     // file exists afterwards (written here or by another copy meanwhile).
     static bool VytvorDatabazi(const QString &cesta);
     // Opens the connection to an existing file; throws DatabaseError when it is not a
-    // database this program can use. The file is never changed by a failed attempt. Read-only,
-    // nothing can write to the file through this connection.
+    // database this program can use. The file is never changed by a failed attempt. With
+    // `pouzeCteni` the file is opened so that nothing can write it (a folder or a file the
+    // user may not change).
     void pripoj(const QString &cesta, bool pouzeCteni = false);
-    // The file was connected read-only.
+    // The ledger may be read but not changed: the window offers no command that writes.
     bool pouzeCteni() const { return m_pouzeCteni; }
     // Opens the connection to the ledger on a PostgreSQL server instead of the file; throws
     // DatabaseError with the server's message when it cannot be reached or refuses. An empty

@@ -40,7 +40,8 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bo
 {
     VysledekStartu v;
     if (!QFileInfo::exists(souborDatabaze)) {
-        Ledger::VytvorDatabazi(souborDatabaze);
+        if (!pouzeCteni)
+            Ledger::VytvorDatabazi(souborDatabaze);
         // Whether the file is there now, not what the call said: that is what connecting needs.
         if (!QFileInfo::exists(souborDatabaze)) {
             v.stav = Start::NelzeZalozitDatabazi;

@@ -39,7 +39,7 @@ struct VysledekStartu
 // as it was by every failure and by a schema that differs: one that cannot hold the program's
 // ledger ends in NelzeOtevrit with the differences in `chyba`, objects of another program in
 // CiziObjekty. `pouzeCteni` connects read-only: the objects of another program cannot act
-// then, and the ledger opens with them (a missing table cannot be created).
+// then, and the ledger opens with them; nothing is written (a missing file or table is a failure).
 VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni = false);
 
 // After CiziObjekty, when the user wants the other program's objects gone: `zalohuj` copies the

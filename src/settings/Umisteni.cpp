@@ -49,9 +49,14 @@ Umisteni Umisteni::urci(const QString &slozkaProgramu, const QString &slozkaDatU
     // end up among the system's executables.
     const bool rozlozeniInstalace = jeSlozka(sdilena + QString::fromLatin1(SlozkaSablon)) && !jeSlozka(sablonyVedle);
     const bool zapisovatelna = QFileInfo(u.m_program).isWritable();
+    // The user's own files beside the executable make the folder portable whatever its rights:
+    // a ledger that cannot be written is still the one to show.
+    const bool souboryUzivatele = QFileInfo::exists(u.m_program + QString::fromLatin1(SouborDatabaze)) ||
+                                  QFileInfo::exists(u.m_program + QString::fromLatin1(SouborNastaveni));
 
-    if (zapisovatelna && !rozlozeniInstalace) {
+    if (!rozlozeniInstalace && (zapisovatelna || souboryUzivatele)) {
         u.m_druh = Druh::Prenosne;
+        u.m_pouzeCteni = !zapisovatelna;
         u.m_data = u.m_sdilena = u.m_modul = u.m_program;
         return u;
     }
@@ -110,6 +115,32 @@ Umisteni::Napoveda Umisteni::napoveda() const
 bool Umisteni::pripravSlozkuDat() const
 {
     return QDir().mkpath(m_data);
+}
+
+QString TextSlozkyJenProCteni(const QString &slozkaProgramu, bool knihaExistuje)
+{
+    const QString slozka = QDir::toNativeSeparators(QDir::cleanPath(slozkaProgramu));
+    const QString coDelat = QStringLiteral(
+        "zkopírujte celou složku programu na místo, kam smíte zapisovat (například do svých "
+        "dokumentů), a spusťte program odtud; nebo požádejte správce počítače o právo zápisu do "
+        "této složky.");
+    if (!knihaExistuje)
+        return QStringLiteral("Do složky programu „%1“ nelze zapisovat a pokladní kniha „%2“ v ní není, "
+                              "takže ji v ní nelze ani založit.\r\n\r\nChcete-li s programem pracovat, "
+                              "%3\r\n\r\nAplikace bude ukončena.")
+            .arg(slozka, QString::fromLatin1(SouborDatabaze), coDelat);
+    return QStringLiteral("Do složky programu „%1“ nelze zapisovat. Pokladní kniha se proto otevře jen pro čtení: "
+                          "záznamy lze prohlížet, tisknout a exportovat, ale nelze je přidávat, opravovat ani mazat "
+                          "a nelze ani uložit nastavení.\r\n\r\nChcete-li v knize pracovat, %2")
+        .arg(slozka, coDelat);
+}
+
+QString TextNastaveniJenProCteni(const QString &slozkaProgramu)
+{
+    return QStringLiteral("Nastavení nelze uložit: do složky programu „%1“ nelze zapisovat.\r\n\r\nZkopírujte "
+                          "celou složku programu na místo, kam smíte zapisovat, a změňte nastavení tam; nebo "
+                          "požádejte správce počítače o právo zápisu do této složky.")
+        .arg(QDir::toNativeSeparators(QDir::cleanPath(slozkaProgramu)));
 }
 
 } // namespace kasibo

@@ -1,13 +1,16 @@
 #pragma once
 // Where the program's files are.
 //
-// A portable program folder (writable, not laid out as an installation) keeps everything beside
-// the executable: the ledger "Kasibo.mdb", the settings "Kasibo.ini", the templates "Ses/" and
-// the help. An installed program (a folder the user cannot write, or the bin/ of an installed
-// layout) keeps the ledger and the settings in the user's data folder and reads the templates
-// and the help from the installed share folder; a template that the user copied into the data
-// folder's "Ses/" wins over the installed one. The print module is always loaded by its full
-// path: beside the executable, or from the installed module folder.
+// A portable program folder (not laid out as an installation, and either writable or holding the
+// ledger "Kasibo.mdb" or the settings "Kasibo.ini") keeps everything beside the executable: the
+// ledger, the settings, the templates "Ses/" and the help. A portable folder that cannot be
+// written (a CD, a share mounted read-only, a folder of another user) is still the one whose
+// ledger the user means: it is opened read-only, never swapped for an empty one elsewhere.
+// An installed program (a folder the user cannot write that holds neither file, or the bin/ of
+// an installed layout) keeps the ledger and the settings in the user's data folder and reads the
+// templates and the help from the installed share folder; a template that the user copied into
+// the data folder's "Ses/" wins over the installed one. The print module is always loaded by its
+// full path: beside the executable, or from the installed module folder.
 
 #include <QString>
 
@@ -31,6 +34,8 @@ public:
 
     Druh druh() const { return m_druh; }
     bool prenosne() const { return m_druh == Druh::Prenosne; }
+    // A portable folder that cannot be written: its ledger is only read, its settings only read.
+    bool pouzeCteni() const { return m_pouzeCteni; }
 
     // Folders, each with its trailing separator.
     const QString &slozkaProgramu() const { return m_program; }
@@ -54,10 +59,17 @@ public:
 
 private:
     Druh m_druh = Druh::Prenosne;
+    bool m_pouzeCteni = false;
     QString m_program;
     QString m_data;
     QString m_sdilena;
     QString m_modul;
 };
+
+// What the user is told at start-up about a program folder that cannot be written: with the
+// ledger there it opens read-only; without one the program cannot go on.
+QString TextSlozkyJenProCteni(const QString &slozkaProgramu, bool knihaExistuje);
+// The refusal of the settings dialog in such a folder.
+QString TextNastaveniJenProCteni(const QString &slozkaProgramu);
 
 } // namespace kasibo

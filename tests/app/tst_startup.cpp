@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace kasibo;
 
 namespace {
@@ -57,6 +59,32 @@ private slots:
         QCOMPARE(nactiSoubor(soubor), sablona);
         // Marked as this program's database.
         QCOMPARE(sablona.mid(68, 4), QByteArray("KPSB"));
+    }
+
+    // The ledger gets the rights of any file the user makes, as the settings file does.
+    void newBookFollowsUmask_data()
+    {
+        QTest::addColumn<int>("maska");
+        QTest::addColumn<int>("prava");
+        QTest::newRow("022") << 0022 << 0644;
+        QTest::newRow("027") << 0027 << 0640;
+        QTest::newRow("002") << 0002 << 0664;
+    }
+    void newBookFollowsUmask()
+    {
+        QFETCH(int, maska);
+        QFETCH(int, prava);
+        const mode_t puvodni = ::umask(mode_t(maska));
+        const auto obnov = qScopeGuard([puvodni] { ::umask(puvodni); });
+        QTemporaryDir d;
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        struct stat st = {};
+        QCOMPARE(::stat(QFile::encodeName(d.filePath("Kasibo.mdb")).constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 0777), prava);
+        // Nothing of the writing is left beside it.
+        QCOMPARE(QDir(d.path()).entryList({"Kasibo.mdb.novy*"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void firstStartInEmptyFolder()

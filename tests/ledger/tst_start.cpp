@@ -92,6 +92,42 @@ private slots:
         if (zalozenaDatabaze)
             QVERIFY(ledger.ExistujeTabulka("Data"));
     }
+
+    // Opened only to be read: nothing is created, and the ledger refuses every write.
+    void jenProCteni_data()
+    {
+        QTest::addColumn<QString>("slozka");
+        QTest::addColumn<Start>("stav");
+        QTest::newRow("ledger with a record") << "ledger" << Start::Otevreno;
+        QTest::newRow("empty folder") << "empty" << Start::NelzeZalozitDatabazi;
+        QTest::newRow("database without the table") << "other" << Start::NelzeZalozitTabulku;
+    }
+    void jenProCteni()
+    {
+        QFETCH(QString, slozka);
+        QFETCH(Start, stav);
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        if (slozka == "ledger")
+            sqlNaSoubor(soubor, {tabulkaData, "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                              "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)"});
+        else if (slozka == "other")
+            sqlNaSoubor(soubor, {"CREATE TABLE Poznamky (t TEXT)"});
+        const QByteArray pred = nactiSoubor(soubor);
+        {
+            Ledger ledger;
+            const VysledekStartu v = otevriPriStartu(ledger, soubor, true);
+            QCOMPARE(v.stav, stav);
+            QVERIFY(!v.zalozenaDatabaze && !v.zalozenaTabulka);
+            if (stav == Start::Otevreno) {
+                QVERIFY(ledger.pouzeCteni());
+                QCOMPARE(ledger.data().recordCount(), 1);
+                QVERIFY(!QSqlQuery(ledger.databaze()).exec("DELETE FROM Data"));
+            }
+        }
+        QCOMPARE(QFileInfo::exists(soubor), slozka != "empty");
+        QCOMPARE(nactiSoubor(soubor), pred);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestStart)

@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace kasibo;
 
 namespace {
@@ -80,19 +82,41 @@ private slots:
         QVERIFY(QDir(data).exists());
     }
 
-    // A portable folder that cannot be written (a read-only medium): the ledger goes to the
-    // user's data folder, the templates and the module stay those beside the executable.
-    void readOnlyPortableFolder()
+    void whereTheLedgerIs_data()
     {
+        QTest::addColumn<bool>("zapisovatelna");
+        QTest::addColumn<QString>("jmeno");
+        QTest::addColumn<bool>("prenosne");
+        QTest::addColumn<bool>("pouzeCteni");
+        QTest::newRow("writable, book") << true << "Kasibo.mdb" << true << false;
+        QTest::newRow("writable, settings") << true << "Kasibo.ini" << true << false;
+        QTest::newRow("writable, neither") << true << QString() << true << false;
+        // The user's book on a medium that cannot be written is still the one shown.
+        QTest::newRow("read-only, book") << false << "Kasibo.mdb" << true << true;
+        QTest::newRow("read-only, settings") << false << "Kasibo.ini" << true << true;
+        QTest::newRow("read-only, neither: installed") << false << QString() << false << false;
+    }
+    // Templates and the module stay those beside the executable in every case.
+    void whereTheLedgerIs()
+    {
+        QFETCH(bool, zapisovatelna);
+        QFETCH(QString, jmeno);
+        QFETCH(bool, prenosne);
+        QFETCH(bool, pouzeCteni);
         QTemporaryDir d;
         const QString program = d.filePath("program");
         soubor(program + "/Ses/Doklad.fr3");
-        ReadOnlyDir ro(program);
-        if (!ro.ok())
-            QSKIP("cannot make a folder read-only here");
+        if (!jmeno.isEmpty())
+            soubor(program + "/" + jmeno);
+        std::unique_ptr<ReadOnlyDir> ro;
+        if (!zapisovatelna) {
+            ro = std::make_unique<ReadOnlyDir>(program);
+            QVERIFY2(ro->ok(), "the folder could not be made read-only");
+        }
         const Umisteni u = Umisteni::urci(program, d.filePath("data"));
-        QCOMPARE(u.druh(), Umisteni::Druh::Instalovane);
-        QCOMPARE(u.slozkaDat(), s(d.filePath("data")));
+        QCOMPARE(u.prenosne(), prenosne);
+        QCOMPARE(u.pouzeCteni(), pouzeCteni);
+        QCOMPARE(u.slozkaDat(), s(prenosne ? program : d.filePath("data")));
         QCOMPARE(u.slozkaSdilena(), s(program));
         QCOMPARE(u.slozkaModulu(), s(program));
         QCOMPARE(u.sablona("Ses/Doklad.fr3"), program + "/Ses/Doklad.fr3");

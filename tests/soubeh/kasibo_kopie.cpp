@@ -9,6 +9,9 @@
 //        and saved as a picture (<png>-1.png, -2.png, ...) before it is answered
 //   kasibo_kopie precisluj <folder>          gives the ledger a new series, forever, and prints
 //        "R <round>" after each
+//   kasibo_kopie cti <folder>                the real start-up, then prints what the window offers
+//        ("POCITADLO", "REZIM", "JENCTENI 0|1", "POVOLENO" and the enabled commands), runs
+//        "Nový záznam" and "Nastavení prostředí" and closes the window
 //
 // Exit code 0 after a save, 2 when the start-up ended the program.
 
@@ -19,7 +22,9 @@
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QDate>
 #include <QDir>
 #include <QThread>
@@ -117,6 +122,30 @@ int okno(const QStringList &args)
     return QApplication::exec();
 }
 
+int cti(const QString &slozka)
+{
+    VypisujiciPresenter presenter;
+    kasibo::nastavPresenter(&presenter);
+    kasibo::THlavni hlavni(slozka);
+    if (!hlavni.FormCreate()) {
+        vypis(QStringLiteral("KONEC"));
+        return 2;
+    }
+    vypis(QStringLiteral("POCITADLO ") + hlavni.findChild<QLabel *>(QStringLiteral("La_Pocitadlo"))->text());
+    vypis(QStringLiteral("REZIM ") + hlavni.findChild<QLabel *>(QStringLiteral("La_Rezim"))->text());
+    vypis(QStringLiteral("JENCTENI %1").arg(int(hlavni.ledger().pouzeCteni())));
+    QStringList povoleno;
+    for (int a = 0; a < int(kasibo::Akce::Pocet); ++a)
+        if (hlavni.akce(kasibo::Akce(a))->isEnabled())
+            povoleno << hlavni.akce(kasibo::Akce(a))->objectName();
+    vypis(QStringLiteral("POVOLENO ") + povoleno.join(u' '));
+    hlavni.akce(kasibo::Akce::Novy)->trigger();
+    hlavni.akce(kasibo::Akce::Nastaveni)->trigger();
+    vypis(QStringLiteral("ZAZNAMU %1").arg(hlavni.ADODataSet1().recordCount()));
+    hlavni.close();
+    return 0;
+}
+
 int zapisuj(const QString &slozka, int kolik)
 {
     kasibo::TINI ini;
@@ -161,6 +190,8 @@ int main(int argc, char *argv[])
     try {
         if (rezim == QLatin1String("okno") || rezim == QLatin1String("snimek"))
             return okno(args);
+        if (rezim == QLatin1String("cti"))
+            return cti(args.value(2));
         if (rezim == QLatin1String("zapisuj"))
             return zapisuj(args.value(2), args.value(3).toInt());
         if (rezim == QLatin1String("precisluj"))

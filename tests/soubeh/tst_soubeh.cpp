@@ -5,6 +5,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -17,18 +18,33 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class Kopie
 {
 public:
-    explicit Kopie(const QStringList &argumenty)
+    // `uzivatel`: the account the copy runs as (through runuser); empty: this process's.
+    explicit Kopie(const QStringList &argumenty, const QString &uzivatel = {},
+                   const QProcessEnvironment &navic = QProcessEnvironment())
     {
-        m_p.setProgram(QStringLiteral(KASIBO_KOPIE));
-        m_p.setArguments(argumenty);
+        if (uzivatel.isEmpty()) {
+            m_p.setProgram(QStringLiteral(KASIBO_KOPIE));
+            m_p.setArguments(argumenty);
+        } else {
+            m_p.setProgram(QStringLiteral("runuser"));
+            m_p.setArguments(
+                QStringList{QStringLiteral("-u"), uzivatel, QStringLiteral("--"), QStringLiteral(KASIBO_KOPIE)} +
+                argumenty);
+        }
         m_p.setProcessChannelMode(QProcess::MergedChannels);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!uzivatel.isEmpty())
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));   // this account's, not the other's
+        env.insert(navic);
         m_p.setProcessEnvironment(env);
         m_p.start();
     }
@@ -116,6 +132,54 @@ QByteArray otisk(const QString &cesta)
 }
 
 const QString Obsazena = QStringLiteral("je už otevřená v jiné kopii programu");
+const QString Ucet = QStringLiteral("nobody");   // an account without any rights of root
+
+// A ledger with three records, written by this process.
+void zalozKnihu(const QString &kniha)
+{
+    QVERIFY(kasibo::Ledger::VytvorDatabazi(kniha));
+    kasibo::Ledger l;
+    l.pripoj(kniha);
+    QVERIFY(l.VytvorTabulku());
+    QSqlQuery q(l.databaze());
+    for (const char *sql : {"INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                            "VALUES ('2024-05-01', 'PPD0001', 'Vklad', 1, 1000)",
+                            "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                            "VALUES ('2024-05-02', 'VPD0002', 'Papír', 0, 120)",
+                            "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                            "VALUES ('2024-05-03', 'VPD0003', 'Známky', 0, 80)"})
+        QVERIFY2(q.exec(QString::fromUtf8(sql)), sql);
+}
+
+// Every file under the folder with its bytes' digest: what a run must leave as it was.
+QStringList obsahSlozky(const QString &slozka)
+{
+    QStringList vysledek;
+    QDirIterator it(slozka, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString cesta = it.next();
+        vysledek << QDir(slozka).relativeFilePath(cesta) + u' ' + QString::fromLatin1(otisk(cesta).toHex());
+    }
+    vysledek.sort();
+    return vysledek;
+}
+
+// The account's HOME-like folders: a place it may write, readable along the whole path.
+QProcessEnvironment prostrediUctu(const QString &domov)
+{
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("HOME"), domov);
+    env.insert(QStringLiteral("XDG_DATA_HOME"), domov + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), domov + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), domov + QStringLiteral("/cache"));
+    return env;
+}
+
+bool predatUctu(const QString &cesta)
+{
+    return QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), Ucet, cesta}) == 0;
+}
 
 } // namespace
 
@@ -127,6 +191,13 @@ private slots:
     void dveKopieNaPrazdneSlozce();
     void dvaProcesyCisluji();
     void zabitiBehemZapisuAPreciselovani();
+    void slozkaJenProCteni_data();
+    void slozkaJenProCteni();
+    void jinyNazevTeZeKnihy_data();
+    void jinyNazevTeZeKnihy();
+    void opustenyZamek_data();
+    void opustenyZamek();
+    void necitelnyZamekBeziciKopie();
 };
 
 void TestSoubeh::dvaProcesyCisluji()
@@ -265,6 +336,203 @@ void TestSoubeh::zabitiBehemZapisuAPreciselovani()
             pocet = ted;
         }
     }
+}
+
+void TestSoubeh::slozkaJenProCteni_data()
+{
+    QTest::addColumn<bool>("kniha");
+    QTest::addColumn<bool>("nastaveni");
+    QTest::newRow("book") << true << false;
+    QTest::newRow("book and settings") << true << true;
+    QTest::newRow("settings only") << false << true;
+    QTest::newRow("neither: installed") << false << false;
+}
+
+// A program folder the account may not write, run by that account for real (root would write
+// anywhere).
+void TestSoubeh::slozkaJenProCteni()
+{
+    QFETCH(bool, kniha);
+    QFETCH(bool, nastaveni);
+    QTemporaryDir zaklad;
+    QVERIFY(QFile::setPermissions(zaklad.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+    const QString program = zaklad.filePath(QStringLiteral("Pokladna na CD"));
+    const QString domov = zaklad.filePath(QStringLiteral("domov"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(domov));
+    QVERIFY(predatUctu(domov));
+    if (kniha)
+        zalozKnihu(program + QStringLiteral("/Kasibo.mdb"));
+    if (nastaveni) {
+        QFile ini(program + QStringLiteral("/Kasibo.ini"));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[Nastaveni]\r\nNazevSubjektu=Kiosek\r\n");
+    }
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                               QFile::ExeOther));
+    const QStringList predtim = obsahSlozky(program);
+
+    Kopie k({QStringLiteral("cti"), program}, Ucet, prostrediUctu(domov));
+    const int konec = k.konec();
+    const QString text = k.vystup();
+    QCOMPARE(obsahSlozky(program), predtim);   // not a byte written, not a file added
+
+    const QString slozka = QStringLiteral("„") + program + QStringLiteral("“");
+    const QString dataUctu = domov + QStringLiteral("/data/kasibo_kopie/Kasibo.mdb");
+    if (kniha) {
+        QCOMPARE(konec, 0);
+        QVERIFY2(text.contains(QStringLiteral("ZPRAVA Do složky programu ") + slozka +
+                               QStringLiteral(" nelze zapisovat. Pokladní kniha se proto otevře jen pro čtení")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("zkopírujte celou složku programu")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nPOCITADLO 1 z 3\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nREZIM [Jen pro čtení]\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nJENCTENI 1\n")), qPrintable(text));
+        const QString povoleno = text.section(QStringLiteral("POVOLENO "), 1).section(u'\n', 0, 0);
+        const QStringList akce = povoleno.split(u' ');
+        for (const char *cteni : {"Akce_Tisk_PokladniKniha", "Akce_Tisk_Doklad", "Akce_Export", "Akce_Export2",
+                                  "Akce_Hledat", "Akce_Zalohovat", "Akce_NaKonec"})
+            QVERIFY2(akce.contains(QString::fromLatin1(cteni)), qPrintable(povoleno));
+        for (const char *zapis : {"Akce_Novy", "Akce_Edit", "Akce_Smazat", "Akce_NovaRadaDokladu",
+                                  "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_NacistExport"})
+            QVERIFY2(!akce.contains(QString::fromLatin1(zapis)), qPrintable(povoleno));
+        QVERIFY2(text.contains(QStringLiteral("ZPRAVA Nastavení nelze uložit: do složky programu ") + slozka),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAZNAMU 3\n")), qPrintable(text));
+        QVERIFY(!QFile::exists(dataUctu));
+    } else if (nastaveni) {
+        QCOMPARE(konec, 2);
+        QVERIFY2(text.contains(QStringLiteral("ZPRAVA Do složky programu ") + slozka +
+                               QStringLiteral(" nelze zapisovat a pokladní kniha „Kasibo.mdb“ v ní není")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Aplikace bude ukončena.")), qPrintable(text));
+        QVERIFY(!QFile::exists(dataUctu));
+    } else {
+        // An installed program: the ledger is the account's own, made in its data folder.
+        QCOMPARE(konec, 0);
+        QVERIFY2(!text.contains(QStringLiteral("ZPRAVA")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nJENCTENI 0\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral(" Akce_Novy ")), qPrintable(text));
+        QVERIFY(QFile::exists(dataUctu));
+    }
+}
+
+void TestSoubeh::jinyNazevTeZeKnihy_data()
+{
+    QTest::addColumn<bool>("tvrdy");
+    QTest::newRow("hard link") << true;
+    QTest::newRow("symbolic link") << false;
+}
+
+// The same ledger reached through another name in another folder is still the ledger that the
+// first copy holds.
+void TestSoubeh::jinyNazevTeZeKnihy()
+{
+    QFETCH(bool, tvrdy);
+    QTemporaryDir slozka;
+    QTemporaryDir jina;
+    const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+    zalozKnihu(kniha);
+    const QString odkaz = jina.filePath(QStringLiteral("Kasibo.mdb"));
+    if (tvrdy)
+        QCOMPARE(::link(QFile::encodeName(kniha).constData(), QFile::encodeName(odkaz).constData()), 0);
+    else
+        QVERIFY(QFile::link(kniha, odkaz));
+
+    Kopie prvni({QStringLiteral("okno"), slozka.path(), QStringLiteral("drz")});
+    QVERIFY2(prvni.cekejNa(QStringLiteral("DRZIM")), qPrintable(prvni.vystup()));
+    const QByteArray predtim = otisk(kniha);
+
+    // Refused with who holds it; asked to, the holder shows its window.
+    Kopie druha({QStringLiteral("okno"), jina.path(), QStringLiteral("ano")});
+    QCOMPARE(druha.konec(), 2);
+    const QString text = druha.vystup();
+    QVERIFY2(text.contains(Obsazena), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("neznámý")), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("nepodařilo zobrazit")), qPrintable(text));
+    QVERIFY(!text.contains(QStringLiteral("ZAPSANO")));
+    QCOMPARE(otisk(kniha), predtim);
+
+    // Either name started first: the copy on the other name is refused the same way.
+    prvni.zabij();
+    Kopie treti({QStringLiteral("okno"), jina.path(), QStringLiteral("drz")});
+    QVERIFY2(treti.cekejNa(QStringLiteral("DRZIM")), qPrintable(treti.vystup()));
+    Kopie ctvrta({QStringLiteral("okno"), slozka.path()});
+    QCOMPARE(ctvrta.konec(), 2);
+    QVERIFY2(ctvrta.vystup().contains(Obsazena), qPrintable(ctvrta.vystup()));
+}
+
+void TestSoubeh::opustenyZamek_data()
+{
+    QTest::addColumn<QByteArray>("obsah");
+    QTest::addColumn<bool>("necitelny");
+    QTest::addColumn<bool>("otazka");
+    QTest::newRow("empty") << QByteArray() << false << false;
+    QTest::newRow("garbage") << QByteArray("\x01\xff nesmysl bez konce") << false << false;
+    // The account may remove it from its folder but not read it.
+    QTest::newRow("unreadable") << QByteArray("12\nkasibo_kopie\n") << true << false;
+    // Names this computer and a process that runs under the program's name, but nobody holds
+    // the lock: the user is asked.
+    QTest::newRow("holder gone, its number taken") << QByteArray("%PID%\ntest_soubeh\n%HOST%\n") << false << true;
+}
+
+// A lock that no running copy holds never keeps the user out.
+void TestSoubeh::opustenyZamek()
+{
+    QFETCH(QByteArray, obsah);
+    QFETCH(bool, necitelny);
+    QFETCH(bool, otazka);
+    QTemporaryDir slozka;
+    const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+    zalozKnihu(kniha);
+    obsah.replace("%PID%", QByteArray::number(QCoreApplication::applicationPid()));
+    obsah.replace("%HOST%", QSysInfo::machineHostName().toUtf8());
+    {
+        QFile zamek(kniha + QStringLiteral(".lock"));
+        QVERIFY(zamek.open(QIODevice::WriteOnly));
+        zamek.write(obsah);
+    }
+    QString ucet;
+    QProcessEnvironment env;
+    if (necitelny) {
+        QVERIFY(QFile::setPermissions(slozka.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                         QFile::ReadOther | QFile::ExeOther));
+        QVERIFY(predatUctu(slozka.path()));
+        QCOMPARE(QProcess::execute(QStringLiteral("chown"), {QStringLiteral("root"), kniha + QStringLiteral(".lock")}),
+                 0);
+        QVERIFY(QFile::setPermissions(kniha + QStringLiteral(".lock"), QFile::Permissions()));
+        ucet = Ucet;
+        env = prostrediUctu(slozka.path());
+    }
+
+    Kopie k({QStringLiteral("okno"), slozka.path(), QStringLiteral("ano")}, ucet, env);
+    QCOMPARE(k.konec(), 0);
+    const QString text = k.vystup();
+    QVERIFY2(text.contains(QStringLiteral("ZAPSANO PPD0004")), qPrintable(text));
+    QVERIFY2(!text.contains(Obsazena), qPrintable(text));
+    QCOMPARE(text.contains(QStringLiteral("už neběží")), otazka);
+    QVERIFY(!QFile::exists(kniha + QStringLiteral(".lock")));   // given back at the end
+}
+
+// A lock file that the account may not read, held by a copy that runs: still refused.
+void TestSoubeh::necitelnyZamekBeziciKopie()
+{
+    QTemporaryDir slozka;
+    QVERIFY(QFile::setPermissions(slozka.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+    QVERIFY(predatUctu(slozka.path()));
+    const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+    const mode_t maska = ::umask(077);   // the holder's files: its own only
+    Kopie drzitel({QStringLiteral("okno"), slozka.path(), QStringLiteral("drz")});
+    ::umask(maska);
+    QVERIFY2(drzitel.cekejNa(QStringLiteral("DRZIM")), qPrintable(drzitel.vystup()));
+    QVERIFY(!(QFileInfo(kniha + QStringLiteral(".lock")).permissions() & QFile::ReadOther));
+
+    Kopie druha({QStringLiteral("okno"), slozka.path()}, Ucet, prostrediUctu(slozka.path()));
+    QCOMPARE(druha.konec(), 2);
+    QVERIFY2(druha.vystup().contains(Obsazena), qPrintable(druha.vystup()));
+    QVERIFY(QFile::exists(kniha + QStringLiteral(".lock")));
 }
 
 QTEST_GUILESS_MAIN(TestSoubeh)
