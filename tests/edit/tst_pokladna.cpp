@@ -549,13 +549,22 @@ void TestPokladna::otazkaNechavaZaznam()
                           straz == Straz::Limit ? "příjem" : "výdaj", straz == Straz::Limit ? "300000" : "400"}));
 
     const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+    QTranslator preklad;   // the buttons as the program captions them
+    if (!kam.isEmpty() && zpusob == Zpusob::Esc &&
+        preklad.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&preklad);
     if (!kam.isEmpty() && zpusob == Zpusob::Esc)
         odpoved.poPokusu = [&](QMessageBox *box) {
-            // The dialog with the question over it, as the user sees it after Esc.
-            QImage obraz = d->grab().toImage();
-            QPainter p(&obraz);
+            // The dialog with the question under it: all that was typed stays in view.
+            const QPixmap dialog = d->grab();
             const QPixmap otazka = box->grab();
-            p.drawPixmap((obraz.width() - otazka.width()) / 2, (obraz.height() - otazka.height()) / 2, otazka);
+            QImage obraz(std::max(dialog.width(), otazka.width()), dialog.height() + otazka.height(),
+                         QImage::Format_RGB32);
+            obraz.fill(Qt::darkGray);
+            QPainter p(&obraz);
+            p.drawPixmap(0, 0, dialog);
+            p.drawPixmap((obraz.width() - otazka.width()) / 2, dialog.height(), otazka);
             p.end();
             obraz.save(kam + (straz == Straz::Limit ? "/otazka-limit-po-esc.png" : "/otazka-zustatek-po-esc.png"));
         };
