@@ -4,6 +4,7 @@
 #include "ledger/Aplikace.h"
 #include "ledger/Pomocne.h"
 #include "dialogy/Nastaveni_f.h"
+#include "ledger/VstupCastky.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
@@ -364,6 +365,8 @@ private slots:
                                          << "";
         QTest::newRow("1,5") << "1,5" << -1 << ""
                              << "Částka se zadává v celých korunách.";
+        // Not cut to fit the field: the edit dialog's message for an amount out of range.
+        QTest::newRow("beyond the range") << "12 345 678 901" << -1 << "" << TextChybyCastky("12345678901");
     }
     void limitZPole()
     {
