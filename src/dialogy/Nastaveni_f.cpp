@@ -5,6 +5,8 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/StrankaDatabaze.h"
+#include "dialogy/ValidatorCastky.h"
+#include "ledger/VstupCastky.h"
 #include "ledger/Pomocne.h"
 
 #include "ui_Nastaveni_f.h"
@@ -78,7 +80,8 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_0, 0);
     m_vychoziDatum->addButton(ui->RG_VychoziDatum_1, 1);
 
-    ui->Ed_LimitHotovosti->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->Ed_LimitHotovosti));
+    // The limit is typed like an amount in the edit dialog ("50 000" is fifty thousand).
+    ui->Ed_LimitHotovosti->setValidator(new ValidatorCastky(ui->Ed_LimitHotovosti));
     for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
         connect(ed, &QLineEdit::textChanged, this, &TNastaveni::Ed_NazevSubjektuChange);
     connect(m_vychoziDatum, &QButtonGroup::idClicked, this, &TNastaveni::Ed_NazevSubjektuChange);
@@ -157,7 +160,8 @@ void TNastaveni::FormCreate()
     ui->Ed_Tel->setText(m_ini.Tel);
     ui->Ed_Email->setText(m_ini.Email);
     ui->Ed_SlozkaZaloh->setText(m_ini.SlozkaZaloh);
-    ui->Ed_LimitHotovosti->setText(QString::number(std::max(m_ini.LimitHotovosti, 0)));
+    // No limit shows as an empty field, as the file holds it.
+    ui->Ed_LimitHotovosti->setText(m_ini.LimitHotovosti > 0 ? QString::number(m_ini.LimitHotovosti) : QString());
 
     ui->PageControl1->setCurrentWidget(ui->TabSheet1);
     // Last: the filling above has enabled it through the change notifications.
@@ -174,11 +178,40 @@ void TNastaveni::CBox_FormatDatumuSelect()
     ui->Tl_Ok->setEnabled(true);
 }
 
+// The cash limit as typed: whole crowns, spaces between thousands allowed, an empty field no
+// limit (0). Anything else is told with the edit dialog's words for an amount, the field gets
+// the focus back, and nothing is to be saved (nullopt).
+std::optional<int> TNastaveni::limitHotovosti()
+{
+    QLineEdit *pole = ui->Ed_LimitHotovosti;
+    int limit = 0;
+    switch (rozebratZapsanouCastku(pole->text(), &limit)) {
+    case StavCastky::Prazdna:
+        return 0;
+    case StavCastky::Platna:
+        if (limit >= 0)
+            return limit;
+        Zprava(QStringLiteral("Limit platby v hotovosti nemůže být záporný. Zadejte celé číslo v korunách, "
+                              "nebo pole nechte prázdné (bez kontroly)."));
+        break;
+    default:
+        Zprava(TextChybyCastky(pole->text()));
+        break;
+    }
+    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+    pole->setFocus();
+    pole->selectAll();
+    return std::nullopt;
+}
+
 void TNastaveni::Tl_OkClick()
 {
+    const std::optional<int> limit = limitHotovosti();
+    if (!limit)
+        return;
     // A file that cannot be written leaves memory and the caption as they were, and the
     // dialog open.
-    spustPrikaz([this] {
+    spustPrikaz([this, limit] {
         const int vybrana = ui->CBox_FormatDatumu->currentIndex();
         const QString format = vybrana <= 0 ? QString() : ui->CBox_FormatDatumu->itemText(vybrana);
 
@@ -195,7 +228,7 @@ void TNastaveni::Tl_OkClick()
         nove.Tel = ui->Ed_Tel->text();
         nove.Email = ui->Ed_Email->text();
         nove.SlozkaZaloh = ui->Ed_SlozkaZaloh->text().trimmed();
-        nove.LimitHotovosti = ui->Ed_LimitHotovosti->text().toInt();   // empty: no limit
+        nove.LimitHotovosti = *limit;
         // A line break pasted into a field would start a new line of the file.
         nove = bezZalomeni(nove);
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 
@@ -53,6 +54,7 @@ private slots:
 private:
     void FormCreate();
     void prizpusobVolby();
+    std::optional<int> limitHotovosti();
 
     std::unique_ptr<Ui::TNastaveni> ui;
     QButtonGroup *m_vychoziDatum = nullptr;

@@ -24,6 +24,8 @@ public:
         setTextFormat(Qt::PlainText);
         if (p.vychozi != QMessageBox::NoButton)
             setDefaultButton(p.vychozi);
+        // Before the window flags: setting the modality gives the box its close button back.
+        setWindowModality(Qt::ApplicationModal);
         if (!m_zavritelna) {
             setWindowFlag(Qt::CustomizeWindowHint, true);
             setWindowFlag(Qt::WindowCloseButtonHint, false);
@@ -71,7 +73,6 @@ QMessageBox::StandardButton SkutecnyPresenter::zprava(const PozadavekZpravy &poz
 {
     // On the heap: the active window owns the box and could, in theory, go first.
     QPointer<ZpravaBox> box = new ZpravaBox(pozadavek, QApplication::activeWindow());
-    box->setWindowModality(Qt::ApplicationModal);
     box->exec();
     if (!box)
         return QMessageBox::Cancel;

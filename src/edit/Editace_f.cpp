@@ -7,6 +7,7 @@
 #include "dialogy/OknoNapovedy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
+#include "dialogy/ValidatorCastky.h"
 #include "edit/SkupinaVoleb.h"
 #include "ledger/TextNaCislo.h"
 #include "edit/VazbaDat.h"
@@ -45,24 +46,6 @@ QVariant castkaZTextu(const QString &text)
     int castka = 0;
     return rozebratCastku(text, &castka) == StavCastky::Platna ? QVariant(castka) : QVariant();
 }
-
-// The amount field keeps digits, a sign and the decimal separators; thousands separators
-// (spaces) are dropped silently, anything else with a beep. Typed keys, pasted text and text
-// set through the accessibility interface all pass here.
-class ValidatorCastky : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &vstup, int &kurzor) const override
-    {
-        const UpravenyVstup v = upravitVstupCastky(vstup, kurzor);
-        if (v.odmitnuto)
-            presenter().pipnout();
-        vstup = v.text;
-        kurzor = v.kurzor;
-        return Acceptable;
-    }
-};
 
 // The description keeps only what code page 1250 can hold, which is what the print module and
 // the exports write: any other character (an emoji, Chinese) becomes "?" as it is typed or
@@ -279,28 +262,9 @@ bool TEditace::zkontrolovatCastku()
 {
     if (!upravuje())
         return true;
-    const QString text = ui->DB_Castka->text().trimmed();
-    QString chyba;
-    switch (rozebratCastku(text)) {
-    case StavCastky::Prazdna:
-    case StavCastky::Platna:
+    const QString chyba = TextChybyCastky(ui->DB_Castka->text());
+    if (chyba.isEmpty())
         return true;
-    case StavCastky::Desetinna:
-        chyba = QString::fromUtf8(TextCelychKorun);
-        break;
-    case StavCastky::MimoRozsah: {
-        const QLocale loc;
-        chyba = QStringLiteral("Částka %1 je mimo povolený rozsah. Zadejte celé číslo od %2 do %3.")
-                    .arg(text, loc.toString(std::numeric_limits<int>::min()),
-                         loc.toString(std::numeric_limits<int>::max()));
-        break;
-    }
-    case StavCastky::Neplatna:
-        chyba = QStringLiteral("Částka „%1“ není celé číslo. Zadejte částku v celých korunách, "
-                               "jen číslicemi, případně se znaménkem.")
-                    .arg(text);
-        break;
-    }
     Zprava(chyba);
     ui->DB_Castka->setFocus();
     ui->DB_Castka->selectAll();
@@ -315,17 +279,7 @@ bool TEditace::ulozit()
         return false;
     bool ulozeno = false;
     spustPrikaz([this, &ulozeno] { ulozeno = m_ds.post(); });
-    if (!ulozeno)
-        zahoditOdmitnute();
     return ulozeno;
-}
-
-// A question of the cash box's guards answered Cancel: the refused change is dropped, as Reset
-// drops it, and the dialog stays open on what the ledger then shows.
-void TEditace::zahoditOdmitnute()
-{
-    if (m_ledger.zahoditZmenu())
-        spustPrikaz([this] { m_ds.cancel(); });
 }
 
 void TEditace::posunDatum(int dny)
@@ -345,10 +299,8 @@ void TEditace::Tl_NovyClick()
         return;
     // Appending saves a changed record first (or drops an unchanged edit); a refused save
     // ends here on the old record.
-    if (!spustPrikaz([this] { m_ds.append(); })) {
-        zahoditOdmitnute();
+    if (!spustPrikaz([this] { m_ds.append(); }))
         return;
-    }
     setWindowTitle(titulekNovy);
     VyberPohybNovehoZaznamu();
     // The next record is typed from its description on.
@@ -364,10 +316,8 @@ void TEditace::spustitAkci(QAction *akce)
     const bool novy = m_ds.state() == DatasetState::Insert;
     const int predtim = m_ds.currentRow();
     spustPrikaz([akce] { akce->trigger(); });
-    if (upravuje()) {
-        zahoditOdmitnute();
-        return;       // the record could not be saved: no move, the dialog stays as it was
-    }
+    if (upravuje())
+        return;   // the record could not be saved: no move, the dialog stays as it was
     // Another record, or the new one now stored: the dialog corrects a stored record.
     if (novy || m_ds.currentRow() != predtim)
         setWindowTitle(titulekOprava);

@@ -91,7 +91,6 @@ private:
     QString prefix(const QString &cislo);
     bool zkontrolovatCastku();
     bool ulozit();
-    void zahoditOdmitnute();
     void posunDatum(int dny);
     bool klavesyZadavani(QKeyEvent *event);
     void spustitAkci(QAction *akce);

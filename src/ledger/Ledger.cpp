@@ -514,7 +514,6 @@ void Ledger::zkratPopis(Dataset &ds)
 
 void Ledger::ADODataSet1BeforePost(Dataset &ds)
 {
-    m_zahodit = false;
     obnovSpojeni();
     if (ds.isNull(Pole::Datum)) {
         oznam(QStringLiteral("Kolonka Datum musí být vyplněná!"));
@@ -653,15 +652,8 @@ bool Ledger::souhrnyZustatku()
 
 void Ledger::zeptatSe(const QString &text)
 {
-    switch (dotaz(QString::fromLatin1(NadpisStraze), text, 3)) {
-    case 6:
-        return;
-    case 2:
-        m_zahodit = true;
+    if (dotaz(QString::fromLatin1(NadpisStraze), text, DruhOtazkyStraze) != 6)
         throw Abort();
-    default:
-        throw Abort();
-    }
 }
 
 void Ledger::zkontrolujPokladnu(Dataset &ds)
@@ -710,7 +702,7 @@ bool Ledger::OveritOdstraneni()
     const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku());
     if (!zaporny)
         return true;
-    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), 3) == 6;
+    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), DruhOtazkyStraze) == 6;
 }
 
 } // namespace kasibo

@@ -110,10 +110,6 @@ public:
         Ledger &m_l;
     };
 
-    // True (once) after the user answered Cancel to a guard's question: the save was refused and
-    // the record is to be dropped as well.
-    bool zahoditZmenu() { return std::exchange(m_zahodit, false); }
-
     // Before the current record is deleted: whether taking it out would push the balance below
     // zero, and if so, whether the user still wants it gone. True: delete.
     bool OveritOdstraneni();
@@ -158,8 +154,8 @@ private:
     void oznam(const QString &text);
     void nastavSpojeni(QSqlDatabase db);
     bool ptatSe() const { return dotaz && m_bezDotazu == 0; }
-    // The answer to a guard's question: Yes goes on, No refuses the save, Cancel refuses it and
-    // marks the record to be dropped.
+    // A guard's question, Yes or No: Yes goes on, No refuses the save and leaves the record as
+    // typed. The box has no answer that drops the record, so no key can lose what was typed.
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
@@ -179,7 +175,6 @@ private:
     bool m_cekaObnova = false;
     int m_bezDotazu = 0;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
-    bool m_zahodit = false;
     bool m_pouzeCteni = false;
 };
 

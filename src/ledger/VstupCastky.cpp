@@ -1,5 +1,9 @@
 #include "ledger/VstupCastky.h"
 
+#include <QLocale>
+
+#include <limits>
+
 namespace kasibo {
 
 namespace {
@@ -75,6 +79,34 @@ StavCastky rozebratCastku(const QString &vstup, int *castka)
     if (castka)
         *castka = hodnota;
     return StavCastky::Platna;
+}
+
+StavCastky rozebratZapsanouCastku(const QString &text, int *castka)
+{
+    const UpravenyVstup v = upravitVstupCastky(text, 0);
+    return v.odmitnuto ? StavCastky::Neplatna : rozebratCastku(v.text, castka);
+}
+
+QString TextChybyCastky(const QString &vstup)
+{
+    const QString text = vstup.trimmed();
+    switch (rozebratZapsanouCastku(text)) {
+    case StavCastky::Prazdna:
+    case StavCastky::Platna:
+        break;
+    case StavCastky::Desetinna:
+        return QString::fromUtf8(TextCelychKorun);
+    case StavCastky::MimoRozsah: {
+        const QLocale loc;
+        return QStringLiteral("Částka %1 je mimo povolený rozsah. Zadejte celé číslo od %2 do %3.")
+            .arg(text, loc.toString(std::numeric_limits<int>::min()), loc.toString(std::numeric_limits<int>::max()));
+    }
+    case StavCastky::Neplatna:
+        return QStringLiteral("Částka „%1“ není celé číslo. Zadejte částku v celých korunách, "
+                              "jen číslicemi, případně se znaménkem.")
+            .arg(text);
+    }
+    return QString();
 }
 
 } // namespace kasibo

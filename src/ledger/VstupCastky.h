@@ -32,6 +32,14 @@ enum class StavCastky {
 // point without digits ("500,") reads as the whole number before it.
 StavCastky rozebratCastku(const QString &text, int *castka = nullptr);
 
+// The same for a text as it was typed or stored, before the field's filter: the thousands
+// separators (spaces) are dropped first; any other character the field refuses makes it Neplatna.
+StavCastky rozebratZapsanouCastku(const QString &text, int *castka = nullptr);
+
 inline const char *const TextCelychKorun = "Částka se zadává v celých korunách.";
+
+// What the user is told about an amount that is not a whole number the field can hold; empty
+// when it is one or nothing was typed.
+QString TextChybyCastky(const QString &text);
 
 } // namespace kasibo

@@ -14,6 +14,9 @@ namespace kasibo {
 
 // The caption of both questions.
 inline constexpr const char *NadpisStraze = "Pozor!";
+// Their kind: Yes and No with a warning icon, No the default. Only Yes or No closes such a box,
+// so neither Esc nor the window's close button can stand for an answer the user did not give.
+inline constexpr int DruhOtazkyStraze = 2;
 
 // A record's effect on the cash: income adds, expense takes away, anything else leaves it.
 qint64 PohybPokladny(const QVariant &pohyb, const QVariant &castka);

@@ -43,6 +43,17 @@ QString bezUvozovek(const QString &h)
 
 } // namespace
 
+// A line break inside a value would end the line early and let the rest of the text pose as
+// another key.
+void IniSoubor::zkontrolujRadek(const QString &sekce, const QString &klic, const QString &hodnota)
+{
+    for (const QString &t : {sekce, klic, hodnota})
+        if (maZalomeni(t))
+            throw FileError(QStringLiteral("Hodnotu klíče \"%1\" nelze zapsat do souboru nastavení: obsahuje "
+                                           "zalomení řádku.")
+                                .arg(bezZalomeni(klic)));
+}
+
 bool maZalomeni(const QString &text)
 {
     for (const QChar c : text)
@@ -137,13 +148,7 @@ int IniSoubor::ctiCislo(const QString &sekce, const QString &klic, int vychozi) 
 
 void IniSoubor::zapis(const QString &sekce, const QString &klic, const QString &hodnota)
 {
-    // A line break inside a value would end the line early and let the rest of the text pose
-    // as another key.
-    for (const QString &t : {sekce, klic, hodnota})
-        if (maZalomeni(t))
-            throw FileError(QStringLiteral("Hodnotu klíče \"%1\" nelze zapsat do souboru nastavení: obsahuje "
-                                           "zalomení řádku.")
-                                .arg(bezZalomeni(klic)));
+    zkontrolujRadek(sekce, klic, hodnota);
     const QString radek = klic + u'=' + hodnota;
     const int h = najdiSekci(sekce);
     if (h < 0) {
@@ -162,6 +167,45 @@ void IniSoubor::zapis(const QString &sekce, const QString &klic, const QString &
     while (kam - 1 > h && m_radky[kam - 1].trimmed().isEmpty())
         --kam;
     m_radky.insert(kam, radek);
+}
+
+void IniSoubor::zapisBlok(const QString &sekce, const QList<std::pair<QString, QString>> &klice)
+{
+    QStringList blok;
+    for (const auto &[klic, hodnota] : klice) {
+        zkontrolujRadek(sekce, klic, hodnota);
+        blok << klic + u'=' + hodnota;
+    }
+    const int h = najdiSekci(sekce);
+    if (h < 0) {
+        if (!m_radky.isEmpty() && !m_radky.back().trimmed().isEmpty())
+            m_radky << QString();
+        m_radky << u'[' + sekce + u']' << blok;
+        return;
+    }
+    auto jeZBloku = [&klice](const QString &radek) {
+        QString k;
+        if (!klicRadku(radek, &k, nullptr))
+            return false;
+        for (const auto &[klic, hodnota] : klice)
+            if (k.compare(klic, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    int kam = -1;
+    for (int i = konecSekce(h) - 1; i > h; --i) {
+        if (jeZBloku(m_radky[i])) {
+            m_radky.removeAt(i);
+            kam = i;
+        }
+    }
+    if (kam < 0) {
+        kam = konecSekce(h);
+        while (kam - 1 > h && m_radky[kam - 1].trimmed().isEmpty())
+            --kam;
+    }
+    for (const QString &radek : std::as_const(blok))
+        m_radky.insert(kam++, radek);
 }
 
 QByteArray IniSoubor::obsah() const

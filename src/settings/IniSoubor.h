@@ -4,7 +4,10 @@
 // taken out of quotes, every line that is not touched kept as it was.
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+
+#include <utility>
 
 namespace kasibo {
 
@@ -26,6 +29,11 @@ public:
     // Updates the key in place, appends a missing key to its section, a missing section to the file.
     // Throws FileError for a section, key or value holding a line break: nothing changes then.
     void zapis(const QString &sekce, const QString &klic, const QString &hodnota);
+    // Writes the keys as one block in the given order: it stands where the first of them stood
+    // (a section without any of them gets it after its last line that is not blank), their
+    // other lines are taken out, every other line stays. Throws FileError as zapis does, before
+    // anything changes.
+    void zapisBlok(const QString &sekce, const QList<std::pair<QString, QString>> &klice);
 
     QByteArray obsah() const;
     // Writes the whole file at once (QSaveFile); throws FileError naming the file.
@@ -34,6 +42,7 @@ public:
     const QStringList &radky() const { return m_radky; }
 
 private:
+    static void zkontrolujRadek(const QString &sekce, const QString &klic, const QString &hodnota);
     int najdiSekci(const QString &sekce) const;          // line of the header, -1
     int konecSekce(int hlavicka) const;                  // first line after the section
     int najdiKlic(int hlavicka, const QString &klic) const;

@@ -1,5 +1,6 @@
 #include "settings/Tini.h"
 
+#include "ledger/VstupCastky.h"
 #include "settings/IniSoubor.h"
 
 namespace kasibo {
@@ -22,7 +23,24 @@ TINI nactiNastaveni(const QString &cesta)
     ini.Tel = f.cti(s, QStringLiteral("Tel"));
     ini.Email = f.cti(s, QStringLiteral("Email"));
     ini.SlozkaZaloh = f.cti(s, QStringLiteral("SlozkaZaloh"));
-    ini.LimitHotovosti = f.ctiCislo(s, QStringLiteral("LimitHotovosti"), ini.LimitHotovosti);
+    // The limit reads as the settings field reads it; an empty value is no limit, and only a
+    // missing key or a value that is no whole number of crowns falls back to the legal one.
+    const QString chybi(QChar(1));
+    const QString limit = f.cti(s, QStringLiteral("LimitHotovosti"), chybi);
+    if (limit != chybi) {
+        int n = 0;
+        switch (rozebratZapsanouCastku(limit, &n)) {
+        case StavCastky::Prazdna:
+            ini.LimitHotovosti = 0;
+            break;
+        case StavCastky::Platna:
+            if (n >= 0)
+                ini.LimitHotovosti = n;
+            break;
+        default:
+            break;
+        }
+    }
     return ini;
 }
 
@@ -40,23 +58,29 @@ void ulozNastaveni(const QString &cesta, const TINI &ini)
     IniSoubor f;
     f.nacti(cesta);
     const QString s = QString::fromLatin1(SekceNastaveni);
-    f.zapis(s, QStringLiteral("NazevSubjektu"), ini.NazevSubjektu);
-    f.zapis(s, QStringLiteral("JmenoPokladnika"), ini.JmenoPokladnika);
-    f.zapis(s, QStringLiteral("VychoziDatum"), QString::number(ini.VychoziDatum));
-    f.zapis(s, QStringLiteral("FormatDatumu"), ini.FormatDatumu);
-    f.zapis(s, QStringLiteral("Ulice"), ini.Ulice);
-    f.zapis(s, QStringLiteral("PSC"), ini.PSC);
-    f.zapis(s, QStringLiteral("Mesto"), ini.Mesto);
-    f.zapis(s, QStringLiteral("IC"), ini.IC);
-    f.zapis(s, QStringLiteral("DIC"), ini.DIC);
-    f.zapis(s, QStringLiteral("Tel"), ini.Tel);
-    f.zapis(s, QStringLiteral("Email"), ini.Email);
+    QList<std::pair<QString, QString>> klice = {
+        {QStringLiteral("NazevSubjektu"), ini.NazevSubjektu},
+        {QStringLiteral("JmenoPokladnika"), ini.JmenoPokladnika},
+        {QStringLiteral("VychoziDatum"), QString::number(ini.VychoziDatum)},
+        {QStringLiteral("FormatDatumu"), ini.FormatDatumu},
+        {QStringLiteral("Ulice"), ini.Ulice},
+        {QStringLiteral("PSC"), ini.PSC},
+        {QStringLiteral("Mesto"), ini.Mesto},
+        {QStringLiteral("IC"), ini.IC},
+        {QStringLiteral("DIC"), ini.DIC},
+        {QStringLiteral("Tel"), ini.Tel},
+        {QStringLiteral("Email"), ini.Email},
+    };
     // The backup folder is a later key: a file that never had it keeps its eleven lines
     // until a folder is set.
     const QString chybi(QChar(1));
     if (!ini.SlozkaZaloh.isEmpty() || f.cti(s, QStringLiteral("SlozkaZaloh"), chybi) != chybi)
-        f.zapis(s, QStringLiteral("SlozkaZaloh"), ini.SlozkaZaloh);
-    f.zapis(s, QStringLiteral("LimitHotovosti"), QString::number(ini.LimitHotovosti));
+        klice.append({QStringLiteral("SlozkaZaloh"), ini.SlozkaZaloh});
+    klice.append(
+        {QStringLiteral("LimitHotovosti"), ini.LimitHotovosti > 0 ? QString::number(ini.LimitHotovosti) : QString()});
+    // One block in the record's order, wherever the keys stood before and in whatever order
+    // they were added to the file.
+    f.zapisBlok(s, klice);
     f.uloz(cesta);
 }
 

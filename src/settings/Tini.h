@@ -19,7 +19,8 @@ struct TINI
     QString Tel;
     QString Email;
     QString SlozkaZaloh;       // folder of automatic backups; empty: "Zalohy" beside the ledger
-    int LimitHotovosti = 270000;   // a single record above it asks whether it was paid in cash; 0 off
+    // A single record above it asks whether it was paid in cash; 0: no limit (empty in the file).
+    int LimitHotovosti = 270000;
 
     bool operator==(const TINI &) const = default;
 };
@@ -28,11 +29,13 @@ inline constexpr const char *SekceNastaveni = "Nastaveni";
 inline constexpr const char *SouborNastaveni = "Kasibo.ini";
 
 // A missing file or key gives the default; a VychoziDatum that is not a whole number gives 0.
+// LimitHotovosti: an empty value is no limit (0), spaces between thousands are allowed, a value
+// that is not a whole number of crowns (0 or more) gives the default.
 TINI nactiNastaveni(const QString &cesta);
 // The record with every line break in its texts turned into a space (what a settings field holds).
 TINI bezZalomeni(const TINI &ini);
-// Writes the eleven keys in their order (and SlozkaZaloh when set or already in the file),
-// keeping every other line of the file.
+// Writes the eleven keys, SlozkaZaloh (when set or already in the file) and LimitHotovosti (empty
+// for no limit) as one block in this order, keeping every other line of the file.
 // Throws FileError naming the file; the old file then stays as it was. A text holding a line
 // break is refused the same way (pass the record through bezZalomeni first).
 void ulozNastaveni(const QString &cesta, const TINI &ini);

@@ -236,10 +236,12 @@ void TestZpravy::skutecnaSchranka()
     QFETCH(QStringList, kroky);
 
     bool byloVidet = false;
+    bool tlacitkoZavrit = false;
     QTimer::singleShot(0, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box);
         byloVidet = true;
+        tlacitkoZavrit = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
         QVERIFY(QTest::qWaitForWindowExposed(box));
         for (const QString &krok : kroky) {
             QWidget *cil = box->focusWidget() ? box->focusWidget() : box;
@@ -266,6 +268,8 @@ void TestZpravy::skutecnaSchranka()
     const int odpoved = ZpravaDotaz(QStringLiteral("Pozor!"), QStringLiteral("Opravdu?"), quint8(druh));
     QVERIFY(byloVidet);
     QTEST(odpoved, "odpoved");
+    // Only a box with Cancel offers the window's close button.
+    QCOMPARE(tlacitkoZavrit, druh >= 3);
 }
 
 void TestZpravy::otevritDokument_data()

@@ -17,11 +17,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTranslator>
+#include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace kasibo;
@@ -126,10 +130,84 @@ struct Krok
     QString cislo;
 };
 
+// The three questions of the cash box's guards, and how the user tries to leave one.
+enum class Straz { Zustatek, Limit, Smazani };
+enum class Zpusob { Ne, Esc, Zavrit };
+
+// Answers the next message box on the screen (the program's own box, not the test presenter):
+// Esc or the window's close button first, which must leave it open, then the button `odpoved`.
+// What the box showed is kept in `videno`.
+class OdpovedNaObrazovce : public QObject
+{
+public:
+    struct Videno
+    {
+        bool ukazana = false;
+        QString nadpis;
+        QString text;
+        QMessageBox::StandardButtons tlacitka;
+        QMessageBox::StandardButton vychozi = QMessageBox::NoButton;
+        bool tlacitkoZavrit = false;     // the window offers its close button
+        bool otevrenaPoPokusu = false;   // still on the screen after Esc or closing
+    } videno;
+    std::function<void(QMessageBox *)> poPokusu;   // runs while the box is still open
+
+    void pripravit(Zpusob zpusob, QMessageBox::StandardButton odpoved)
+    {
+        videno = {};
+        // The box runs its own event loop; the first round of it finds the box on the screen.
+        QTimer::singleShot(0, this, [this, zpusob, odpoved] { odpovedet(zpusob, odpoved); });
+    }
+
+private:
+    void odpovedet(Zpusob zpusob, QMessageBox::StandardButton odpoved)
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        videno.ukazana = true;
+        videno.nadpis = box->windowTitle();
+        videno.text = box->text();
+        videno.tlacitka = box->standardButtons();
+        videno.vychozi = box->defaultButton() ? box->standardButton(box->defaultButton()) : QMessageBox::NoButton;
+        videno.tlacitkoZavrit = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        if (zpusob == Zpusob::Esc)
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Escape);
+        else if (zpusob == Zpusob::Zavrit)
+            box->close();
+        videno.otevrenaPoPokusu = box->isVisible();
+        if (poPokusu)
+            poPokusu(box);
+        // Whatever box came, it is closed, so that the test never waits on the screen.
+        if (box->isVisible()) {
+            QAbstractButton *b = box->button(odpoved);
+            (b ? b : box->buttons().constFirst())->click();
+        }
+    }
+};
+
+// What the edit dialog shows of its record: caption, date, number, description, kind, amount.
+QStringList zobrazeno(QWidget *d)
+{
+    auto tlacitko = [d](const char *jmeno) { return d->findChild<QPushButton *>(QLatin1String(jmeno))->text(); };
+    auto *prijem = d->findChild<QRadioButton *>(QStringLiteral("DB_Pohyb_Prijem"));
+    auto *vydaj = d->findChild<QRadioButton *>(QStringLiteral("DB_Pohyb_Vydaj"));
+    return {d->windowTitle(),
+            tlacitko("DB_Datum"),
+            tlacitko("DB_CisloDokladu"),
+            pole(d, "DB_Popis")->text(),
+            prijem->isChecked()  ? QStringLiteral("příjem")
+            : vydaj->isChecked() ? QStringLiteral("výdaj")
+                                 : QString(),
+            pole(d, "DB_Castka")->text()};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Zaznam)
 Q_DECLARE_METATYPE(Krok)
+Q_DECLARE_METATYPE(Straz)
+Q_DECLARE_METATYPE(Zpusob)
 
 class TestPokladna : public QObject
 {
@@ -149,13 +227,15 @@ private slots:
     void mesicniSouhrnySleduji();
     void limitHotovosti_data();
     void limitHotovosti();
+    void otazkaNechavaZaznam_data();
+    void otazkaNechavaZaznam();
     void klavesyZadavani();
     void obrazkyOtazek();
 };
 
 // Each case: the ledger, the change, and the question it must ask (empty: none). Every case runs
-// once per answer: Yes saves, No keeps the record being edited with what was typed, Cancel drops
-// the change; without a question the change is saved at once.
+// once per answer: Yes saves, No keeps the record being edited with what was typed; without a
+// question the change is saved at once.
 void TestPokladna::zapornyZustatek_data()
 {
     QTest::addColumn<Zaznamy>("kniha");
@@ -235,9 +315,10 @@ void TestPokladna::zapornyZustatek()
     QFETCH(QString, otazka);
     QFETCH(QStringList, poUlozeni);
 
-    const QList<QMessageBox::StandardButton> odpovedi =
-        otazka.isEmpty() ? QList<QMessageBox::StandardButton>{QMessageBox::NoButton}
-                         : QList<QMessageBox::StandardButton>{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    const QList<QMessageBox::StandardButton> odpovedi = otazka.isEmpty()
+                                                            ? QList<QMessageBox::StandardButton>{QMessageBox::NoButton}
+                                                            : QList<QMessageBox::StandardButton>{QMessageBox::Yes,
+                                                                                                 QMessageBox::No};
     for (const QMessageBox::StandardButton odpoved : odpovedi) {
         const QByteArray kde = QByteArray("answer ") + QByteArray::number(int(odpoved));
         Kniha k(kniha);
@@ -272,8 +353,8 @@ void TestPokladna::zapornyZustatek()
         if (!otazka.isEmpty()) {
             QCOMPARE(tp.messages.size(), 1);
             QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
-            QCOMPARE(tp.messages[0].tlacitka,
-                     QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel));
+            QCOMPARE(tp.messages[0].tlacitka, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+            QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
         }
         QVERIFY2(tp.texts() == (otazka.isEmpty() ? QStringList() : QStringList{otazka}),
                  qPrintable(tp.texts().join(u'\n')));
@@ -283,11 +364,6 @@ void TestPokladna::zapornyZustatek()
             QVERIFY(d->isVisible());
             QVERIFY(k.ds().state() == DatasetState::Insert || k.ds().state() == DatasetState::Edit);
             QCOMPARE(k.ds().asInteger(QStringLiteral("Castka")), krok.castka);
-            break;
-        case QMessageBox::Cancel:   // the change is dropped, the dialog stays
-            QCOMPARE(k.soubor(), predtim);
-            QVERIFY(d->isVisible());
-            QCOMPARE(k.ds().state(), DatasetState::Browse);
             break;
         default:   // saved, the dialog closed
             QVERIFY2(k.soubor() == poUlozeni, qPrintable(kde + ": " + k.soubor().join(u'|')));
@@ -394,6 +470,123 @@ void TestPokladna::limitHotovosti()
             QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QStringLiteral("Vklad"));
         }
     }
+}
+
+void TestPokladna::otazkaNechavaZaznam_data()
+{
+    QTest::addColumn<Straz>("straz");
+    QTest::addColumn<Zpusob>("zpusob");
+    const QList<std::pair<const char *, Straz>> straze = {
+        {"negative balance", Straz::Zustatek}, {"cash limit", Straz::Limit}, {"deleting an income", Straz::Smazani}};
+    const QList<std::pair<const char *, Zpusob>> zpusoby = {
+        {"No", Zpusob::Ne}, {"Esc", Zpusob::Esc}, {"close button", Zpusob::Zavrit}};
+    for (const auto &[straz, s] : straze)
+        for (const auto &[zpusob, z] : zpusoby)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(straz), QLatin1String(zpusob))))
+                << s << z;
+}
+
+// The guard's question on the screen has Yes and No only. No, Esc and the close button all leave
+// the new record in the dialog as it was typed (or the record in the book), nothing is saved,
+// and Yes afterwards saves it (or deletes it).
+void TestPokladna::otazkaNechavaZaznam()
+{
+    QFETCH(Straz, straz);
+    QFETCH(Zpusob, zpusob);
+    // Balances: 1 000, 1 500 from 5 March, 300 from 20 March.
+    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 1000},
+             {QDate(2024, 3, 5), "PPD0002", 1, 500},
+             {QDate(2024, 3, 20), "VPD0003", 0, 1200}});
+    const QStringList predtim = k.soubor();
+    OdpovedNaObrazovce odpoved;
+    const QString text = straz == Straz::Limit ? QStringLiteral("Částka 300 000 Kč převyšuje limit")
+                         : straz == Straz::Zustatek
+                             ? QStringLiteral("Po uložení by zůstatek pokladny ke dni 20. 3. 2024 klesl na −100 Kč.")
+                             : QStringLiteral(
+                                   "Po odstranění záznamu by zůstatek pokladny ke dni 20. 3. 2024 klesl na −200 Kč.");
+    auto zkontrolovatOtazku = [&] {
+        const OdpovedNaObrazovce::Videno &v = odpoved.videno;
+        QVERIFY(v.ukazana);
+        QCOMPARE(v.nadpis, QStringLiteral("Pozor!"));
+        QVERIFY2(v.text.startsWith(text), qPrintable(v.text));
+        QCOMPARE(v.tlacitka, QMessageBox::StandardButtons(QMessageBox::Yes | QMessageBox::No));
+        QCOMPARE(v.vychozi, QMessageBox::No);
+        QVERIFY(!v.tlacitkoZavrit);
+        QVERIFY(v.otevrenaPoPokusu || zpusob == Zpusob::Ne);
+    };
+
+    if (straz == Straz::Smazani) {
+        k.naZaznam(QStringLiteral("PPD0002"));
+        odpoved.pripravit(zpusob, QMessageBox::No);
+        QVERIFY(!k.ledger.OveritOdstraneni());
+        zkontrolovatOtazku();
+        QCOMPARE(k.soubor(), predtim);
+        QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0002"));
+
+        odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
+        QVERIFY(k.ledger.OveritOdstraneni());
+        k.ds().remove();
+        QCOMPARE(k.soubor(), (QStringList{predtim[0], predtim[2]}));
+        return;
+    }
+
+    k.ds().append();
+    auto d = k.dialog(QStringLiteral("Nový záznam"));
+    d->VyberPohybNovehoZaznamu();
+    d->show();
+    QTest::keyClicks(pole(d.get(), "DB_Popis"), QStringLiteral("Nakup papiru"));
+    if (straz == Straz::Limit) {
+        auto *prijem = d->findChild<QRadioButton *>(QStringLiteral("DB_Pohyb_Prijem"));
+        QTest::mouseClick(prijem, Qt::LeftButton, {}, QPoint(prijem->sizeHint().width() / 2, prijem->height() / 2));
+    }
+    QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Tl_DatumPlusJedna")), Qt::LeftButton);
+    prepsat(pole(d.get(), "DB_Castka"), straz == Straz::Limit ? QStringLiteral("300 000") : QStringLiteral("400"));
+    const QStringList napsano = zobrazeno(d.get());
+    QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 13));
+    QVERIFY(!napsano[1].isEmpty());
+    QCOMPARE(napsano.mid(2),
+             (QStringList{straz == Straz::Limit ? "PPD0004" : "VPD0004", "Nakup papiru",
+                          straz == Straz::Limit ? "příjem" : "výdaj", straz == Straz::Limit ? "300000" : "400"}));
+
+    const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
+    QTranslator preklad;   // the buttons as the program captions them
+    if (!kam.isEmpty() && zpusob == Zpusob::Esc &&
+        preklad.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&preklad);
+    if (!kam.isEmpty() && zpusob == Zpusob::Esc)
+        odpoved.poPokusu = [&](QMessageBox *box) {
+            // The dialog with the question under it: all that was typed stays in view.
+            const QPixmap dialog = d->grab();
+            const QPixmap otazka = box->grab();
+            QImage obraz(std::max(dialog.width(), otazka.width()), dialog.height() + otazka.height(),
+                         QImage::Format_RGB32);
+            obraz.fill(Qt::darkGray);
+            QPainter p(&obraz);
+            p.drawPixmap(0, 0, dialog);
+            p.drawPixmap((obraz.width() - otazka.width()) / 2, dialog.height(), otazka);
+            p.end();
+            obraz.save(kam + (straz == Straz::Limit ? "/otazka-limit-po-esc.png" : "/otazka-zustatek-po-esc.png"));
+        };
+    QPushButton *ok = d->findChild<QPushButton *>(QStringLiteral("Tl_Ok"));
+    odpoved.pripravit(zpusob, QMessageBox::No);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    zkontrolovatOtazku();
+    QVERIFY(d->isVisible());
+    QCOMPARE(k.ds().state(), DatasetState::Insert);
+    QCOMPARE(zobrazeno(d.get()), napsano);
+    QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 13));
+    QCOMPARE(k.soubor(), predtim);
+
+    odpoved.poPokusu = {};
+    odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QVERIFY(odpoved.videno.ukazana);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(
+        k.soubor(),
+        (QStringList{predtim[0], predtim[1],
+                     straz == Straz::Limit ? "2024-03-13 PPD0004 1 300000" : "2024-03-13 VPD0004 0 400", predtim[2]}));
 }
 
 // Ctrl+Enter saves and begins the next record with the focus in the description; Ctrl+minus and

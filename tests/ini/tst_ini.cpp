@@ -61,8 +61,8 @@ private slots:
         QCOMPARE(ini.FormatDatumu, format);
     }
 
-    // The cash limit: a whole number of crowns, 0 switching the question off; anything else
-    // gives the legal limit.
+    // The cash limit: a whole number of crowns (spaces between thousands allowed), 0 or an empty
+    // value switching the question off; anything else gives the legal limit.
     void cashLimit_data()
     {
         QTest::addColumn<QString>("radek");
@@ -70,7 +70,11 @@ private slots:
         QTest::newRow("missing") << "" << 270000;
         QTest::newRow("own limit") << "LimitHotovosti=100000\r\n" << 100000;
         QTest::newRow("off") << "LimitHotovosti=0\r\n" << 0;
+        QTest::newRow("empty: no limit") << "LimitHotovosti=\r\n" << 0;
+        QTest::newRow("thousands apart") << "LimitHotovosti=50 000\r\n" << 50000;
         QTest::newRow("not a number") << "LimitHotovosti=hodně\r\n" << 270000;
+        QTest::newRow("decimal") << "LimitHotovosti=1,5\r\n" << 270000;
+        QTest::newRow("negative") << "LimitHotovosti=-5\r\n" << 270000;
     }
     void cashLimit()
     {
@@ -83,6 +87,59 @@ private slots:
         ini.LimitHotovosti += 1;
         ulozNastaveni(cesta, ini);
         QCOMPARE(nactiNastaveni(cesta).LimitHotovosti, ini.LimitHotovosti);
+        // No limit is written as an empty value and stays no limit.
+        ini.LimitHotovosti = 0;
+        ulozNastaveni(cesta, ini);
+        QVERIFY(nactiSoubor(cesta).endsWith("\r\nLimitHotovosti=\r\n"));
+        QCOMPARE(nactiNastaveni(cesta).LimitHotovosti, 0);
+    }
+
+    // The keys stand in the record's order whatever the file held before: a folder set after
+    // the limit was first written, or keys typed by hand in another order among lines of
+    // their own, which stay.
+    void keyOrder_data()
+    {
+        QTest::addColumn<QString>("pred");
+        QTest::addColumn<QString>("ostatni");   // the other lines of the section, in order
+        QTest::newRow("folder set after the limit")
+            << "[Nastaveni]\r\nNazevSubjektu=A\r\nJmenoPokladnika=\r\nVychoziDatum=0\r\nFormatDatumu=\r\nUlice=\r\n"
+               "PSC=\r\nMesto=\r\nIC=\r\nDIC=\r\nTel=\r\nEmail=\r\nLimitHotovosti=270000\r\n"
+            << "";
+        QTest::newRow("typed by hand in another order")
+            << "[Nastaveni]\r\n;komentář\r\nlimithotovosti=5\r\nNezname=x\r\nSlozkaZaloh=/stara\r\nEmail=a\r\n"
+               "Tel=1\r\nNazevSubjektu=A\r\n\r\n[Jina]\r\nY=2\r\n"
+            << ";komentář|Nezname=x|";
+        QTest::newRow("a key twice") << "[Nastaveni]\r\nLimitHotovosti=1\r\nSlozkaZaloh=\r\nLimitHotovosti=2\r\n"
+                                     << "";
+    }
+    void keyOrder()
+    {
+        QFETCH(QString, pred);
+        QFETCH(QString, ostatni);
+        QTemporaryDir d;
+        const QString cesta = d.filePath("Kasibo.ini");
+        zapisSoubor(cesta, doCp1250(pred));
+        TINI ini;
+        ini.NazevSubjektu = QStringLiteral("A");
+        ini.SlozkaZaloh = QStringLiteral("/zalohy");
+        ini.LimitHotovosti = 50000;
+        ulozNastaveni(cesta, ini);
+        QCOMPARE(nactiNastaveni(cesta), ini);
+
+        // The section's lines: the keys of the record as one block, then the lines of its own.
+        const QStringList radky = zCp1250(nactiSoubor(cesta)).split(QStringLiteral("\r\n"));
+        QStringList klice, jine;
+        for (qsizetype i = radky.indexOf(QStringLiteral("[Nastaveni]")) + 1;
+             i < radky.size() && !radky[i].startsWith(u'['); ++i) {
+            const QString klic = radky[i].section(u'=', 0, 0);
+            if (radky[i].contains(u'=') && !klic.startsWith(QStringLiteral("Nezname")))
+                klice << klic;
+            else
+                jine << radky[i];
+        }
+        QCOMPARE(klice, (QStringList{"NazevSubjektu", "JmenoPokladnika", "VychoziDatum", "FormatDatumu", "Ulice", "PSC",
+                                     "Mesto", "IC", "DIC", "Tel", "Email", "SlozkaZaloh", "LimitHotovosti"}));
+        QCOMPARE(jine.join(u'|'), ostatni);
     }
 
     void firstSaveWritesAllKeysInOrder()
@@ -110,10 +167,13 @@ private slots:
         ini.Email = QStringLiteral("novy@example.cz");
         ini.Mesto = QStringLiteral("Brno");
         ulozNastaveni(cesta, ini);
-        const QByteArray obsah = nactiSoubor(cesta);
-        QVERIFY(obsah.startsWith(doCp1250("; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nEmail=novy@example.cz\r\n"
-                                         "Nezname=ponechat\r\nNazevSubjektu=\r\n")));
-        QVERIFY(obsah.endsWith("Mesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\nLimitHotovosti=270000\r\n\r\n[Posledni]\r\nY=2\r\n"));
+        // The keys stand where the first of them stood, in their order.
+        QCOMPARE(
+            nactiSoubor(cesta),
+            doCp1250(
+                "; můj komentář\r\n[Jine]\r\nX=1\r\n\r\n[nastaveni]\r\nNazevSubjektu=\r\nJmenoPokladnika=\r\n"
+                "VychoziDatum=0\r\nFormatDatumu=\r\nUlice=\r\nPSC=\r\nMesto=Brno\r\nIC=\r\nDIC=\r\nTel=\r\n"
+                "Email=novy@example.cz\r\nLimitHotovosti=270000\r\nNezname=ponechat\r\n\r\n[Posledni]\r\nY=2\r\n"));
         QCOMPARE(nactiNastaveni(cesta), ini);
     }
 

@@ -4,6 +4,7 @@
 #include "ledger/Aplikace.h"
 #include "ledger/Pomocne.h"
 #include "dialogy/Nastaveni_f.h"
+#include "ledger/VstupCastky.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
@@ -345,6 +346,80 @@ private slots:
         QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}));
         QCOMPARE(ini.LimitHotovosti, 0);
         QCOMPARE(nactiNastaveni(cesta).LimitHotovosti, 0);
+    }
+
+    // The limit is typed as an amount in the edit dialog: spaces between thousands, an empty
+    // field for no limit, a decimal refused with the edit dialog's words, nothing saved and the
+    // field to correct. What is saved comes back the same after a restart.
+    void limitZPole_data()
+    {
+        QTest::addColumn<QString>("napsano");
+        QTest::addColumn<int>("limit");          // -1: refused
+        QTest::addColumn<QString>("vSouboru");   // the value of the key
+        QTest::addColumn<QString>("zprava");
+        QTest::newRow("50 000") << "50 000" << 50000 << "50000"
+                                << "";
+        QTest::newRow("270 000") << "270 000" << 270000 << "270000"
+                                 << "";
+        QTest::newRow("empty: no limit") << "" << 0 << ""
+                                         << "";
+        QTest::newRow("1,5") << "1,5" << -1 << ""
+                             << "Částka se zadává v celých korunách.";
+        // Not cut to fit the field: the edit dialog's message for an amount out of range.
+        QTest::newRow("beyond the range") << "12 345 678 901" << -1 << "" << TextChybyCastky("12345678901");
+    }
+    void limitZPole()
+    {
+        QFETCH(QString, napsano);
+        QFETCH(int, limit);
+        QFETCH(QString, vSouboru);
+        QFETCH(QString, zprava);
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        ini.LimitHotovosti = 100000;
+        TestPresenter tp;
+        bool otevrenyPoOk = false, fokusVPoli = false;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            naStranku(d, "TabSheet2");
+            auto *pole = prvek<QLineEdit>(d, "Ed_LimitHotovosti");
+            pole->setFocus();
+            pole->selectAll();
+            QTest::keyClick(pole, Qt::Key_Delete);
+            QTest::keyClicks(pole, napsano);
+            naStranku(d, "TabSheet1");   // a refusal brings the field back into view
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            otevrenyPoOk = d->result() != QDialog::Accepted;
+            fokusVPoli = d->focusWidget() == pole && pole->isVisible();
+            if (otevrenyPoOk)
+                QTest::mouseClick(prvek<QPushButton>(d, "Tl_Storno"), Qt::LeftButton);
+            return d->result();
+        };
+        QCOMPARE(Akce_NastaveniExecute(&h.okno, ini, cesta, {}), limit >= 0);
+        QCOMPARE(tp.texts(), zprava.isEmpty() ? QStringList() : QStringList{zprava});
+        if (limit < 0) {
+            QVERIFY(otevrenyPoOk);
+            QVERIFY(fokusVPoli);
+            QCOMPARE(ini.LimitHotovosti, 100000);
+            QVERIFY(!QFile::exists(cesta));
+            return;
+        }
+        QCOMPARE(ini.LimitHotovosti, limit);
+        QFile f(cesta);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QVERIFY(f.readAll().endsWith("\r\nLimitHotovosti=" + vSouboru.toLatin1() + "\r\n"));
+
+        // After a restart: read from the file, shown in the field as it was saved.
+        TINI poRestartu = nactiNastaveni(cesta);
+        QCOMPARE(poRestartu.LimitHotovosti, limit);
+        QString vPoli;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            vPoli = prvek<QLineEdit>(d, "Ed_LimitHotovosti")->text();
+            return QDialog::Rejected;
+        };
+        QVERIFY(!Akce_NastaveniExecute(&h.okno, poRestartu, cesta, {}));
+        QCOMPARE(vPoli, vSouboru);
     }
 
     // All the keys, in their order, also when every text is empty.
