@@ -230,6 +230,10 @@ private slots:
         const QString nahrazena = otisk(t.soubor);
         Clock::setToday(QDate(2024, 4, 2));
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        // The ledger shared with a group keeps that through the restore.
+        const QFileDevice::Permissions prava = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+                                               | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(t.soubor, prava));
         const QString kopie = obnovZeZalohy(t.ledger, t.soubor, zaloha, slozka);
 
         QVERIFY(QFileInfo(kopie).fileName().startsWith(QStringLiteral("Kasibo-2024-04-02-")));
@@ -238,6 +242,7 @@ private slots:
         QCOMPARE(t.ledger.data().recordCount(), 3);
         QCOMPARE(t.ledger.SoucetPrijmu(), 1500);
         QCOMPARE(otisk(zaloha), obsahZalohy);   // the backup itself is untouched
+        QCOMPARE(QFile::permissions(t.soubor), prava);
     }
 
     // The chosen backup is the oldest of a full folder: the backup of the replaced ledger
