@@ -53,7 +53,8 @@ public:
 
     bool otevri()
     {
-        m_docasny = std::make_unique<QTemporaryFile>(QFileInfo(m_cil).absoluteDir().filePath(QStringLiteral(".Kasibo-obnova-XXXXXX")));
+        m_docasny = std::make_unique<QTemporaryFile>(
+            QFileInfo(m_cil).absoluteDir().filePath(QStringLiteral(".Kasibo-obnova-XXXXXX")));
         if (!m_docasny->open()) {
             m_chyba = m_docasny->errorString();
             return false;
@@ -90,7 +91,10 @@ public:
         m_docasny->setAutoRemove(false);
         return true;
     }
-    QString chyba() const { return m_chyba; }
+    QString chyba() const
+    {
+        return m_chyba;
+    }
 
 private:
     static std::filesystem::path cestaFs(const QString &cesta)
@@ -208,7 +212,8 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     // spares it: restoring the oldest backup must not remove the very file being restored.
     QFile zdroj(zaloha);
     if (!zdroj.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
+        throw FileError(
+            QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
     const QStringList ponechat{zaloha};
 
     // The ledger as it is now, before anything replaces it. A ledger too damaged for the
@@ -255,7 +260,8 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     const bool ok = novy.nahrad();
     ledger.pripoj(souborKnihy);
     if (!ok)
-        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2. Kniha zůstala beze změny.").arg(jmeno, novy.chyba()));
+        throw FileError(
+            QStringLiteral("Knihu „%1“ nelze nahradit: %2. Kniha zůstala beze změny.").arg(jmeno, novy.chyba()));
     if (!ledger.ExistujeTabulka(QStringLiteral("Data")))
         throw DatabaseError(QStringLiteral("Obnovená kniha neobsahuje tabulku „Data“."));
     ledger.otevriKnihu();

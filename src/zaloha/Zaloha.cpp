@@ -23,7 +23,7 @@ namespace {
 // Taken as the library is loaded, before the program can have written any file.
 const QDateTime ZacatekProcesu = QDateTime::currentDateTimeUtc();
 
-} // namespace
+}   // namespace
 
 QString jmenoZalohy(const QDateTime &cas)
 {
@@ -124,7 +124,8 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
     zalohujDatabazi(sqliteSpojeni(db), cil);
 }
 
-QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas, const QStringList &ponechat)
+QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,
+                        const QStringList &ponechat)
 {
     const QString nazevSlozky = QDir::toNativeSeparators(slozka);
     if (!QDir().mkpath(slozka))
@@ -197,7 +198,8 @@ QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringLi
 
 bool jeDocasnySoubor(const QString &jmeno)
 {
-    static const QRegularExpression vzor(QStringLiteral("^\\.Kasibo-(zaloha|obnova)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    static const QRegularExpression vzor(
+        QStringLiteral("^\\.Kasibo-(zaloha|obnova)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
     return vzor.match(jmeno).hasMatch();
 }
 
@@ -209,8 +211,9 @@ QDateTime zacatekProcesu()
 QStringList odstranPozustatky(const QString &slozka)
 {
     const QDir d(slozka);
-    const QFileInfoList soubory = d.entryInfoList({QStringLiteral(".Kasibo-zaloha-*"), QStringLiteral(".Kasibo-obnova-*")},
-                                                  QDir::Files | QDir::Hidden | QDir::System);
+    const QFileInfoList soubory = d.entryInfoList(
+        {QStringLiteral(".Kasibo-zaloha-*"), QStringLiteral(".Kasibo-obnova-*")},
+        QDir::Files | QDir::Hidden | QDir::System);
     QStringList odstranene;
     for (const QFileInfo &f : soubory) {
         if (!jeDocasnySoubor(f.fileName()) || !(f.lastModified() < ZacatekProcesu))

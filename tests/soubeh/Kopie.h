@@ -143,9 +143,10 @@ inline void vytvorKnihu(const QString &cesta, int pocet, int pridavek = 0)
 // The ledger's records as one text: equal texts, equal records.
 inline QString obsahKnihy(Soubor &db)
 {
-    return db.hodnota(QStringLiteral("SELECT group_concat(Id || '/' || Datum || '/' || CisloDokladu || '/' || "
-                                     "coalesce(Popis, '') || '/' || Pohyb || '/' || Castka, ';') FROM "
-                                     "(SELECT * FROM Data ORDER BY Id)"))
+    return db
+        .hodnota(QStringLiteral("SELECT group_concat(Id || '/' || Datum || '/' || CisloDokladu || '/' || "
+                                "coalesce(Popis, '') || '/' || Pohyb || '/' || Castka, ';') FROM "
+                                "(SELECT * FROM Data ORDER BY Id)"))
         .toString();
 }
 
@@ -155,9 +156,10 @@ inline QStringList ciziSoubory(const QString &slozka, const QStringList &ocekava
     QStringList cizi;
     const QStringList jmena = QDir(slozka).entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &j : jmena)
-        if (!ocekavane.contains(j) && !QDateTime::fromString(j, QStringLiteral("'Kasibo-'yyyy-MM-dd-HHmmss'.mdb'")).isValid())
+        if (!ocekavane.contains(j) &&
+            !QDateTime::fromString(j, QStringLiteral("'Kasibo-'yyyy-MM-dd-HHmmss'.mdb'")).isValid())
             cizi << j;
     return cizi;
 }
 
-} // namespace
+}   // namespace

@@ -15,7 +15,7 @@ namespace {
 constexpr int PocetZaznamu = 6000;
 constexpr int Zabiti = 50;
 
-} // namespace
+}   // namespace
 
 class TestSoubehObnova : public QObject
 {

@@ -231,8 +231,9 @@ private slots:
         Clock::setToday(QDate(2024, 4, 2));
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
         // The ledger shared with a group keeps that through the restore.
-        const QFileDevice::Permissions prava = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-                                               | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup;
+        const QFileDevice::Permissions prava = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup;
         QVERIFY(QFile::setPermissions(t.soubor, prava));
         const QString kopie = obnovZeZalohy(t.ledger, t.soubor, zaloha, slozka);
 
@@ -303,7 +304,8 @@ private slots:
         zalohujDatabazi(t.ledger.databaze(), zaloha);
         const QDir slozka(obnova ? t.slozka.path() : zalohy);
 
-        const QStringList stare{QStringLiteral(".Kasibo-zaloha-AbCdEf"), QStringLiteral(".Kasibo-zaloha-AbCdEf-journal"),
+        const QStringList stare{QStringLiteral(".Kasibo-zaloha-AbCdEf"),
+                                QStringLiteral(".Kasibo-zaloha-AbCdEf-journal"),
                                 QStringLiteral(".Kasibo-obnova-XyZwVu")};
         const QStringList zustanou{QStringLiteral(".Kasibo-zaloha-zItRa1"), QStringLiteral(".Kasibo-obnova-NovY22"),
                                    QStringLiteral(".Kasibo-zaloha-moje.txt"), QStringLiteral("Kasibo.mdb.zaloha"),
