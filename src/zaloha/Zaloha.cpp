@@ -23,6 +23,14 @@ namespace {
 // Taken as the library is loaded, before the program can have written any file.
 const QDateTime ZacatekProcesu = QDateTime::currentDateTimeUtc();
 
+// The names of the temporary files of a backup (with the database's journal) and a restore.
+bool jeDocasnySoubor(const QString &jmeno)
+{
+    static const QRegularExpression vzor(
+        QStringLiteral("^\\.Kasibo-(zaloha|obnova)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    return vzor.match(jmeno).hasMatch();
+}
+
 }   // namespace
 
 QString jmenoZalohy(const QDateTime &cas)
@@ -194,13 +202,6 @@ QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringLi
             odstranene << j;
     }
     return odstranene;
-}
-
-bool jeDocasnySoubor(const QString &jmeno)
-{
-    static const QRegularExpression vzor(
-        QStringLiteral("^\\.Kasibo-(zaloha|obnova)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
-    return vzor.match(jmeno).hasMatch();
 }
 
 QDateTime zacatekProcesu()

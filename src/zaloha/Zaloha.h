@@ -52,11 +52,9 @@ QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringLi
 
 // A backup and a restore write under hidden temporary names (".Kasibo-zaloha-XXXXXX" with the
 // database's journal, ".Kasibo-obnova-XXXXXX"); a process killed meanwhile leaves them behind.
-// True for such a name.
-bool jeDocasnySoubor(const QString &jmeno);
-// Removes from `slozka` the temporary files last written before this process started: those
-// are left by a process that ended, while a newer one may belong to a copy of the program
-// still at work. Returns the names removed.
+// Removes from `slozka` those last written before this process started: they are left by a
+// process that ended, while a newer one may belong to a copy of the program still at work.
+// Returns the names removed.
 QStringList odstranPozustatky(const QString &slozka);
 // The moment this process started, as the removal of leftovers counts it.
 QDateTime zacatekProcesu();
