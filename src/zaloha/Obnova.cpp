@@ -9,9 +9,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <sqlite3.h>
+
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#if defined(Q_OS_WIN)
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace kasibo {
 
@@ -32,6 +42,74 @@ struct Prikaz
         const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
         return t ? QString::fromUtf8(t) : QString();
     }
+};
+
+// The restored ledger, written under a hidden temporary name beside the ledger and given the
+// ledger's name in one rename when complete and on the disk. The name is one that the removal
+// of leftovers knows, so that a restore killed half way leaves nothing behind for long.
+class NovySoubor
+{
+public:
+    explicit NovySoubor(const QString &cil) : m_cil(QFileInfo(cil).absoluteFilePath()) {}
+
+    bool otevri()
+    {
+        m_docasny = std::make_unique<QTemporaryFile>(
+            QFileInfo(m_cil).absoluteDir().filePath(QStringLiteral(".Kasibo-obnova-XXXXXX")));
+        if (!m_docasny->open()) {
+            m_chyba = m_docasny->errorString();
+            return false;
+        }
+        const QFileInfo cil(m_cil);
+        if (cil.exists())
+            m_docasny->setPermissions(cil.permissions());
+        return true;
+    }
+    bool zapis(const QByteArray &blok) { return m_docasny->write(blok) == blok.size(); }
+    // Everything written is on the disk and the file is closed.
+    bool dokonci()
+    {
+        bool ok = m_docasny->error() == QFileDevice::NoError && m_docasny->flush();
+#if defined(Q_OS_WIN)
+        ok = ok && _commit(m_docasny->handle()) == 0;
+#else
+        ok = ok && ::fsync(m_docasny->handle()) == 0;
+#endif
+        if (!ok)
+            m_chyba = m_docasny->errorString();
+        m_docasny->close();
+        return ok;
+    }
+    // Replaces the target in one step: the old file or the new one, never a mix.
+    bool nahrad()
+    {
+        std::error_code chyba;
+        std::filesystem::rename(cestaFs(m_docasny->fileName()), cestaFs(m_cil), chyba);
+        if (chyba) {
+            m_chyba = QString::fromLocal8Bit(chyba.message().c_str());
+            return false;
+        }
+        m_docasny->setAutoRemove(false);
+        return true;
+    }
+    QString chyba() const
+    {
+        return m_chyba;
+    }
+
+private:
+    static std::filesystem::path cestaFs(const QString &cesta)
+    {
+#if defined(Q_OS_WIN)
+        return std::filesystem::path(cesta.toStdWString());
+#else
+        return std::filesystem::path(QFile::encodeName(cesta).toStdString());
+#endif
+    }
+
+    QString m_cil;
+    QString m_chyba;
+    std::unique_ptr<QTemporaryFile> m_docasny;   // removes its file unless it took the target's name
 };
 
 bool hlavickaSqlite(const QString &soubor)
@@ -147,12 +225,20 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
         throw KasiboError(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
 
+    // The chosen file is held open from here on, and the rotation after the backup below
+    // spares it: restoring the oldest backup must not remove the very file being restored.
+    QFile zdroj(zaloha);
+    if (!zdroj.open(QIODevice::ReadOnly))
+        throw FileError(
+            QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
+    const QStringList ponechat{zaloha};
+
     // The ledger as it is now, before anything replaces it. A ledger too damaged for the
     // online copy is kept byte for byte instead (closed first, so the copy is the file as it
     // stands): the user may still want what is left in it.
     QString zalohaPuvodni;
     try {
-        zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy());
+        zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy(), ponechat);
     } catch (const FileError &) {
         if (!QDir().mkpath(slozkaZaloh))
             throw;
@@ -168,35 +254,31 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
             throw;
     }
 
-    QFile zdroj(zaloha);
-    if (!zdroj.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
-
     const QString jmeno = QDir::toNativeSeparators(souborKnihy);
-    QSaveFile novy(souborKnihy);
-    novy.setDirectWriteFallback(false);
-    if (!novy.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2").arg(jmeno, novy.errorString()));
+    odstranPozustatky(QFileInfo(souborKnihy).absolutePath());
+    NovySoubor novy(souborKnihy);
+    if (!novy.otevri())
+        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2").arg(jmeno, novy.chyba()));
     while (!zdroj.atEnd()) {
         const QByteArray blok = zdroj.read(1 << 20);
         if (blok.isEmpty() && zdroj.error() != QFileDevice::NoError)
             break;
-        if (novy.write(blok) != blok.size())
+        if (!novy.zapis(blok))
             break;
     }
-    if (zdroj.error() != QFileDevice::NoError || novy.error() != QFileDevice::NoError) {
-        novy.cancelWriting();
+    if (zdroj.error() != QFileDevice::NoError || !novy.dokonci())
         throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: kopie zálohy se nepodařila.").arg(jmeno));
-    }
+    zdroj.close();
 
     // From here the ledger is closed until the new file has its name (or the old one is back).
     ledger.odpoj();
     for (const char *pripona : {"-journal", "-wal", "-shm"})
         QFile::remove(souborKnihy + QLatin1String(pripona));
-    const bool ok = novy.commit();
+    const bool ok = novy.nahrad();
     ledger.pripoj(souborKnihy);
     if (!ok)
-        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2. Kniha zůstala beze změny.").arg(jmeno, novy.errorString()));
+        throw FileError(
+            QStringLiteral("Knihu „%1“ nelze nahradit: %2. Kniha zůstala beze změny.").arg(jmeno, novy.chyba()));
     if (!ledger.ExistujeTabulka(QStringLiteral("Data")))
         throw DatabaseError(QStringLiteral("Obnovená kniha neobsahuje tabulku „Data“."));
     ledger.otevriKnihu();

@@ -29,9 +29,11 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor);
 
 // Replaces the ledger file `souborKnihy`, connected in `ledger`, by the backup `zaloha`:
 //  1. checks the backup (refused: KasiboError with the reason, nothing changed);
-//  2. backs up the open ledger into `slozkaZaloh` (failure: FileError, nothing changed);
-//  3. writes the backup's bytes beside the ledger under a temporary name, disconnects the
-//     ledger and renames the complete copy over it;
+//  2. backs up the open ledger into `slozkaZaloh` (failure: FileError, nothing changed); the
+//     rotation that follows never removes `zaloha`, even when it is the oldest backup there;
+//  3. writes the backup's bytes beside the ledger under a hidden temporary name (removing
+//     what killed restores left there), disconnects the ledger and renames the complete copy
+//     over it;
 //  4. connects again and reopens the ledger view.
 // When step 3 fails the old ledger is connected again, unchanged. Returns the path of the
 // backup of the replaced ledger.

@@ -18,6 +18,21 @@
 
 namespace kasibo {
 
+namespace {
+
+// Taken as the library is loaded, before the program can have written any file.
+const QDateTime ZacatekProcesu = QDateTime::currentDateTimeUtc();
+
+// The names of the temporary files of a backup (with the database's journal) and a restore.
+bool jeDocasnySoubor(const QString &jmeno)
+{
+    static const QRegularExpression vzor(
+        QStringLiteral("^\\.Kasibo-(zaloha|obnova)-[A-Za-z0-9]{6}(-journal|-wal|-shm)?$"));
+    return vzor.match(jmeno).hasMatch();
+}
+
+}   // namespace
+
 QString jmenoZalohy(const QDateTime &cas)
 {
     return QStringLiteral("Kasibo-") + cas.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".mdb");
@@ -54,6 +69,7 @@ void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
     if (!info.absoluteDir().exists())
         throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: složka „%2“ neexistuje.")
                             .arg(jmeno, QDir::toNativeSeparators(info.absolutePath())));
+    odstranPozustatky(info.absolutePath());
 
     // A temporary name in the same folder: the rename at the end is atomic, so a backup that
     // fails half way never carries a backup's name.
@@ -116,7 +132,8 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
     zalohujDatabazi(sqliteSpojeni(db), cil);
 }
 
-QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas)
+QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,
+                        const QStringList &ponechat)
 {
     const QString nazevSlozky = QDir::toNativeSeparators(slozka);
     if (!QDir().mkpath(slozka))
@@ -130,7 +147,7 @@ QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDa
         cil = QDir(slozka).filePath(jmenoZalohy(okamzik));
     }
     zalohujDatabazi(db, cil);
-    otocZalohy(slozka, cas.date());
+    otocZalohy(slozka, cas.date(), ponechat);
     return cil;
 }
 
@@ -169,14 +186,42 @@ QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes)
     return pryc;
 }
 
-QStringList otocZalohy(const QString &slozka, const QDate &dnes)
+QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringList &ponechat)
 {
     const QDir d(slozka);
+    QStringList chranene;
+    for (const QString &p : ponechat)
+        chranene << QFileInfo(p).canonicalFilePath();
     const QStringList jmena = d.entryList({QStringLiteral("Kasibo-*.mdb")}, QDir::Files);
     QStringList odstranene;
-    for (const QString &j : zalohyKOdstraneni(jmena, dnes))
-        if (QFile::remove(d.filePath(j)))
+    for (const QString &j : zalohyKOdstraneni(jmena, dnes)) {
+        const QString cesta = d.filePath(j);
+        if (chranene.contains(QFileInfo(cesta).canonicalFilePath()))
+            continue;
+        if (QFile::remove(cesta))
             odstranene << j;
+    }
+    return odstranene;
+}
+
+QDateTime zacatekProcesu()
+{
+    return ZacatekProcesu;
+}
+
+QStringList odstranPozustatky(const QString &slozka)
+{
+    const QDir d(slozka);
+    const QFileInfoList soubory = d.entryInfoList(
+        {QStringLiteral(".Kasibo-zaloha-*"), QStringLiteral(".Kasibo-obnova-*")},
+        QDir::Files | QDir::Hidden | QDir::System);
+    QStringList odstranene;
+    for (const QFileInfo &f : soubory) {
+        if (!jeDocasnySoubor(f.fileName()) || !(f.lastModified() < ZacatekProcesu))
+            continue;
+        if (QFile::remove(f.absoluteFilePath()))
+            odstranene << f.fileName();
+    }
     return odstranene;
 }
 

@@ -36,15 +36,27 @@ QDateTime okamzikZalohy();
 void zalohujDatabazi(sqlite3 *zdroj, const QString &cil);
 void zalohujDatabazi(const QSqlDatabase &db, const QString &cil);
 
-// A backup into `slozka` (created when missing) named by `cas`; then the rotation. Returns
-// the path of the new copy. Throws FileError naming the folder.
-QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas);
+// A backup into `slozka` (created when missing) named by `cas`; then the rotation, which
+// never removes the files named in `ponechat` (a backup being restored). Returns the path of
+// the new copy. Throws FileError naming the folder.
+QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,
+                        const QStringList &ponechat = {});
 
 // The rotation rule over file names: which of `jmena` go. Only names of backups count; any
 // other file is never chosen. `dnes` decides which months are the last 24 (this month and
 // the 23 before it).
 QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes);
-// Applies the rule to the folder. Returns the names removed.
-QStringList otocZalohy(const QString &slozka, const QDate &dnes);
+// Applies the rule to the folder, sparing the files named in `ponechat` (paths). Returns the
+// names removed.
+QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringList &ponechat = {});
+
+// A backup and a restore write under hidden temporary names (".Kasibo-zaloha-XXXXXX" with the
+// database's journal, ".Kasibo-obnova-XXXXXX"); a process killed meanwhile leaves them behind.
+// Removes from `slozka` those last written before this process started: they are left by a
+// process that ended, while a newer one may belong to a copy of the program still at work.
+// Returns the names removed.
+QStringList odstranPozustatky(const QString &slozka);
+// The moment this process started, as the removal of leftovers counts it.
+QDateTime zacatekProcesu();
 
 } // namespace kasibo

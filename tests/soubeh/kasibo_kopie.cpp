@@ -12,6 +12,11 @@
 //   kasibo_kopie cti <folder>                the real start-up, then prints what the window offers
 //        ("POCITADLO", "REZIM", "JENCTENI 0|1", "POVOLENO" and the enabled commands), runs
 //        "Nový záznam" and "Nastavení prostředí" and closes the window
+//   kasibo_kopie zalohuj <folder> [n]        backs the ledger up into <folder>/Zalohy (n times,
+//        or forever) and prints "Z <count>" after each
+//   kasibo_kopie obnov <folder> <a> <b> [n]  restores the ledger from the backups <a> and <b> in
+//        turn (n times, or forever) and prints "O <count>" after each
+// "zalohuj" and "obnov" print "START" once the ledger is open.
 //
 // Exit code 0 after a save, 2 when the start-up ended the program.
 
@@ -21,6 +26,8 @@
 #include "dialogy/Presenter.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
+#include "zaloha/Obnova.h"
+#include "zaloha/Zaloha.h"
 
 #include <QAction>
 #include <QApplication>
@@ -178,6 +185,41 @@ int precisluj(const QString &slozka)
     }
 }
 
+int zalohuj(const QString &slozka, int kolik)
+{
+    kasibo::TINI ini;
+    kasibo::Ledger ledger;
+    ledger.setNastaveni(&ini);
+    const QString kniha = QDir(slozka).filePath(QStringLiteral("Kasibo.mdb"));
+    ledger.pripoj(kniha);
+    ledger.otevriKnihu();
+    vypis(QStringLiteral("START"));
+    const QString zalohy = kasibo::slozkaZaloh(kniha, QString());
+    for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
+        kasibo::zalohujDoSlozky(ledger.databaze(), zalohy, kasibo::okamzikZalohy());
+        vypis(QStringLiteral("Z %1").arg(n));
+    }
+    return 0;
+}
+
+int obnov(const QStringList &args)
+{
+    kasibo::TINI ini;
+    kasibo::Ledger ledger;
+    ledger.setNastaveni(&ini);
+    const QString kniha = QDir(args.value(2)).filePath(QStringLiteral("Kasibo.mdb"));
+    ledger.pripoj(kniha);
+    ledger.otevriKnihu();
+    vypis(QStringLiteral("START"));
+    const QString zalohy = kasibo::slozkaZaloh(kniha, QString());
+    const int kolik = args.value(5).toInt();
+    for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
+        kasibo::obnovZeZalohy(ledger, kniha, args.value(n % 2 ? 3 : 4), zalohy);
+        vypis(QStringLiteral("O %1").arg(n));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -196,6 +238,10 @@ int main(int argc, char *argv[])
             return zapisuj(args.value(2), args.value(3).toInt());
         if (rezim == QLatin1String("precisluj"))
             return precisluj(args.value(2));
+        if (rezim == QLatin1String("zalohuj"))
+            return zalohuj(args.value(2), args.value(3).toInt());
+        if (rezim == QLatin1String("obnov"))
+            return obnov(args);
     } catch (const std::exception &e) {
         vypis(QStringLiteral("CHYBA ") + QString::fromUtf8(e.what()));
         return 4;

@@ -1,17 +1,15 @@
 // Copies of the program as separate processes on one folder, and processes killed while they
 // write.
 
+#include "Kopie.h"
+
 #include "ledger/Ledger.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QRandomGenerator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,114 +20,6 @@
 #include <unistd.h>
 
 namespace {
-
-class Kopie
-{
-public:
-    // `uzivatel`: the account the copy runs as (through runuser); empty: this process's.
-    explicit Kopie(const QStringList &argumenty, const QString &uzivatel = {},
-                   const QProcessEnvironment &navic = QProcessEnvironment())
-    {
-        if (uzivatel.isEmpty()) {
-            m_p.setProgram(QStringLiteral(KASIBO_KOPIE));
-            m_p.setArguments(argumenty);
-        } else {
-            m_p.setProgram(QStringLiteral("runuser"));
-            m_p.setArguments(
-                QStringList{QStringLiteral("-u"), uzivatel, QStringLiteral("--"), QStringLiteral(KASIBO_KOPIE)} +
-                argumenty);
-        }
-        m_p.setProcessChannelMode(QProcess::MergedChannels);
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        if (!uzivatel.isEmpty())
-            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));   // this account's, not the other's
-        env.insert(navic);
-        m_p.setProcessEnvironment(env);
-        m_p.start();
-    }
-    ~Kopie()
-    {
-        if (m_p.state() != QProcess::NotRunning) {
-            m_p.kill();
-            m_p.waitForFinished(5000);
-        }
-    }
-    // Waits until a line starting with `zacatek` came; false when the process ended first.
-    bool cekejNa(const QString &zacatek, int ms = 20000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (vystup().contains(u'\n' + zacatek) || vystup().startsWith(zacatek))
-                return true;
-            if (m_p.state() == QProcess::NotRunning)
-                return false;
-            m_p.waitForReadyRead(50);
-        }
-        return false;
-    }
-    int konec(int ms = 20000)
-    {
-        m_p.waitForFinished(ms);
-        vystup();
-        return m_p.exitStatus() == QProcess::NormalExit ? m_p.exitCode() : -1;
-    }
-    void zabij()
-    {
-        m_p.kill();   // SIGKILL: no clean-up of any kind
-        m_p.waitForFinished(5000);
-        vystup();
-    }
-    const QString &vystup()
-    {
-        m_text += QString::fromUtf8(m_p.readAll());
-        return m_text;
-    }
-    QProcess &proces() { return m_p; }
-
-private:
-    QProcess m_p;
-    QString m_text;
-};
-
-class Soubor
-{
-public:
-    explicit Soubor(const QString &cesta)
-    {
-        static int n = 0;
-        m_jmeno = QStringLiteral("kontrola-%1").arg(++n);
-        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_jmeno);
-        m_db.setDatabaseName(cesta);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        m_db.open();
-    }
-    ~Soubor()
-    {
-        m_db.close();
-        m_db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(m_jmeno);
-    }
-    QVariant hodnota(const QString &sql)
-    {
-        QSqlQuery q(m_db);
-        if (!q.exec(sql) || !q.next())
-            return {};
-        return q.value(0);
-    }
-
-private:
-    QString m_jmeno;
-    QSqlDatabase m_db;
-};
-
-QByteArray otisk(const QString &cesta)
-{
-    QFile f(cesta);
-    f.open(QIODevice::ReadOnly);
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha1);
-}
 
 const QString Obsazena = QStringLiteral("je už otevřená v jiné kopii programu");
 const QString Ucet = QStringLiteral("nobody");   // an account without any rights of root

@@ -230,6 +230,11 @@ private slots:
         const QString nahrazena = otisk(t.soubor);
         Clock::setToday(QDate(2024, 4, 2));
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        // The ledger shared with a group keeps that through the restore.
+        const QFileDevice::Permissions prava = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                               QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |
+                                               QFileDevice::WriteGroup;
+        QVERIFY(QFile::setPermissions(t.soubor, prava));
         const QString kopie = obnovZeZalohy(t.ledger, t.soubor, zaloha, slozka);
 
         QVERIFY(QFileInfo(kopie).fileName().startsWith(QStringLiteral("Kasibo-2024-04-02-")));
@@ -238,6 +243,92 @@ private slots:
         QCOMPARE(t.ledger.data().recordCount(), 3);
         QCOMPARE(t.ledger.SoucetPrijmu(), 1500);
         QCOMPARE(otisk(zaloha), obsahZalohy);   // the backup itself is untouched
+        QCOMPARE(QFile::permissions(t.soubor), prava);
+    }
+
+    // The chosen backup is the oldest of a full folder: the backup of the replaced ledger
+    // that comes first would rotate it away. The restore brings back its records and keeps it;
+    // the rotation still removes what it should.
+    void obnovaNejstarsiZalohy()
+    {
+        TestLedger t;
+        t.vloz(QDate(2024, 4, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        QVERIFY(QDir().mkpath(slozka));
+        const QString nejstarsi = QDir(slozka).filePath(QStringLiteral("Kasibo-2024-05-01-080000.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), nejstarsi);
+        const QString obsahNejstarsi = otisk(nejstarsi);
+
+        // Later backups of a ledger with one record more: the newest of May, and 20 in June.
+        t.vloz(QDate(2024, 5, 20), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
+        const QString kveten = QDir(slozka).filePath(QStringLiteral("Kasibo-2024-05-31-080000.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), kveten);
+        QStringList cerven;
+        for (int i = 0; i < ZalohNejnovejsich; ++i) {
+            const QDateTime cas(QDate(2024, 6, 1 + i / 2), QTime(8 + 9 * (i % 2), 0));
+            cerven << QDir(slozka).filePath(kasibo::jmenoZalohy(cas));
+            QVERIFY(QFile::copy(kveten, cerven.last()));
+        }
+        t.ledger.otevriKnihu();
+
+        Clock::setToday(QDate(2024, 6, 20));
+        const QString kopie = obnovZeZalohy(t.ledger, t.soubor, nejstarsi, slozka);
+
+        QCOMPARE(otisk(t.soubor), obsahNejstarsi);
+        QCOMPARE(t.ledger.data().recordCount(), 1);
+        QVERIFY(QFile::exists(nejstarsi));
+        QCOMPARE(otisk(nejstarsi), obsahNejstarsi);
+        QVERIFY(otisk(kopie).contains(QStringLiteral("VPD0002")));
+        QVERIFY(QFile::exists(kveten));            // the newest of its month
+        QVERIFY(!QFile::exists(cerven.first()));   // the 21st newest
+    }
+
+    void pozustatky_data()
+    {
+        QTest::addColumn<bool>("obnova");
+        QTest::newRow("backup") << false;
+        QTest::newRow("restore") << true;
+    }
+
+    // Temporary files of a backup or a restore that was killed: those written before this
+    // process started go at the next backup (in its folder) or restore (beside the ledger);
+    // a newer one may belong to a copy of the program at work, and stays, as do other files.
+    void pozustatky()
+    {
+        QFETCH(bool, obnova);
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        const QString zalohy = t.slozka.filePath(QStringLiteral("Zalohy"));
+        QVERIFY(QDir().mkpath(zalohy));
+        const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        const QDir slozka(obnova ? t.slozka.path() : zalohy);
+
+        const QStringList stare{QStringLiteral(".Kasibo-zaloha-AbCdEf"),
+                                QStringLiteral(".Kasibo-zaloha-AbCdEf-journal"),
+                                QStringLiteral(".Kasibo-obnova-XyZwVu")};
+        const QStringList zustanou{QStringLiteral(".Kasibo-zaloha-zItRa1"), QStringLiteral(".Kasibo-obnova-NovY22"),
+                                   QStringLiteral(".Kasibo-zaloha-moje.txt"), QStringLiteral("Kasibo.mdb.zaloha"),
+                                   QStringLiteral("poznamka.txt")};
+        for (const QString &j : stare + zustanou)
+            zapisSoubor(slozka.filePath(j), "x");
+        const QDateTime davno = zacatekProcesu().addSecs(-600);
+        for (const QString &j : stare + zustanou.mid(2)) {
+            QFile f(slozka.filePath(j));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(davno, QFileDevice::FileModificationTime));
+        }
+
+        if (obnova)
+            obnovZeZalohy(t.ledger, t.soubor, zaloha, zalohy);
+        else
+            zalohujDoSlozky(t.ledger.databaze(), zalohy, okamzikZalohy());
+
+        const QStringList ted = slozka.entryList(QDir::Files | QDir::Hidden);
+        for (const QString &j : stare)
+            QVERIFY2(!ted.contains(j), qPrintable(j));
+        for (const QString &j : zustanou)
+            QVERIFY2(ted.contains(j), qPrintable(j));
     }
 };
 
