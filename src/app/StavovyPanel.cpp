@@ -41,7 +41,19 @@ StavovyPanel::StavovyPanel(QWidget *parent) : QWidget(parent)
     m_zustatekPopiska = stitek(this, "La_ZustatekPopiska", 600, 8, QStringLiteral("Zůstatek:"), false);
     La_Zustatek = stitek(this, "La_Zustatek", 600, 24, QString(), true);
     m_pismoHodnot = La_Prijem->font();
+    // Above the counter and the mode, which keep their own texts.
+    La_Spojeni = stitek(this, "La_Spojeni", 8, 6, QStringLiteral("Spojení se serverem je přerušeno"), true);
+    La_Spojeni->setStyleSheet(QStringLiteral("color: red;"));
+    La_Spojeni->setToolTip(QStringLiteral("Údaje v knize a součty nemusí být aktuální. Program se k serveru připojí "
+                                          "znovu sám, jakmile bude server opět dostupný."));
+    La_Spojeni->adjustSize();
+    La_Spojeni->hide();
     rozmistit();
+}
+
+void StavovyPanel::nastavPreruseni(bool preruseno)
+{
+    La_Spojeni->setVisible(preruseno);
 }
 
 void StavovyPanel::nastavText(QLabel *stitek, const QString &text)
