@@ -587,12 +587,13 @@ void THlavni::ukazStavSpojeni(bool spojeno)
         return;
     // What the grid shows was read before the connection broke: greyed until it is read again.
     QPalette p = m_grid->palette();
-    p.setColor(QPalette::Active, QPalette::Text, spojeno ? palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::gray));
+    p.setColor(QPalette::Active, QPalette::Text,
+               spojeno ? palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::gray));
     p.setColor(QPalette::Inactive, QPalette::Text,
                spojeno ? palette().color(QPalette::Inactive, QPalette::Text) : QColor(Qt::gray));
     m_grid->setPalette(p);
-    m_grid->setToolTip(spojeno ? QString()
-                               : QStringLiteral("Spojení se serverem je přerušeno: zobrazené údaje nemusí být aktuální."));
+    m_grid->setToolTip(
+        spojeno ? QString() : QStringLiteral("Spojení se serverem je přerušeno: zobrazené údaje nemusí být aktuální."));
 }
 
 bool THlavni::eventFilter(QObject *watched, QEvent *event)

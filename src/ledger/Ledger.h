@@ -184,9 +184,9 @@ private:
     QTimer m_casovacObnovy;
     bool m_cekaObnova = false;
     QTimer m_hlidacSpojeni;
-    QElapsedTimer m_posledniPokus;    // the last attempt to reach the server again
-    QElapsedTimer m_zacatekObnovy;    // when the attempt in progress began
-    bool m_obnovaBezi = false;        // an attempt is under way without blocking the window
+    QElapsedTimer m_posledniPokus;   // the last attempt to reach the server again
+    QElapsedTimer m_zacatekObnovy;   // when the attempt in progress began
+    bool m_obnovaBezi = false;       // an attempt is under way without blocking the window
     bool m_preruseno = false;
     int m_bezDotazu = 0;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use

@@ -80,8 +80,8 @@ VysledekSpojeni zkusSpojeni(const NastaveniServeru &server, const QString &heslo
     } else {
         v.textServeru = QString::fromUtf8(PQerrorMessage(spojeni)).trimmed();
         v.chybiHeslo = PQconnectionNeedsPassword(spojeni) != 0;
-        v.spatneHeslo = PQconnectionUsedPassword(spojeni) != 0
-            && v.textServeru.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+        v.spatneHeslo = PQconnectionUsedPassword(spojeni) != 0 &&
+                        v.textServeru.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
         // A password typed here wins over one from the environment or the password file.
         if (v.spatneHeslo)
             v.duvodHesla = !heslo.isEmpty() ? QStringLiteral("Server zadané heslo nepřijal.")

@@ -608,12 +608,15 @@ private slots:
         QCOMPARE(a.DBGrid1()->palette().color(QPalette::Text), textMrizky);
         QVERIFY2(tp.messages.isEmpty(), qPrintable(tp.messages.value(0).text));
 
-        QCOMPARE(c.sql(QStringLiteral("SELECT string_agg(CisloDokladu || ' ' || Castka, ',' ORDER BY Id) FROM Data")).toString(),
+        QCOMPARE(c.sql(QStringLiteral("SELECT string_agg(CisloDokladu || ' ' || Castka, ',' ORDER BY Id) FROM Data"))
+                     .toString(),
                  QStringLiteral("PPD0001 100,VPD0002 30,PPD0003 5,VPD0004 7"));
         QTRY_COMPARE_WITH_TIMEOUT(a.ledger().data().recordCount(), 4, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(b.ledger().data().recordCount(), 4, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(a.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(), QStringLiteral("68,00 Kč"), 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(b.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(), QStringLiteral("68,00 Kč"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(),
+                                  QStringLiteral("68,00 Kč"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(),
+                                  QStringLiteral("68,00 Kč"), 10000);
         c.ledger.otevriKnihu();
         QCOMPARE(c.ledger.data().recordCount(), 4);
     }
