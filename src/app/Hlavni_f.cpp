@@ -586,11 +586,12 @@ void THlavni::ukazStavSpojeni(bool spojeno)
     if (!m_grid)
         return;
     // What the grid shows was read before the connection broke: greyed until it is read again.
-    QPalette p = m_grid->palette();
-    p.setColor(QPalette::Active, QPalette::Text,
-               spojeno ? palette().color(QPalette::Active, QPalette::Text) : QColor(Qt::gray));
-    p.setColor(QPalette::Inactive, QPalette::Text,
-               spojeno ? palette().color(QPalette::Inactive, QPalette::Text) : QColor(Qt::gray));
+    QPalette p = centralWidget()->palette();
+    if (!spojeno)
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Text, Qt::gray);
+            p.setColor(g, QPalette::Highlight, QColor(150, 150, 150));
+        }
     m_grid->setPalette(p);
     m_grid->setToolTip(
         spojeno ? QString() : QStringLiteral("Spojení se serverem je přerušeno: zobrazené údaje nemusí být aktuální."));
