@@ -54,6 +54,7 @@ StavovyPanel::StavovyPanel(QWidget *parent) : QWidget(parent)
 void StavovyPanel::nastavPreruseni(bool preruseno)
 {
     La_Spojeni->setVisible(preruseno);
+    rozmistit();
 }
 
 void StavovyPanel::nastavText(QLabel *stitek, const QString &text)
@@ -108,16 +109,24 @@ bool StavovyPanel::rozmistitRadu()
             c.sirka = std::max(c.sirka, c.popiska->width());
         }
     }
+    // The notice of a broken connection stands above counter and mode; the captions of the
+    // totals keep clear of it.
+    const int zaUpozornenim = !La_Spojeni || La_Spojeni->isHidden() ? 0 : La_Spojeni->geometry().right() + 1 + mezera;
+    constexpr size_t prvniSoucet = 2;
     // Left to right: the usual place, or just after the label before.
     int vpravo = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         s[i].x = i == 0 ? s[i].vychozi : std::max(s[i].vychozi, vpravo + mezera);
+        if (i == prvniSoucet)
+            s[i].x = std::max(s[i].x, zaUpozornenim);
         vpravo = s[i].x + s[i].sirka;
     }
     // Right to left: back inside the panel where there is room to the left.
     int hranice = width() - mezera;
     for (size_t i = s.size(); i-- > 0;) {
-        const int nalevo = i == 0 ? 0 : s[i - 1].x + s[i - 1].sirka + mezera;
+        int nalevo = i == 0 ? 0 : s[i - 1].x + s[i - 1].sirka + mezera;
+        if (i == prvniSoucet)
+            nalevo = std::max(nalevo, zaUpozornenim);
         if (s[i].x + s[i].sirka > hranice)
             s[i].x = std::max(nalevo, hranice - s[i].sirka);
         hranice = s[i].x - mezera;
