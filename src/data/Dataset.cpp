@@ -1553,6 +1553,9 @@ public:
                 PQflush(m_pg);
                 odpojSocket();
             }
+            if (preruseni != P::Ne)
+                if (const auto poPreruseni = std::exchange(Dataset::testPoPreruseniPotvrzeni, nullptr))
+                    poPreruseni();
             std::optional<DatabaseError> chyba;
             while (PGresult *r = PQgetResult(m_pg)) {
                 if (PQresultStatus(r) != PGRES_COMMAND_OK && !chyba)

@@ -203,6 +203,9 @@ public:
     // just before it is sent, or right after it was sent and before the answer is read. One shot.
     enum class PreruseniPotvrzeni { Ne, PredOdeslanim, PoOdeslani };
     static inline PreruseniPotvrzeni testPreruseniPotvrzeni = PreruseniPotvrzeni::Ne;
+    // Runs right after that cut, before the save asks the server what became of it (a test may
+    // stop the server there). One shot.
+    static inline std::function<void()> testPoPreruseniPotvrzeni;
 
 signals:
     // The notifications of linked controls: when one step changes both, state comes first.

@@ -622,20 +622,36 @@ private slots:
     }
 
     // The connection breaks while a save's COMMIT is on its way: once before the server got it,
-    // once after. The desk asks the server what became of the save and tells the user exactly
-    // that; saving again never makes a second record.
+    // once after, and once after with the server gone before the desk could ask. The desk asks
+    // the server what became of the save (when it is back) and tells the user exactly that;
+    // saving again never makes a second record.
     void preruseniPriPotvrzeni_data()
     {
         QTest::addColumn<Dataset::PreruseniPotvrzeni>("preruseni");
+        QTest::addColumn<bool>("serverPryc");
         QTest::addColumn<bool>("ulozeno");
-        QTest::newRow("COMMIT lost on the way") << Dataset::PreruseniPotvrzeni::PredOdeslanim << false;
-        QTest::newRow("COMMIT reached the server") << Dataset::PreruseniPotvrzeni::PoOdeslani << true;
+        QTest::newRow("COMMIT lost on the way") << Dataset::PreruseniPotvrzeni::PredOdeslanim << false << false;
+        QTest::newRow("COMMIT reached the server") << Dataset::PreruseniPotvrzeni::PoOdeslani << false << true;
+        QTest::newRow("COMMIT reached the server, which then stopped")
+            << Dataset::PreruseniPotvrzeni::PoOdeslani << true << true;
     }
     void preruseniPriPotvrzeni()
     {
         QFETCH(Dataset::PreruseniPotvrzeni, preruseni);
+        QFETCH(bool, serverPryc);
         QFETCH(bool, ulozeno);
-        Pracoviste p(TestServer::sdileny().novaDatabaze());
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste p(n);
+        Pracoviste svedek(n);
+        const int relace = p.sql(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        if (serverPryc)
+            Dataset::testPoPreruseniPotvrzeni = [&] {
+                // The session that got the COMMIT finishes it and ends; then the server stops.
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    svedek.sql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(relace)).toInt(),
+                    0, 10000);
+                TestServer::sdileny().stop();
+            };
         QVERIFY(p.novy(1, 100));
         Dataset &ds = p.ledger.data();
         ds.append();
@@ -650,6 +666,14 @@ private slots:
             chyba = e.message();
         }
         QCOMPARE(Dataset::testPreruseniPotvrzeni, Dataset::PreruseniPotvrzeni::Ne);
+        if (serverPryc) {
+            QVERIFY(!TestServer::sdileny().bezi());
+            QVERIFY2(chyba.contains(QStringLiteral("zatím nelze zjistit")), qPrintable(chyba));
+            QCOMPARE(ds.state(), DatasetState::Insert);
+            TestServer::sdileny().start();
+            chyba.clear();
+            vysledek = ds.post();   // the user saves again once the server is back
+        }
         const QString ulozene = QStringLiteral("SELECT count(*) FROM Data WHERE Castka = 40");
         QCOMPARE(p.sql(ulozene).toInt(), ulozeno ? 1 : 0);
         if (ulozeno) {
