@@ -12,6 +12,7 @@
 #include <QMetaObject>
 #include <QSqlRecord>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QThread>
 #include <QTimeZone>
 
@@ -1513,6 +1514,7 @@ public:
             m_cislo = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
             PQclear(r);
             m_pg = spojeni;
+            m_ovladac = db.driver();
             m_vlastni = true;
             return;
         }
@@ -1564,6 +1566,10 @@ public:
             }
             if (PQstatus(m_pg) != CONNECTION_OK)
                 return false;
+            // Other desks' notifications read along with the answer wait in the client
+            // library; the driver hands them on when asked, as after a statement of its own.
+            if (m_ovladac && !m_ovladac->subscribedToNotifications().isEmpty())
+                QMetaObject::invokeMethod(m_ovladac, "_q_handleNotification", Qt::QueuedConnection);
             if (chyba)
                 throw *chyba;
             return true;
@@ -1594,6 +1600,7 @@ private:
 
     sqlite3 *m_h = nullptr;
     PGconn *m_pg = nullptr;
+    QPointer<QSqlDriver> m_ovladac;
     qint64 m_cislo = 0;
     bool m_vlastni = false;
 };
