@@ -166,6 +166,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     ds.afterDelete = [this](Dataset &) { ZobrazSoucty(); };
     // Another desk changed the book on the server: the ledger has been read again.
     connect(&m_ledger, &Ledger::zmenaJinde, this, [this] { spustPrikaz([this] { ZobrazSoucty(); }); });
+    connect(&m_ledger, &Ledger::stavSpojeni, this, &THlavni::ukazStavSpojeni);
 
     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
     m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
@@ -643,6 +644,23 @@ void THlavni::ZobrazSoucty()
     m_panel->nastavText(La_Zustatek, FormatPenezPresne(zustatek));
     // A cash box cannot hold less than nothing: a negative balance stands out in red.
     La_Zustatek->setStyleSheet(zustatek.toDouble() < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
+}
+
+void THlavni::ukazStavSpojeni(bool spojeno)
+{
+    m_panel->nastavPreruseni(!spojeno);
+    if (!m_grid)
+        return;
+    // What the grid shows was read before the connection broke: greyed until it is read again.
+    QPalette p = centralWidget()->palette();
+    if (!spojeno)
+        for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+            p.setColor(g, QPalette::Text, Qt::gray);
+            p.setColor(g, QPalette::Highlight, QColor(150, 150, 150));
+        }
+    m_grid->setPalette(p);
+    m_grid->setToolTip(
+        spojeno ? QString() : QStringLiteral("Spojení se serverem je přerušeno: zobrazené údaje nemusí být aktuální."));
 }
 
 bool THlavni::eventFilter(QObject *watched, QEvent *event)

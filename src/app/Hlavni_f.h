@@ -153,6 +153,8 @@ private:
     void otevriEditaci(const QString &titulek, bool novy);
     void gridCurrentChanged(int row);
     void datasetCurrentChanged(int row);
+    // The server's connection broke or came back: the panel says so and the grid looks stale.
+    void ukazStavSpojeni(bool spojeno);
 
     Umisteni m_umisteni;
     Ledger m_ledger;

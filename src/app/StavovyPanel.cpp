@@ -41,6 +41,19 @@ StavovyPanel::StavovyPanel(QWidget *parent) : QWidget(parent)
     m_zustatekPopiska = stitek(this, "La_ZustatekPopiska", 600, 8, QStringLiteral("Zůstatek:"), false);
     La_Zustatek = stitek(this, "La_Zustatek", 600, 24, QString(), true);
     m_pismoHodnot = La_Prijem->font();
+    // Above the counter and the mode, which keep their own texts.
+    La_Spojeni = stitek(this, "La_Spojeni", 8, 6, QStringLiteral("Spojení se serverem je přerušeno"), true);
+    La_Spojeni->setStyleSheet(QStringLiteral("color: red;"));
+    La_Spojeni->setToolTip(QStringLiteral("Údaje v knize a součty nemusí být aktuální. Program se k serveru připojí "
+                                          "znovu sám, jakmile bude server opět dostupný."));
+    La_Spojeni->adjustSize();
+    La_Spojeni->hide();
+    rozmistit();
+}
+
+void StavovyPanel::nastavPreruseni(bool preruseno)
+{
+    La_Spojeni->setVisible(preruseno);
     rozmistit();
 }
 
@@ -96,16 +109,24 @@ bool StavovyPanel::rozmistitRadu()
             c.sirka = std::max(c.sirka, c.popiska->width());
         }
     }
+    // The notice of a broken connection stands above counter and mode; the captions of the
+    // totals keep clear of it.
+    const int zaUpozornenim = !La_Spojeni || La_Spojeni->isHidden() ? 0 : La_Spojeni->geometry().right() + 1 + mezera;
+    constexpr size_t prvniSoucet = 2;
     // Left to right: the usual place, or just after the label before.
     int vpravo = 0;
     for (size_t i = 0; i < s.size(); ++i) {
         s[i].x = i == 0 ? s[i].vychozi : std::max(s[i].vychozi, vpravo + mezera);
+        if (i == prvniSoucet)
+            s[i].x = std::max(s[i].x, zaUpozornenim);
         vpravo = s[i].x + s[i].sirka;
     }
     // Right to left: back inside the panel where there is room to the left.
     int hranice = width() - mezera;
     for (size_t i = s.size(); i-- > 0;) {
-        const int nalevo = i == 0 ? 0 : s[i - 1].x + s[i - 1].sirka + mezera;
+        int nalevo = i == 0 ? 0 : s[i - 1].x + s[i - 1].sirka + mezera;
+        if (i == prvniSoucet)
+            nalevo = std::max(nalevo, zaUpozornenim);
         if (s[i].x + s[i].sirka > hranice)
             s[i].x = std::max(nalevo, hranice - s[i].sirka);
         hranice = s[i].x - mezera;

@@ -24,11 +24,15 @@ public:
     QLabel *La_Prijem = nullptr;
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
+    // Shown only while the connection to the database server is broken.
+    QLabel *La_Spojeni = nullptr;
 
     // Sets a label's text and places the labels again.
     void nastavText(QLabel *stitek, const QString &text);
     // Sizes every label to its text and places them.
     void rozmistit();
+    // Shows or hides the notice that the server's connection is broken.
+    void nastavPreruseni(bool preruseno);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

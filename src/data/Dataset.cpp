@@ -11,6 +11,9 @@
 #include <QLocale>
 #include <QMetaObject>
 #include <QSqlRecord>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThread>
 #include <QTimeZone>
 
 #include <libpq-fe.h>
@@ -19,6 +22,12 @@
 #include <algorithm>
 #include <charconv>
 #include <utility>
+
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
 
 namespace kasibo {
 
@@ -938,10 +947,8 @@ PGconn *Dataset::primyServer() const
     return m_primyPristup ? serverSpojeni(m_db) : nullptr;
 }
 
-void Dataset::open()
+void Dataset::nactiVysledek()
 {
-    if (isOpen())
-        return;
     if (sqlite3 *h = primyPristup()) {
         SqliteZdroj z(h, m_sql, m_params);
         nacti(z);
@@ -951,6 +958,46 @@ void Dataset::open()
     } else {
         QueryZdroj z(m_db, m_sql, m_params);
         nacti(z);
+    }
+}
+
+bool Dataset::spojeniPreruseno() const
+{
+    PGconn *spojeni = serverSpojeni(m_db);
+    return spojeni && PQstatus(spojeni) != CONNECTION_OK;
+}
+
+bool Dataset::mimoTransakci() const
+{
+    PGconn *spojeni = serverSpojeni(m_db);
+    if (!spojeni)
+        return false;
+    const PGTransactionStatusType t = PQtransactionStatus(spojeni);
+    return t == PQTRANS_IDLE || t == PQTRANS_UNKNOWN;
+}
+
+void Dataset::zajistiSpojeni()
+{
+    if (znovuPripojit && mimoTransakci() && spojeniPreruseno())
+        znovuPripojit();
+}
+
+void Dataset::open()
+{
+    if (isOpen())
+        return;
+    // A server that went away and came back: the reading runs on a connection opened again,
+    // also when only this reading found out. Inside a transaction nothing is retried: the
+    // transaction went with the connection, and its owner reports that.
+    const bool mimo = mimoTransakci();
+    zajistiSpojeni();
+    try {
+        nactiVysledek();
+    } catch (const DatabaseError &) {
+        if (!mimo || !znovuPripojit || !spojeniPreruseno())
+            throw;
+        znovuPripojit();
+        nactiVysledek();
     }
 
     m_keyIndex = m_keyField.isEmpty() ? -1 : fieldIndex(m_keyField);
@@ -1013,6 +1060,7 @@ void Dataset::close()
         emit beginReset();
     m_rows.clear();
     m_buffer.clear();
+    m_nejisty.reset();
     m_cur = -1;
     m_eof = m_bof = true;
     m_modified = false;
@@ -1441,6 +1489,9 @@ namespace {
 // it, such as the next free number, stays true until the record is written), committed when
 // the save is done, rolled back on any other way out. Within a transaction that is already
 // open (renumbering runs in one), it does nothing: the outer one decides.
+//
+// On a server the transaction learns its own number as it begins (in the same round trip), so
+// that a COMMIT whose answer was lost with the connection can be looked up afterwards.
 class ZapisovaTransakce
 {
 public:
@@ -1448,13 +1499,22 @@ public:
     {
         m_h = sqliteSpojeni(db);
         if (!m_h) {
-            // A server: through the driver, when no transaction is open on the connection.
+            // A server: when no transaction is open on the connection.
             PGconn *spojeni = serverSpojeni(db);
             if (!spojeni || PQtransactionStatus(spojeni) != PQTRANS_IDLE)
                 return;
-            m_db = db;
-            if (!m_db.transaction())
-                throw chybaDatabaze(m_db.lastError());
+            PGresult *r = PQexec(spojeni, "BEGIN; SELECT txid_current()");
+            if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
+                const DatabaseError chyba = odmitnuti(spojeni, r);
+                PQclear(r);
+                if (PQtransactionStatus(spojeni) != PQTRANS_IDLE)
+                    PQclear(PQexec(spojeni, "ROLLBACK"));
+                throw chyba;
+            }
+            m_cislo = QByteArray(PQgetvalue(r, 0, 0)).toLongLong();
+            PQclear(r);
+            m_pg = spojeni;
+            m_ovladac = db.driver();
             m_vlastni = true;
             return;
         }
@@ -1470,32 +1530,83 @@ public:
             return;
         if (m_h)
             sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
-        else
-            m_db.rollback();
+        else if (PQstatus(m_pg) == CONNECTION_OK)
+            PQclear(PQexec(m_pg, "ROLLBACK"));
     }
     ZapisovaTransakce(const ZapisovaTransakce &) = delete;
     ZapisovaTransakce &operator=(const ZapisovaTransakce &) = delete;
 
-    void potvrd()
+    // The server's number of this transaction; 0 on the file or inside another transaction.
+    qint64 cislo() const { return m_cislo; }
+
+    // False when the connection broke while the COMMIT was on its way, so that nobody here
+    // knows whether the server committed; throws when the commit was refused.
+    bool potvrd()
     {
         if (!m_vlastni)
-            return;
-        if (!m_h) {
-            if (!m_db.commit())
-                throw chybaDatabaze(m_db.lastError());   // the destructor rolls back
-            m_vlastni = false;
-            return;
+            return true;
+        if (m_pg) {
+            m_vlastni = false;   // committed, refused or cut off: nothing is left to roll back
+            using P = Dataset::PreruseniPotvrzeni;
+            const P preruseni = std::exchange(Dataset::testPreruseniPotvrzeni, P::Ne);
+            if (preruseni == P::PredOdeslanim)
+                odpojSocket();
+            if (PQsendQuery(m_pg, "COMMIT") && preruseni == P::PoOdeslani) {
+                PQflush(m_pg);
+                odpojSocket();
+            }
+            if (preruseni != P::Ne)
+                if (const auto poPreruseni = std::exchange(Dataset::testPoPreruseniPotvrzeni, nullptr))
+                    poPreruseni();
+            std::optional<DatabaseError> chyba;
+            while (PGresult *r = PQgetResult(m_pg)) {
+                if (PQresultStatus(r) != PGRES_COMMAND_OK && !chyba)
+                    chyba = odmitnuti(m_pg, r);
+                PQclear(r);
+            }
+            if (PQstatus(m_pg) != CONNECTION_OK)
+                return false;
+            // Other desks' notifications read along with the answer wait in the client
+            // library; the driver hands them on when asked, as after a statement of its own.
+            if (m_ovladac && !m_ovladac->subscribedToNotifications().isEmpty())
+                QMetaObject::invokeMethod(m_ovladac, "_q_handleNotification", Qt::QueuedConnection);
+            if (chyba)
+                throw *chyba;
+            return true;
         }
         if (sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw chybaDatabaze(m_h);   // the destructor rolls back
         m_vlastni = false;
+        return true;
     }
 
 private:
-    QSqlDatabase m_db;
+    static DatabaseError odmitnuti(PGconn *spojeni, const PGresult *r)
+    {
+        const char *sqlState = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
+        return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
+                             QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+    }
+
+    // The test's fault point: the connection ends under the client library's feet.
+    void odpojSocket()
+    {
+#ifdef Q_OS_WIN
+        ::shutdown(SOCKET(PQsocket(m_pg)), SD_BOTH);
+#else
+        ::shutdown(PQsocket(m_pg), SHUT_RDWR);
+#endif
+    }
+
     sqlite3 *m_h = nullptr;
+    PGconn *m_pg = nullptr;
+    QPointer<QSqlDriver> m_ovladac;
+    qint64 m_cislo = 0;
     bool m_vlastni = false;
 };
+
+const char *const TextPreruseniPriUkladani =
+    "Spojení s databázovým serverem se přerušilo právě ve chvíli, kdy se záznam ukládal.";
 
 } // namespace
 
@@ -1503,6 +1614,10 @@ bool Dataset::post()
 {
     requireOpen();
     if (m_state != DatasetState::Edit && m_state != DatasetState::Insert)
+        return true;
+    // A save left in doubt is looked up before anything else: stored, it is not written twice
+    // (and asks nothing again).
+    if (m_nejisty && dokonciNejistyZapis())
         return true;
     if (beforePost) {
         try {
@@ -1513,7 +1628,9 @@ bool Dataset::post()
     }
     if (m_updateTable.isEmpty() || m_keyIndex < 0)
         fail(QStringLiteral("Datovou sadu nelze zapsat zpět do databáze."));
+    zajistiSpojeni();
 
+    const bool novy = m_state == DatasetState::Insert;
     {
         ZapisovaTransakce transakce(m_db);
         if (onWrite) {
@@ -1523,18 +1640,36 @@ bool Dataset::post()
                 return false;
             }
         }
-        if (m_state == DatasetState::Insert) {
-            const QVariant key = writeInsert();   // throws before anything changes here
-            transakce.potvrd();
+        QVariant key;
+        if (novy)
+            key = writeInsert();   // throws before anything changes here
+        else
+            writeUpdate();
+        if (!transakce.potvrd()) {
+            NejistyZapis n{transakce.cislo(), m_buffer};
+            if (novy)
+                n.zaznam[m_keyIndex] = key;
+            m_nejisty = std::move(n);
+            if (dokonciNejistyZapis())
+                return true;
+            throw DatabaseError(QString::fromUtf8(TextPreruseniPriUkladani) +
+                                QStringLiteral(" Server po obnovení spojení potvrdil, že záznam uložen nebyl.\r\n"
+                                               "Záznam zůstal rozpracovaný; uložíte-li ho znovu, uloží se jednou."));
+        }
+        if (novy) {
             m_buffer[m_keyIndex] = key;
             m_rows.push(m_nextSerial++, m_buffer);
             m_cur = int(m_rows.size()) - 1;
         } else {
-            writeUpdate();
-            transakce.potvrd();
             m_rows.assign(m_cur, m_buffer);   // the old bytes stay unused until the next opening
         }
     }
+    dokonciZapis();
+    return true;
+}
+
+void Dataset::dokonciZapis()
+{
     m_buffer.clear();
     m_modified = false;
     m_state = DatasetState::Browse;
@@ -1546,11 +1681,66 @@ bool Dataset::post()
     notifyCurrent();
     if (afterPost)
         afterPost(*this);
+}
+
+bool Dataset::dokonciNejistyZapis()
+{
+    const QString nevi = QString::fromUtf8(TextPreruseniPriUkladani) +
+                         QStringLiteral(" Zda byl uložen, zatím nelze zjistit: server není dostupný.\r\n"
+                                        "Až bude server opět dostupný, uložte záznam znovu. Program nejprve zjistí, "
+                                        "zda už uložen není, a podruhé ho nezapíše.");
+    try {
+        zajistiSpojeni();
+    } catch (const KasiboError &e) {
+        throw DatabaseError(nevi + QLatin1Char('\n') + e.message());
+    }
+    PGconn *spojeni = serverSpojeni(m_db);
+    if (!spojeni || PQstatus(spojeni) != CONNECTION_OK)
+        throw DatabaseError(nevi);
+
+    // The server knows the fate of every transaction: committed, rolled back, or still being
+    // finished by the session that lost its client (it ends it soon after).
+    const QByteArray cislo = QByteArray::number(m_nejisty->transakce);
+    const char *hodnoty[] = {cislo.constData()};
+    QElapsedTimer cekani;
+    cekani.start();
+    QByteArray stav;
+    for (;;) {
+        PGresult *r = PQexecParams(spojeni, "SELECT txid_status($1::bigint)", 1, nullptr, hodnoty, nullptr, nullptr, 0);
+        const bool ok = r && PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1;
+        stav = ok && !PQgetisnull(r, 0, 0) ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
+        PQclear(r);
+        if (!ok)
+            throw DatabaseError(nevi + QLatin1Char('\n') + QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+        if (stav != "in progress" || cekani.hasExpired(10000))
+            break;
+        QThread::msleep(20);
+    }
+    if (stav == "aborted") {
+        m_nejisty.reset();
+        return false;
+    }
+    if (stav != "committed")
+        throw DatabaseError(nevi);
+
+    const NejistyZapis n = *std::exchange(m_nejisty, std::nullopt);
+    m_buffer = n.zaznam;
+    if (m_state == DatasetState::Insert) {
+        m_rows.push(m_nextSerial++, m_buffer);
+        m_cur = int(m_rows.size()) - 1;
+    } else {
+        m_rows.assign(m_cur, m_buffer);
+    }
+    dokonciZapis();
+    if (oznameni)
+        oznameni(QString::fromUtf8(TextPreruseniPriUkladani) +
+                 QStringLiteral(" Server po obnovení spojení potvrdil, že záznam uložen byl."));
     return true;
 }
 
 void Dataset::cancel()
 {
+    m_nejisty.reset();
     if (m_state == DatasetState::Insert) {
         const int row = int(m_rows.size());
         const bool live = startViewChange();
@@ -1590,6 +1780,7 @@ void Dataset::remove()
     requireOpen();
     if (m_state == DatasetState::Insert || m_state == DatasetState::Edit)
         cancel();
+    zajistiSpojeni();
     if (m_cur < 0)
         fail(QStringLiteral("Datová sada neobsahuje žádný záznam."));
     if (m_updateTable.isEmpty() || m_keyIndex < 0)

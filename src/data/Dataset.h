@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -189,6 +190,23 @@ public:
     std::function<void(Dataset &)> onWrite;
     std::function<void(Dataset &)> afterDelete;
 
+    // A server connection found broken outside a transaction: opens it again, or throws the
+    // lost-connection error. Set by the connection's owner (the ledger), which also listens and
+    // reads anew. Every reading runs through it once more after a connection broke under it;
+    // a save and a deletion begin on a connection opened again. Without it a broken connection
+    // stays broken.
+    std::function<void()> znovuPripojit;
+    // Tells the user something that is no error: a save whose end was in doubt went through.
+    std::function<void(const QString &)> oznameni;
+
+    // Fault point for tests only: the next COMMIT of a save on a server loses its connection
+    // just before it is sent, or right after it was sent and before the answer is read. One shot.
+    enum class PreruseniPotvrzeni { Ne, PredOdeslanim, PoOdeslani };
+    static inline PreruseniPotvrzeni testPreruseniPotvrzeni = PreruseniPotvrzeni::Ne;
+    // Runs right after that cut, before the save asks the server what became of it (a test may
+    // stop the server there). One shot.
+    static inline std::function<void()> testPoPreruseniPotvrzeni;
+
 signals:
     // The notifications of linked controls: when one step changes both, state comes first.
     void stateChanged();
@@ -231,6 +249,24 @@ private:
     // The record with this key as the file holds it now; empty when it is gone.
     QVector<QVariant> nactiZaznam(const QVariant &klic);
     [[noreturn]] void zmenenoJinde();
+    void nactiVysledek();
+    // A server connection that no statement can use any more.
+    bool spojeniPreruseno() const;
+    // No transaction of this connection is open (or the one that was went with the connection).
+    bool mimoTransakci() const;
+    void zajistiSpojeni();
+    // The end of a save once the record is stored: browse state, notifications, after-post.
+    void dokonciZapis();
+    // A save whose COMMIT lost its connection on the way: what the server says became of it.
+    // True stored (the save is then finished here), false not stored; throws while the server
+    // cannot tell yet (the save stays in doubt).
+    bool dokonciNejistyZapis();
+    struct NejistyZapis
+    {
+        qint64 transakce = 0;
+        QVector<QVariant> zaznam;   // the record as written, with its new key
+    };
+    std::optional<NejistyZapis> m_nejisty;
     [[noreturn]] void fail(const QString &message) const;
 
     QSqlDatabase m_db;

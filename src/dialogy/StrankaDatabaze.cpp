@@ -130,8 +130,7 @@ void StrankaDatabaze::Tl_VyzkousetSpojeniClick()
         v = zkusSpojeni(n, heslo);
         while (!v.ok && (v.chybiHeslo || v.spatneHeslo)) {
             cekani.reset();
-            const QString duvod = v.spatneHeslo ? QStringLiteral("Server zadané heslo nepřijal.") : QString();
-            if (!ZadejHeslo(n, heslo, duvod))
+            if (!ZadejHeslo(n, heslo, v.duvodHesla))
                 return;
             cekani.emplace();
             v = zkusSpojeni(n, heslo);

@@ -32,6 +32,11 @@ namespace kasibo {
 
 namespace {
 
+// How often a server connection is looked at, and how long it waits between two attempts to
+// reach a server that went away (milliseconds).
+constexpr int IntervalHlidani = 1000;
+constexpr int PauzaMeziPokusy = 2000;
+
 const TINI &vychoziNastaveni()
 {
     static const TINI ini;
@@ -54,6 +59,11 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     m_data->afterInsert = [this](Dataset &ds) { ADODataSet1AfterInsert(ds); };
     m_data->beforePost = [this](Dataset &ds) { ADODataSet1BeforePost(ds); };
     m_data->onWrite = [this](Dataset &ds) { PriZapisu(ds); };
+    // Every statement of every dataset reaches a server that restarted through one reconnection.
+    for (Dataset *ds : {m_data.get(), m_funkce.get(), m_sestavy.get()})
+        ds->znovuPripojit = [this] { obnovSpojeni(); };
+    m_data->oznameni = [this](const QString &text) { oznam(text); };
+    connect(&m_hlidacSpojeni, &QTimer::timeout, this, &Ledger::hlidejSpojeni);
     // The notice about a changed number waits until the save is over (the writing transaction
     // must not stay open while a box waits for the user).
     connect(m_data.get(), &Dataset::stateChanged, this, [this] {
@@ -191,6 +201,7 @@ void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
     for (const QString &prikaz : dialekt().nastaveniSpojeni())
         if (!q.exec(prikaz))
             throw chybaDatabaze(q.lastError());
+    m_hlidacSpojeni.start(IntervalHlidani);
 }
 
 bool Ledger::pripojeno() const
@@ -200,6 +211,9 @@ bool Ledger::pripojeno() const
 
 void Ledger::odpoj()
 {
+    m_hlidacSpojeni.stop();
+    m_obnovaBezi = false;
+    m_preruseno = false;
     zavri();
     if (m_sestavy)
         m_sestavy->close();
@@ -565,17 +579,7 @@ bool Ledger::poslouchejZmeny()
     QSqlDriver *ovladac = m_db.driver();
     if (ovladac->subscribedToNotifications().contains(SqlDialekt::kanalZmen()))
         return true;
-    if (!m_casovacObnovy.property("pripraven").toBool()) {
-        // A burst of changes (a renumbering at another desk) is read once.
-        m_casovacObnovy.setSingleShot(true);
-        m_casovacObnovy.setInterval(150);
-        m_casovacObnovy.setProperty("pripraven", true);
-        connect(&m_casovacObnovy, &QTimer::timeout, this, &Ledger::obnovPoZmeneJinde);
-        connect(m_data.get(), &Dataset::stateChanged, this, [this] {
-            if (m_cekaObnova && m_data->state() == DatasetState::Browse)
-                m_casovacObnovy.start();
-        });
-    }
+    pripravObnovu();
     connect(ovladac, &QSqlDriver::notification, this,
             [this](const QString &kanal, QSqlDriver::NotificationSource zdroj, const QVariant &) {
                 if (kanal != SqlDialekt::kanalZmen() || zdroj == QSqlDriver::SelfSource)
@@ -587,19 +591,51 @@ bool Ledger::poslouchejZmeny()
     return ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
 }
 
+void Ledger::pripravObnovu()
+{
+    if (m_casovacObnovy.property("pripraven").toBool())
+        return;
+    // A burst of changes (a renumbering at another desk) is read once.
+    m_casovacObnovy.setSingleShot(true);
+    m_casovacObnovy.setInterval(150);
+    m_casovacObnovy.setProperty("pripraven", true);
+    connect(&m_casovacObnovy, &QTimer::timeout, this, &Ledger::obnovPoZmeneJinde);
+    connect(m_data.get(), &Dataset::stateChanged, this, [this] {
+        if (m_cekaObnova && m_data->state() == DatasetState::Browse)
+            m_casovacObnovy.start();
+    });
+}
+
 void Ledger::obnovSpojeni()
 {
     // The driver counts a broken connection as closed, so only the handle tells the two apart.
     if (!naServeru() || !m_db.driver())
         return;
-    QSqlDriver *ovladac = m_db.driver();
     PGconn *spojeni = serverSpojeni(m_db);
-    if (!spojeni || PQstatus(spojeni) == CONNECTION_OK)
+    if (!spojeni)
         return;
+    if (PQstatus(spojeni) == CONNECTION_OK) {
+        if (std::exchange(m_obnovaBezi, false)) {   // the attempt in the background has just got there
+            m_hlidacSpojeni.setInterval(IntervalHlidani);
+            poObnoveniSpojeni();
+        }
+        return;
+    }
+    m_obnovaBezi = false;
+    m_hlidacSpojeni.setInterval(IntervalHlidani);
+    m_posledniPokus.start();
     // The same connection object, so the driver and every dataset keep using it.
     PQreset(spojeni);
-    if (PQstatus(spojeni) != CONNECTION_OK)
+    if (PQstatus(spojeni) != CONNECTION_OK) {
+        nastavPreruseni(true);
         throw chybaDatabaze(-1, QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+    }
+    poObnoveniSpojeni();
+}
+
+void Ledger::poObnoveniSpojeni()
+{
+    QSqlDriver *ovladac = m_db.driver();
     QSqlQuery q(m_db);
     for (const QString &prikaz : dialekt().nastaveniSpojeni())
         q.exec(prikaz);
@@ -607,6 +643,51 @@ void Ledger::obnovSpojeni()
     if (ovladac->subscribedToNotifications().contains(SqlDialekt::kanalZmen())) {
         ovladac->unsubscribeFromNotification(SqlDialekt::kanalZmen());
         ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
+    }
+    nastavPreruseni(false);
+    // What the other desks changed meanwhile was announced to nobody: the ledger is read anew
+    // as soon as it is in browse state.
+    pripravObnovu();
+    m_cekaObnova = true;
+    m_casovacObnovy.start();
+}
+
+void Ledger::nastavPreruseni(bool preruseno)
+{
+    if (std::exchange(m_preruseno, preruseno) != preruseno)
+        emit stavSpojeni(!preruseno);
+}
+
+void Ledger::hlidejSpojeni()
+{
+    PGconn *spojeni = naServeru() ? serverSpojeni(m_db) : nullptr;
+    if (!spojeni) {
+        m_hlidacSpojeni.stop();
+        return;
+    }
+    if (m_obnovaBezi) {
+        // Step by step, so that the window stays alive while a far server does not answer.
+        const PostgresPollingStatusType krok = PQresetPoll(spojeni);
+        if (krok == PGRES_POLLING_OK) {
+            obnovSpojeni();
+        } else if (krok == PGRES_POLLING_FAILED || m_zacatekObnovy.hasExpired(CekaniNaServer * 1000)) {
+            m_obnovaBezi = false;
+            m_hlidacSpojeni.setInterval(IntervalHlidani);
+        }
+        return;
+    }
+    // Reading the status asks the server nothing: a connection that broke under the listening
+    // (the server stopped) or under a statement is known to be broken already.
+    if (PQstatus(spojeni) == CONNECTION_OK)
+        return;
+    nastavPreruseni(true);
+    if (m_posledniPokus.isValid() && !m_posledniPokus.hasExpired(PauzaMeziPokusy))
+        return;
+    m_posledniPokus.start();
+    if (PQresetStart(spojeni)) {
+        m_obnovaBezi = true;
+        m_zacatekObnovy.start();
+        m_hlidacSpojeni.setInterval(20);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "settings/Tini.h"
 
 #include <QDate>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -73,6 +74,9 @@ public:
     void obnovSpojeni();
     // Reads the ledger again now (if it is in browse state), keeping the current record.
     void obnovPoZmeneJinde();
+    // The server's connection is broken and has not been opened again yet. While it is, a look
+    // every second finds out by itself when the server is back (the file: always false).
+    bool spojeniPreruseno() const { return m_preruseno; }
 
     // --- datasets --------------------------------------------------------------------
     Dataset &data() { return *m_data; }          // the ledger, in ledger order
@@ -149,10 +153,16 @@ public:
 signals:
     // The ledger was read again after another desk changed the table: the totals are due.
     void zmenaJinde();
+    // The connection to the server broke (false) or was opened again (true).
+    void stavSpojeni(bool spojeno);
 
 private:
     void oznam(const QString &text);
     void nastavSpojeni(QSqlDatabase db);
+    void pripravObnovu();
+    void hlidejSpojeni();
+    void poObnoveniSpojeni();
+    void nastavPreruseni(bool preruseno);
     bool ptatSe() const { return dotaz && m_bezDotazu == 0; }
     // A guard's question, Yes or No: Yes goes on, No refuses the save and leaves the record as
     // typed. The box has no answer that drops the record, so no key can lose what was typed.
@@ -173,6 +183,11 @@ private:
     const TINI *m_ini = nullptr;
     QTimer m_casovacObnovy;
     bool m_cekaObnova = false;
+    QTimer m_hlidacSpojeni;
+    QElapsedTimer m_posledniPokus;   // the last attempt to reach the server again
+    QElapsedTimer m_zacatekObnovy;   // when the attempt in progress began
+    bool m_obnovaBezi = false;       // an attempt is under way without blocking the window
+    bool m_preruseno = false;
     int m_bezDotazu = 0;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
     bool m_pouzeCteni = false;

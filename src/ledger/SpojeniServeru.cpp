@@ -80,8 +80,14 @@ VysledekSpojeni zkusSpojeni(const NastaveniServeru &server, const QString &heslo
     } else {
         v.textServeru = QString::fromUtf8(PQerrorMessage(spojeni)).trimmed();
         v.chybiHeslo = PQconnectionNeedsPassword(spojeni) != 0;
-        v.spatneHeslo = !heslo.isEmpty() && PQconnectionUsedPassword(spojeni) != 0
-            && v.textServeru.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+        v.spatneHeslo = PQconnectionUsedPassword(spojeni) != 0 &&
+                        v.textServeru.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+        // A password typed here wins over one from the environment or the password file.
+        if (v.spatneHeslo)
+            v.duvodHesla = !heslo.isEmpty() ? QStringLiteral("Server zadané heslo nepřijal.")
+                           : qEnvironmentVariableIsSet("PGPASSWORD")
+                               ? QStringLiteral("Server nepřijal heslo z proměnné prostředí PGPASSWORD.")
+                               : QStringLiteral("Server nepřijal heslo uložené v souboru hesel (.pgpass).");
         v.duvod = duvodOdmitnuti(v.textServeru);
     }
     PQfinish(spojeni);

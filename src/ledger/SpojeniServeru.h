@@ -16,8 +16,11 @@ struct VysledekSpojeni
     // The server asks for a password and none was known (neither given, nor in ~/.pgpass,
     // nor in PGPASSWORD): ask the user and try again.
     bool chybiHeslo = false;
-    // A password was given and the server refused it.
+    // The server refused a password: the one given, or one the client library found itself
+    // (PGPASSWORD, ~/.pgpass). Another password may still get in.
     bool spatneHeslo = false;
+    // What the password dialog says after such a refusal; empty otherwise.
+    QString duvodHesla;
     QString duvod;          // Czech reason, empty on success
     QString textServeru;    // the server's (or the client library's) own words
 };

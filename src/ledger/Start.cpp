@@ -122,8 +122,7 @@ VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, c
     QString heslo;
     VysledekSpojeni spojeni = zkusSpojeni(server, heslo);
     while (!spojeni.ok && (spojeni.chybiHeslo || spojeni.spatneHeslo)) {
-        const QString duvod = spojeni.spatneHeslo ? QStringLiteral("Server zadané heslo nepřijal.") : QString();
-        if (!dotazNaHeslo || !dotazNaHeslo(heslo, duvod)) {
+        if (!dotazNaHeslo || !dotazNaHeslo(heslo, spojeni.duvodHesla)) {
             v.stav = Start::ServerNedostupny;
             v.chyba = QStringLiteral("Bez hesla se k databázovému serveru „%1“ nelze připojit.\r\nAplikace bude ukončena.")
                           .arg(server.popis());

@@ -1,5 +1,6 @@
 // The status panel at the main window's smallest width: every label as wide as its text and
-// none over another, from an empty ledger to the largest counts and 18-digit totals.
+// none over another, from an empty ledger to the largest counts and 18-digit totals, also with
+// the notice of a broken server connection.
 
 #include "app/Prostredi.h"
 #include "app/StavovyPanel.h"
@@ -68,20 +69,25 @@ private slots:
         panel.nastavText(panel.La_Zustatek, FormatPenez(prijmy - vydaje));
         QCOMPARE(panel.La_Pocitadlo->text(), pocitadlo);
 
-        const QList<QLabel *> stitky = panel.findChildren<QLabel *>();
-        QCOMPARE(stitky.size(), 8);
-        for (QLabel *l : stitky) {
-            const int textu = QFontMetrics(l->font()).horizontalAdvance(l->text());
-            QVERIFY2(l->width() >= textu, qPrintable(QStringLiteral("%1: %2 < %3").arg(l->objectName()).arg(l->width()).arg(textu)));
-            QVERIFY2(panel.rect().contains(l->geometry()), qPrintable(l->objectName()));
-            for (QLabel *jiny : stitky)
-                if (jiny != l)
-                    QVERIFY2(!l->geometry().intersects(jiny->geometry()),
-                             qPrintable(l->objectName() + QStringLiteral(" over ") + jiny->objectName()));
+        for (const bool preruseno : {false, true}) {
+            panel.nastavPreruseni(preruseno);
+            QList<QLabel *> stitky = panel.findChildren<QLabel *>();
+            stitky.removeIf([](QLabel *l) { return l->isHidden(); });
+            QCOMPARE(stitky.size(), preruseno ? 9 : 8);
+            for (QLabel *l : stitky) {
+                const int textu = QFontMetrics(l->font()).horizontalAdvance(l->text());
+                QVERIFY2(l->width() >= textu,
+                         qPrintable(QStringLiteral("%1: %2 < %3").arg(l->objectName()).arg(l->width()).arg(textu)));
+                QVERIFY2(panel.rect().contains(l->geometry()), qPrintable(l->objectName()));
+                for (QLabel *jiny : stitky)
+                    if (jiny != l)
+                        QVERIFY2(!l->geometry().intersects(jiny->geometry()),
+                                 qPrintable(l->objectName() + QStringLiteral(" over ") + jiny->objectName()));
+            }
+            // The captions stand over their values.
+            QCOMPARE(panel.findChild<QLabel *>("La_PrijemPopiska")->x(), panel.La_Prijem->x());
+            QCOMPARE(panel.findChild<QLabel *>("La_ZustatekPopiska")->x(), panel.La_Zustatek->x());
         }
-        // The captions stand over their values.
-        QCOMPARE(panel.findChild<QLabel *>("La_PrijemPopiska")->x(), panel.La_Prijem->x());
-        QCOMPARE(panel.findChild<QLabel *>("La_ZustatekPopiska")->x(), panel.La_Zustatek->x());
     }
 
     // While the texts fit, the labels stand at their usual places.

@@ -18,6 +18,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
+#include <QTableView>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -170,6 +172,9 @@ private slots:
         QTest::newRow("wrong, then right") << QStringList{"spatne", heslo} << QByteArray()
                                            << QStringList{"", "Server zadané heslo nepřijal."} << true;
         QTest::newRow("from PGPASSWORD") << QStringList() << heslo.toUtf8() << QStringList() << true;
+        QTest::newRow("wrong PGPASSWORD, then right")
+            << QStringList{heslo} << QByteArray("spatne")
+            << QStringList{"Server nepřijal heslo z proměnné prostředí PGPASSWORD."} << true;
         QTest::newRow("gives up") << QStringList{"-"} << QByteArray() << QStringList{""} << false;
     }
     void heslo()
@@ -553,6 +558,142 @@ private slots:
         QVERIFY(jine.novy(1, 7));
         QVERIFY(zmena.wait(5000));
         QCOMPARE(p.ledger.data().recordCount(), 3);
+    }
+
+    // The server restarts under three desks. Two windows that listen notice it by themselves: the
+    // panel says so and the grid goes grey until they are back. A desk that did not notice finds
+    // out with its first statement, connects again and runs it once more. Afterwards every desk
+    // begins and saves a record and reads the totals, and all of them show the same book.
+    void restartServeru()
+    {
+        TestServer &server = TestServer::sdileny();
+        const NastaveniServeru n = server.novaDatabaze();
+        QTemporaryDir slozkaA;
+        QTemporaryDir slozkaB;
+        zapisIni(slozkaA.path(), n);
+        zapisIni(slozkaB.path(), n);
+        TestPresenter tp;
+        THlavni a(slozkaA.path());
+        THlavni b(slozkaB.path());
+        QVERIFY(a.FormCreate());
+        QVERIFY(b.FormCreate());
+        Pracoviste c(n);   // listens to nothing: only a statement tells it that the server was away
+        QVERIFY(c.novy(1, 100));
+        QTRY_COMPARE_WITH_TIMEOUT(a.ledger().data().recordCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.ledger().data().recordCount(), 1, 10000);
+        const auto stitek = [](THlavni &w) { return w.findChild<QLabel *>(QStringLiteral("La_Spojeni")); };
+        QVERIFY(stitek(a) && stitek(a)->isHidden());
+        const QColor textMrizky = a.DBGrid1()->palette().color(QPalette::Text);
+
+        server.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(!stitek(a)->isHidden() && !stitek(b)->isHidden(), 10000);
+        QCOMPARE(stitek(a)->text(), QStringLiteral("Spojení se serverem je přerušeno"));
+        QCOMPARE(a.DBGrid1()->palette().color(QPalette::Text), QColor(Qt::gray));
+        QCOMPARE(a.findChild<QLabel *>(QStringLiteral("La_Rezim"))->text(), QStringLiteral("[Prohlížení]"));
+
+        server.start();
+        const auto novy = [](Ledger &l, int pohyb, int castka) {
+            Dataset &ds = l.data();
+            ds.append();
+            ds.setValue(QStringLiteral("Pohyb"), pohyb);
+            ds.setValue(QStringLiteral("Castka"), castka);
+            return ds.post();
+        };
+        // Each desk acts before its own look at the connection could find the server back.
+        QVERIFY(novy(c.ledger, 0, 30));
+        QVERIFY(novy(a.ledger(), 1, 5));
+        QCOMPARE(b.ledger().SoucetPrijmu(), qint64(105));
+        QVERIFY(novy(b.ledger(), 0, 7));
+        QVERIFY(stitek(a)->isHidden() && stitek(b)->isHidden());
+        QCOMPARE(a.DBGrid1()->palette().color(QPalette::Text), textMrizky);
+        QVERIFY2(tp.messages.isEmpty(), qPrintable(tp.messages.value(0).text));
+
+        QCOMPARE(c.sql(QStringLiteral("SELECT string_agg(CisloDokladu || ' ' || Castka, ',' ORDER BY Id) FROM Data"))
+                     .toString(),
+                 QStringLiteral("PPD0001 100,VPD0002 30,PPD0003 5,VPD0004 7"));
+        QTRY_COMPARE_WITH_TIMEOUT(a.ledger().data().recordCount(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.ledger().data().recordCount(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(),
+                                  QStringLiteral("68,00 Kč"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(),
+                                  QStringLiteral("68,00 Kč"), 10000);
+        c.ledger.otevriKnihu();
+        QCOMPARE(c.ledger.data().recordCount(), 4);
+    }
+
+    // The connection breaks while a save's COMMIT is on its way: once before the server got it,
+    // once after, and once after with the server gone before the desk could ask. The desk asks
+    // the server what became of the save (when it is back) and tells the user exactly that;
+    // saving again never makes a second record.
+    void preruseniPriPotvrzeni_data()
+    {
+        QTest::addColumn<Dataset::PreruseniPotvrzeni>("preruseni");
+        QTest::addColumn<bool>("serverPryc");
+        QTest::addColumn<bool>("ulozeno");
+        QTest::newRow("COMMIT lost on the way") << Dataset::PreruseniPotvrzeni::PredOdeslanim << false << false;
+        QTest::newRow("COMMIT reached the server") << Dataset::PreruseniPotvrzeni::PoOdeslani << false << true;
+        QTest::newRow("COMMIT reached the server, which then stopped")
+            << Dataset::PreruseniPotvrzeni::PoOdeslani << true << true;
+    }
+    void preruseniPriPotvrzeni()
+    {
+        QFETCH(Dataset::PreruseniPotvrzeni, preruseni);
+        QFETCH(bool, serverPryc);
+        QFETCH(bool, ulozeno);
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste p(n);
+        Pracoviste svedek(n);
+        const int relace = p.sql(QStringLiteral("SELECT pg_backend_pid()")).toInt();
+        if (serverPryc)
+            Dataset::testPoPreruseniPotvrzeni = [&] {
+                // The session that got the COMMIT finishes it and ends; then the server stops.
+                QTRY_COMPARE_WITH_TIMEOUT(
+                    svedek.sql(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(relace)).toInt(),
+                    0, 10000);
+                TestServer::sdileny().stop();
+            };
+        QVERIFY(p.novy(1, 100));
+        Dataset &ds = p.ledger.data();
+        ds.append();
+        ds.setValue(QStringLiteral("Pohyb"), 0);
+        ds.setValue(QStringLiteral("Castka"), 40);
+        Dataset::testPreruseniPotvrzeni = preruseni;
+        QString chyba;
+        bool vysledek = false;
+        try {
+            vysledek = ds.post();
+        } catch (const DatabaseError &e) {
+            chyba = e.message();
+        }
+        QCOMPARE(Dataset::testPreruseniPotvrzeni, Dataset::PreruseniPotvrzeni::Ne);
+        if (serverPryc) {
+            QVERIFY(!TestServer::sdileny().bezi());
+            QVERIFY2(chyba.contains(QStringLiteral("zatím nelze zjistit")), qPrintable(chyba));
+            QCOMPARE(ds.state(), DatasetState::Insert);
+            TestServer::sdileny().start();
+            chyba.clear();
+            vysledek = ds.post();   // the user saves again once the server is back
+        }
+        const QString ulozene = QStringLiteral("SELECT count(*) FROM Data WHERE Castka = 40");
+        QCOMPARE(p.sql(ulozene).toInt(), ulozeno ? 1 : 0);
+        if (ulozeno) {
+            QVERIFY2(vysledek && chyba.isEmpty(), qPrintable(chyba));
+            QCOMPARE(p.zpravy.size(), 1);
+            QVERIFY2(p.zpravy[0].contains(QStringLiteral("potvrdil, že záznam uložen byl")), qPrintable(p.zpravy[0]));
+            QCOMPARE(ds.state(), DatasetState::Browse);
+            QCOMPARE(ds.asString(QStringLiteral("CisloDokladu")), QStringLiteral("VPD0002"));
+            QCOMPARE(ds.value(QStringLiteral("Id")).toInt(),
+                     p.sql(QStringLiteral("SELECT Id FROM Data WHERE Castka = 40")).toInt());
+        } else {
+            QVERIFY2(chyba.contains(QStringLiteral("potvrdil, že záznam uložen nebyl")), qPrintable(chyba));
+            QVERIFY(p.zpravy.isEmpty());
+            QCOMPARE(ds.state(), DatasetState::Insert);
+            QVERIFY(ds.post());   // the user saves again
+        }
+        QCOMPARE(p.sql(ulozene).toInt(), 1);
+        QCOMPARE(ds.recordCount(), 2);
+        p.ledger.otevriKnihu();
+        QCOMPARE(ds.recordCount(), 2);
     }
 
     // Another desk holds the table (renumbering): a save waits a few seconds, then is refused
