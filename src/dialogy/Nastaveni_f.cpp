@@ -5,6 +5,8 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/StrankaDatabaze.h"
+#include "dialogy/ValidatorCp1250.h"
+#include "data/Cp1250.h"
 #include "ledger/Pomocne.h"
 
 #include "ui_Nastaveni_f.h"
@@ -81,6 +83,11 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     ui->Ed_LimitHotovosti->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), ui->Ed_LimitHotovosti));
     for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
         connect(ed, &QLineEdit::textChanged, this, &TNastaveni::Ed_NazevSubjektuChange);
+    // The file holds code page 1250: the texts show at once what it will keep. A folder is not
+    // changed that way (a "?" would name another folder); Ok refuses it instead.
+    for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
+        if (ed != ui->Ed_SlozkaZaloh && !ed->validator())
+            ed->setValidator(new ValidatorCp1250(ed));
     connect(m_vychoziDatum, &QButtonGroup::idClicked, this, &TNastaveni::Ed_NazevSubjektuChange);
     connect(ui->CBox_FormatDatumu, &QComboBox::activated, this, &TNastaveni::CBox_FormatDatumuSelect);
     connect(ui->Tl_Ok, &QPushButton::clicked, this, &TNastaveni::Tl_OkClick);
@@ -176,6 +183,8 @@ void TNastaveni::CBox_FormatDatumuSelect()
 
 void TNastaveni::Tl_OkClick()
 {
+    if (!slozkaZalohLzeUlozit())
+        return;
     // A file that cannot be written leaves memory and the caption as they were, and the
     // dialog open.
     spustPrikaz([this] {
@@ -210,6 +219,20 @@ void TNastaveni::Tl_OkClick()
             m_hlavniOkno->setWindowTitle(TitulekHlavnihoOkna(m_ini.NazevSubjektu));
         accept();
     });
+}
+
+bool TNastaveni::slozkaZalohLzeUlozit()
+{
+    const QString mimo = znakyMimoCp1250(ui->Ed_SlozkaZaloh->text());
+    if (mimo.isEmpty())
+        return true;
+    Zprava(QStringLiteral("Složku záloh nelze uložit: její jméno obsahuje znaky, které soubor nastavení neumí "
+                          "zapsat: „%1“. Uložené jméno by ukazovalo na jinou složku.\r\nZvolte složku, v jejímž "
+                          "jménu tyto znaky nejsou, nebo ji přejmenujte.")
+               .arg(mimo));
+    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
+    ui->Ed_SlozkaZaloh->setFocus(Qt::OtherFocusReason);
+    return false;
 }
 
 void TNastaveni::Tl_StornoClick()

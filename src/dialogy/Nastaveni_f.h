@@ -53,6 +53,9 @@ private slots:
 private:
     void FormCreate();
     void prizpusobVolby();
+    // A backup folder whose name the settings file cannot hold is refused with a message, and
+    // the focus goes to it.
+    bool slozkaZalohLzeUlozit();
 
     std::unique_ptr<Ui::TNastaveni> ui;
     QButtonGroup *m_vychoziDatum = nullptr;

@@ -1,12 +1,12 @@
 #include "edit/Editace_f.h"
 #include "ui_Editace_f.h"
 
-#include "data/Cp1250.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/OknoNapovedy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
+#include "dialogy/ValidatorCp1250.h"
 #include "edit/SkupinaVoleb.h"
 #include "ledger/TextNaCislo.h"
 #include "edit/VazbaDat.h"
@@ -60,24 +60,6 @@ public:
             presenter().pipnout();
         vstup = v.text;
         kurzor = v.kurzor;
-        return Acceptable;
-    }
-};
-
-// The description keeps only what code page 1250 can hold, which is what the print module and
-// the exports write: any other character (an emoji, Chinese) becomes "?" as it is typed or
-// pasted, so the user sees what the files will hold.
-class ValidatorCp1250 : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &vstup, int &kurzor) const override
-    {
-        const QString upraveny = jenZnakyCp1250(vstup);
-        if (upraveny != vstup) {
-            kurzor = int(jenZnakyCp1250(vstup.left(kurzor)).size());
-            vstup = upraveny;
-        }
         return Acceptable;
     }
 };

@@ -392,7 +392,8 @@ public:
 
         const Hodnota &hp = h[m_index[R_Popis]];
         if (!hp.text.isEmpty() || hp.jeCislo) {
-            z.popis = textHodnoty(hp);
+            // As if typed: what the code page cannot hold becomes "?" (the XML file is UTF-8).
+            z.popis = jenZnakyCp1250(textHodnoty(hp));
             if (z.popis.size() > DelkaPopisu)
                 duvody << QStringLiteral("popis je delší než %1 znaků").arg(DelkaPopisu);
         }
