@@ -183,7 +183,7 @@ void TNastaveni::CBox_FormatDatumuSelect()
 
 void TNastaveni::Tl_OkClick()
 {
-    if (!slozkaZalohLzeUlozit())
+    if (!nazvyLzeUlozit())
         return;
     // A file that cannot be written leaves memory and the caption as they were, and the
     // dialog open.
@@ -221,18 +221,34 @@ void TNastaveni::Tl_OkClick()
     });
 }
 
-bool TNastaveni::slozkaZalohLzeUlozit()
+bool TNastaveni::nazvyLzeUlozit()
 {
-    const QString mimo = znakyMimoCp1250(ui->Ed_SlozkaZaloh->text());
-    if (mimo.isEmpty())
-        return true;
-    Zprava(QStringLiteral("Složku záloh nelze uložit: její jméno obsahuje znaky, které soubor nastavení neumí "
-                          "zapsat: „%1“. Uložené jméno by ukazovalo na jinou složku.\r\nZvolte složku, v jejímž "
-                          "jménu tyto znaky nejsou, nebo ji přejmenujte.")
-               .arg(mimo));
-    ui->PageControl1->setCurrentWidget(ui->TabSheet2);
-    ui->Ed_SlozkaZaloh->setFocus(Qt::OtherFocusReason);
-    return false;
+    const auto odmitni = [this](QLineEdit *pole, const QString &zprava) {
+        Zprava(zprava);
+        ui->PageControl1->setCurrentWidget(pole->parentWidget());
+        pole->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (const QString mimo = znakyMimoCp1250(ui->Ed_SlozkaZaloh->text()); !mimo.isEmpty())
+        return odmitni(ui->Ed_SlozkaZaloh,
+                       QStringLiteral("Složku záloh nelze uložit: její jméno obsahuje znaky, které soubor nastavení "
+                                      "neumí zapsat: „%1“. Uložené jméno by ukazovalo na jinou složku.\r\nZvolte "
+                                      "složku, v jejímž jménu tyto znaky nejsou, nebo ji přejmenujte.")
+                           .arg(mimo));
+    // The server's fields while the server is chosen (otherwise they are not used).
+    const QList<std::pair<const char *, const char *>> server{
+        {"Ed_Adresa", "Adresa serveru"}, {"Ed_Databaze", "Databáze"}, {"Ed_Uzivatel", "Uživatel"}};
+    for (const auto &[jmeno, popis] : server) {
+        QLineEdit *pole = m_databaze->findChild<QLineEdit *>(QString::fromLatin1(jmeno));
+        if (!pole || !pole->isEnabled())
+            continue;
+        if (const QString mimo = znakyMimoCp1250(pole->text()); !mimo.isEmpty())
+            return odmitni(pole, QStringLiteral("Údaje serveru nelze uložit: pole „%1“ obsahuje znaky, které soubor "
+                                                "nastavení neumí zapsat: „%2“. Uložený údaj by ukazoval na jiný "
+                                                "server, databázi nebo uživatele.\r\nZadejte ho bez těchto znaků.")
+                                     .arg(QString::fromUtf8(popis), mimo));
+    }
+    return true;
 }
 
 void TNastaveni::Tl_StornoClick()

@@ -53,9 +53,10 @@ private slots:
 private:
     void FormCreate();
     void prizpusobVolby();
-    // A backup folder whose name the settings file cannot hold is refused with a message, and
-    // the focus goes to it.
-    bool slozkaZalohLzeUlozit();
+    // A name the settings file cannot hold (the backup folder, the server's address, database
+    // and user) is refused with a message, and the focus goes to its field: a "?" in its place
+    // would name another folder or server.
+    bool nazvyLzeUlozit();
 
     std::unique_ptr<Ui::TNastaveni> ui;
     QButtonGroup *m_vychoziDatum = nullptr;

@@ -455,7 +455,7 @@ private slots:
 
     // Characters the settings file (code page 1250) cannot hold. A text shows "?" for each of
     // them at once, and what is saved and read at the next start is what was shown. A
-    // backup folder is refused instead: a "?" would name another folder.
+    // backup folder or a server's name is refused instead: a "?" would name another one.
     void znakyMimoKodoveStranky_data()
     {
         QTest::addColumn<QString>("pole");
@@ -463,19 +463,28 @@ private slots:
         QTest::addColumn<bool>("vlozit");   // pasted rather than typed
         QTest::addColumn<QString>("zobrazeno");
         QTest::addColumn<QString>("odmitnute");   // the characters the refusal names; empty: saved
+        QTest::addColumn<QString>("zprava");      // how the refusal begins
 
+        const QString slozka = QStringLiteral("Složku záloh nelze uložit");
         QTest::newRow("název psaný") << "Ed_NazevSubjektu" << QStringLiteral("Firma 中 😀 ñ") << false
-                                     << QStringLiteral("Firma ? ? ?") << QString();
+                                     << QStringLiteral("Firma ? ? ?") << QString() << QString();
         QTest::newRow("ulice vložená") << "Ed_Ulice" << QStringLiteral("Dlouhá 😀😀 5") << true
-                                       << QStringLiteral("Dlouhá ?? 5") << QString();
+                                       << QStringLiteral("Dlouhá ?? 5") << QString() << QString();
         QTest::newRow("české znaky zůstanou") << "Ed_Mesto" << QStringLiteral("Ústí – Střekov „Ř“") << false
-                                              << QStringLiteral("Ústí – Střekov „Ř“") << QString();
+                                              << QStringLiteral("Ústí – Střekov „Ř“") << QString() << QString();
         QTest::newRow("složka záloh odmítnutá") << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy-ñ中") << false
-                                                << QStringLiteral("/mnt/Zálohy-ñ中") << QStringLiteral("ñ中");
-        QTest::newRow("složka záloh s emoji vložená") << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy 😀") << true
-                                                      << QStringLiteral("/mnt/Zálohy 😀") << QStringLiteral("😀");
+                                                << QStringLiteral("/mnt/Zálohy-ñ中") << QStringLiteral("ñ中") << slozka;
+        QTest::newRow("složka záloh s emoji vložená")
+            << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy 😀") << true << QStringLiteral("/mnt/Zálohy 😀")
+            << QStringLiteral("😀") << slozka;
         QTest::newRow("složka záloh s háčky") << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy-Říjen") << false
-                                              << QStringLiteral("/mnt/Zálohy-Říjen") << QString();
+                                              << QStringLiteral("/mnt/Zálohy-Říjen") << QString() << QString();
+        QTest::newRow("adresa serveru odmítnutá")
+            << "Ed_Adresa" << QStringLiteral("/run/中") << false << QStringLiteral("/run/中") << QStringLiteral("中")
+            << QStringLiteral("Údaje serveru nelze uložit: pole „Adresa serveru“");
+        QTest::newRow("uživatel serveru odmítnutý")
+            << "Ed_Uzivatel" << QStringLiteral("jan😀") << true << QStringLiteral("jan😀") << QStringLiteral("😀")
+            << QStringLiteral("Údaje serveru nelze uložit: pole „Uživatel“");
     }
 
     void znakyMimoKodoveStranky()
@@ -485,6 +494,7 @@ private slots:
         QFETCH(bool, vlozit);
         QFETCH(QString, zobrazeno);
         QFETCH(QString, odmitnute);
+        QFETCH(QString, zprava);
 
         QTemporaryDir dir;
         const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
@@ -497,6 +507,8 @@ private slots:
         tp.nextDialog = [&](QDialog *d) -> int {
             auto *ed = d->findChild<QLineEdit *>(pole);
             d->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentWidget(ed->parentWidget());
+            if (!ed->isEnabled())   // the server's fields
+                prvek<QRadioButton>(d, "RG_Databaze_1")->click();
             if (vlozit)
                 ed->insert(vstup);
             else
@@ -531,8 +543,7 @@ private slots:
             QVERIFY(!ulozeno);
             QVERIFY(otevrenyPoOk);
             QCOMPARE(tp.messages.size(), 1);
-            QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Složku záloh nelze uložit")),
-                     qPrintable(tp.messages[0].text));
+            QVERIFY2(tp.messages[0].text.startsWith(zprava), qPrintable(tp.messages[0].text));
             QVERIFY2(tp.messages[0].text.contains(QStringLiteral("„%1“").arg(odmitnute)),
                      qPrintable(tp.messages[0].text));
             QCOMPARE(zamereno ? zamereno->objectName() : QString(), pole);
