@@ -132,7 +132,7 @@ OknoNapovedy::OknoNapovedy(const QString &slozka, const Umisteni &umisteni, QWid
     auto *lista = addToolBar(QStringLiteral("Nápověda"));
     lista->setObjectName(QStringLiteral("ListaNapovedy"));
     lista->setMovable(false);
-    lista->toggleViewAction()->setVisible(false);   // the bar cannot be hidden for good
+    lista->toggleViewAction()->setVisible(false);   // no menu item that would hide the bar
     lista->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_zpet = lista->addAction(ikonaAkce("go-previous", QStyle::SP_ArrowBack), QStringLiteral("Zpět"));
     m_zpet->setObjectName(QStringLiteral("Akce_Zpet"));
