@@ -87,4 +87,22 @@ QString jenZnakyCp1250(const QString &text)
     return text;
 }
 
+QString znakyMimoCp1250(const QString &text)
+{
+    const Tabulky &t = tabulky();
+    QString mimo;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80 || t.kodovani[u])
+            continue;
+        const qsizetype delka = QChar::isHighSurrogate(u) && i + 1 < n && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QStringView znak = QStringView(text).mid(i, delka);
+        if (!mimo.contains(znak))
+            mimo += znak;
+        i += delka - 1;
+    }
+    return mimo;
+}
+
 } // namespace kasibo

@@ -14,5 +14,8 @@ QString zCp1250(const QByteArray &data);
 // The text as the files will hold it: every character outside the code page becomes "?"
 // (one "?" for a character written with a surrogate pair, such as an emoji).
 QString jenZnakyCp1250(const QString &text);
+// The characters of `text` that the code page lacks, each once, in their order (a surrogate
+// pair stays whole); empty when the whole text fits.
+QString znakyMimoCp1250(const QString &text);
 
 } // namespace kasibo

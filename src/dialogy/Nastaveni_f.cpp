@@ -5,7 +5,9 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/StrankaDatabaze.h"
+#include "data/Cp1250.h"
 #include "dialogy/ValidatorCastky.h"
+#include "dialogy/ValidatorCp1250.h"
 #include "ledger/VstupCastky.h"
 #include "ledger/Pomocne.h"
 
@@ -84,6 +86,11 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     ui->Ed_LimitHotovosti->setValidator(new ValidatorCastky(ui->Ed_LimitHotovosti));
     for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
         connect(ed, &QLineEdit::textChanged, this, &TNastaveni::Ed_NazevSubjektuChange);
+    // The file holds code page 1250: the texts show at once what it will keep. A folder is not
+    // changed that way (a "?" would name another folder); Ok refuses it instead.
+    for (QLineEdit *ed : findChildren<QLineEdit *>(QRegularExpression(QStringLiteral("^Ed_"))))
+        if (ed != ui->Ed_SlozkaZaloh && !ed->validator())
+            ed->setValidator(new ValidatorCp1250(ed));
     connect(m_vychoziDatum, &QButtonGroup::idClicked, this, &TNastaveni::Ed_NazevSubjektuChange);
     connect(ui->CBox_FormatDatumu, &QComboBox::activated, this, &TNastaveni::CBox_FormatDatumuSelect);
     connect(ui->Tl_Ok, &QPushButton::clicked, this, &TNastaveni::Tl_OkClick);
@@ -206,6 +213,8 @@ std::optional<int> TNastaveni::limitHotovosti()
 
 void TNastaveni::Tl_OkClick()
 {
+    if (!nazvyLzeUlozit())
+        return;
     const std::optional<int> limit = limitHotovosti();
     if (!limit)
         return;
@@ -243,6 +252,36 @@ void TNastaveni::Tl_OkClick()
             m_hlavniOkno->setWindowTitle(TitulekHlavnihoOkna(m_ini.NazevSubjektu));
         accept();
     });
+}
+
+bool TNastaveni::nazvyLzeUlozit()
+{
+    const auto odmitni = [this](QLineEdit *pole, const QString &zprava) {
+        Zprava(zprava);
+        ui->PageControl1->setCurrentWidget(pole->parentWidget());
+        pole->setFocus(Qt::OtherFocusReason);
+        return false;
+    };
+    if (const QString mimo = znakyMimoCp1250(ui->Ed_SlozkaZaloh->text()); !mimo.isEmpty())
+        return odmitni(ui->Ed_SlozkaZaloh,
+                       QStringLiteral("Složku záloh nelze uložit: její jméno obsahuje znaky, které soubor nastavení "
+                                      "neumí zapsat: „%1“. Uložené jméno by ukazovalo na jinou složku.\r\nZvolte "
+                                      "složku, v jejímž jménu tyto znaky nejsou, nebo ji přejmenujte.")
+                           .arg(mimo));
+    // The server's fields while the server is chosen (otherwise they are not used).
+    const QList<std::pair<const char *, const char *>> server{
+        {"Ed_Adresa", "Adresa serveru"}, {"Ed_Databaze", "Databáze"}, {"Ed_Uzivatel", "Uživatel"}};
+    for (const auto &[jmeno, popis] : server) {
+        QLineEdit *pole = m_databaze->findChild<QLineEdit *>(QString::fromLatin1(jmeno));
+        if (!pole || !pole->isEnabled())
+            continue;
+        if (const QString mimo = znakyMimoCp1250(pole->text()); !mimo.isEmpty())
+            return odmitni(pole, QStringLiteral("Údaje serveru nelze uložit: pole „%1“ obsahuje znaky, které soubor "
+                                                "nastavení neumí zapsat: „%2“. Uložený údaj by ukazoval na jiný "
+                                                "server, databázi nebo uživatele.\r\nZadejte ho bez těchto znaků.")
+                                     .arg(QString::fromUtf8(popis), mimo));
+    }
+    return true;
 }
 
 void TNastaveni::Tl_StornoClick()

@@ -55,6 +55,10 @@ private:
     void FormCreate();
     void prizpusobVolby();
     std::optional<int> limitHotovosti();
+    // A name the settings file cannot hold (the backup folder, the server's address, database
+    // and user) is refused with a message, and the focus goes to its field: a "?" in its place
+    // would name another folder or server.
+    bool nazvyLzeUlozit();
 
     std::unique_ptr<Ui::TNastaveni> ui;
     QButtonGroup *m_vychoziDatum = nullptr;

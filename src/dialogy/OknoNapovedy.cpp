@@ -115,7 +115,7 @@ QVariant ProhlizecNapovedy::loadResource(int type, const QUrl &name)
 }
 
 OknoNapovedy::OknoNapovedy(const QString &slozka, const Umisteni &umisteni, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_slozka(slozka)
+    : QMainWindow(parent, Qt::Window), m_slozka(slozka)
 {
     setObjectName(QStringLiteral("OknoNapovedy"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -129,7 +129,10 @@ OknoNapovedy::OknoNapovedy(const QString &slozka, const Umisteni &umisteni, QWid
     m_prohlizec->setSearchPaths({slozka});
     m_prohlizec->setOpenExternalLinks(true);
 
-    auto *lista = new QToolBar(this);
+    auto *lista = addToolBar(QStringLiteral("Nápověda"));
+    lista->setObjectName(QStringLiteral("ListaNapovedy"));
+    lista->setMovable(false);
+    lista->toggleViewAction()->setVisible(false);   // no menu item that would hide the bar
     lista->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_zpet = lista->addAction(ikonaAkce("go-previous", QStyle::SP_ArrowBack), QStringLiteral("Zpět"));
     m_zpet->setObjectName(QStringLiteral("Akce_Zpet"));
@@ -178,12 +181,13 @@ OknoNapovedy::OknoNapovedy(const QString &slozka, const Umisteni &umisteni, QWid
     kniha->setTextInteractionFlags(Qt::TextSelectableByMouse);
     kniha->setContentsMargins(6, 2, 6, 4);
 
-    auto *rozvrzeni = new QVBoxLayout(this);
+    auto *stred = new QWidget(this);
+    auto *rozvrzeni = new QVBoxLayout(stred);
     rozvrzeni->setContentsMargins(0, 0, 0, 0);
     rozvrzeni->setSpacing(0);
-    rozvrzeni->addWidget(lista);
     rozvrzeni->addWidget(delic, 1);
     rozvrzeni->addWidget(kniha);
+    setCentralWidget(stred);
 
     connect(m_zpet, &QAction::triggered, m_prohlizec, &QTextBrowser::backward);
     connect(m_vpred, &QAction::triggered, m_prohlizec, &QTextBrowser::forward);

@@ -12,10 +12,10 @@
 
 #include "settings/Umisteni.h"
 
+#include <QMainWindow>
 #include <QStringList>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QWidget>
 
 class QAction;
 class QLabel;
@@ -53,7 +53,9 @@ public:
     QVariant loadResource(int type, const QUrl &name) override;
 };
 
-class OknoNapovedy : public QWidget
+// A main window of its own (its title, tool bar and contents), so that the desktop and screen
+// readers present it as a window.
+class OknoNapovedy : public QMainWindow
 {
     Q_OBJECT
 public:

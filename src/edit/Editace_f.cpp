@@ -1,13 +1,13 @@
 #include "edit/Editace_f.h"
 #include "ui_Editace_f.h"
 
-#include "data/Cp1250.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/OknoNapovedy.h"
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/ValidatorCastky.h"
+#include "dialogy/ValidatorCp1250.h"
 #include "edit/SkupinaVoleb.h"
 #include "ledger/TextNaCislo.h"
 #include "edit/VazbaDat.h"
@@ -46,24 +46,6 @@ QVariant castkaZTextu(const QString &text)
     int castka = 0;
     return rozebratCastku(text, &castka) == StavCastky::Platna ? QVariant(castka) : QVariant();
 }
-
-// The description keeps only what code page 1250 can hold, which is what the print module and
-// the exports write: any other character (an emoji, Chinese) becomes "?" as it is typed or
-// pasted, so the user sees what the files will hold.
-class ValidatorCp1250 : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &vstup, int &kurzor) const override
-    {
-        const QString upraveny = jenZnakyCp1250(vstup);
-        if (upraveny != vstup) {
-            kurzor = int(jenZnakyCp1250(vstup.left(kurzor)).size());
-            vstup = upraveny;
-        }
-        return Acceptable;
-    }
-};
 
 bool jeEnter(const QKeyEvent *k)
 {

@@ -1,9 +1,12 @@
 #include "export/CelySoubor.h"
 
+#include "export/ChybaZapisu.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -30,15 +33,21 @@ std::filesystem::path cestaFs(const QString &cesta)
 #endif
 }
 
-bool naDisk(QFile &f)
+// Flushes the file and waits until it is on the disk; the reason when that fails.
+QString naDisk(QFile &f)
 {
-    if (!f.flush())
-        return false;
+    // A disk that fills up takes part of the buffer without a reason; the rest is offered
+    // again, which then fails with the reason.
+    if (!f.flush() && !f.flush())
+        return duvodChybyZapisu(f);
 #if defined(Q_OS_WIN)
-    return _commit(f.handle()) == 0;
+    if (_commit(f.handle()) != 0)
+        return duvodChybyZapisu(errno);
 #else
-    return ::fsync(f.handle()) == 0;
+    if (::fsync(f.handle()) != 0)
+        return duvodChybyZapisu(errno);
 #endif
+    return {};
 }
 
 } // namespace
@@ -93,8 +102,8 @@ bool CelySoubor::potvrd()
 {
     if (!m_docasny)
         return false;
-    if (!naDisk(*m_docasny)) {
-        m_chyba = m_docasny->errorString();
+    m_chyba = naDisk(*m_docasny);
+    if (!m_chyba.isEmpty()) {
         zrus();
         return false;
     }

@@ -1,6 +1,7 @@
 #include "export/Export1.h"
 
 #include "export/CelySoubor.h"
+#include "export/ChybaZapisu.h"
 
 #include "data/Cp1250.h"
 #include "export/NativeXLSExport.h"
@@ -20,27 +21,15 @@ namespace {
 // Text collected before it goes to the device in one block.
 constexpr qsizetype VelikostBloku = 32 * 1024;
 
-QString duvod(const QIODevice &zarizeni)
-{
-    const QString t = zarizeni.errorString();
-    return t.isEmpty() || t == QLatin1String("Unknown error") ? QStringLiteral("zápis se nezdařil") : t;
-}
-
 void zapisBlok(QIODevice &cil, QByteArray &blok)
 {
-    if (blok.isEmpty())
-        return;
-    if (cil.write(blok) != blok.size())
-        throw FileError(duvod(cil));
+    zapisCele(cil, blok.constData(), blok.size());
     blok.resize(0);
 }
 
 void zapisBlok(QIODevice &cil, std::string &blok)
 {
-    if (blok.empty())
-        return;
-    if (cil.write(blok.data(), qint64(blok.size())) != qint64(blok.size()))
-        throw FileError(duvod(cil));
+    zapisCele(cil, blok.data(), qint64(blok.size()));
     blok.clear();
 }
 

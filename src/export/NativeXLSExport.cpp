@@ -1,6 +1,7 @@
 #include "export/NativeXLSExport.h"
 
 #include "data/Cp1250.h"
+#include "export/ChybaZapisu.h"
 
 #include <cstring>
 
@@ -177,13 +178,14 @@ void TXLSWriter::flush()
 {
     if (m_buffer.empty())
         return;
-    const qint64 zapsano = m_stream.write(m_buffer.data(), qint64(m_buffer.size()));
-    const bool ok = zapsano == qint64(m_buffer.size());
-    m_buffer.clear();
-    if (!ok) {
-        const QString duvod = m_stream.errorString();
-        throw FileError(duvod.isEmpty() ? QStringLiteral("zápis se nezdařil") : duvod);
+    // The buffer is dropped also when the write fails: nothing more goes to the stream.
+    try {
+        zapisCele(m_stream, m_buffer.data(), qint64(m_buffer.size()));
+    } catch (...) {
+        m_buffer.clear();
+        throw;
     }
+    m_buffer.clear();
 }
 
 } // namespace kasibo

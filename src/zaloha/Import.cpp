@@ -378,7 +378,8 @@ public:
         }
 
         const Hodnota &hn = h[m_index[R_Cislo]];
-        const QString cislo = textHodnoty(hn).trimmed();
+        // Texts as if typed: what the code page cannot hold becomes "?" (the XML file is UTF-8).
+        const QString cislo = jenZnakyCp1250(textHodnoty(hn).trimmed());
         z.cislo = cislo;
         if (cislo.isEmpty()) {
             duvody << QStringLiteral("chybí číslo dokladu");
@@ -392,7 +393,7 @@ public:
 
         const Hodnota &hp = h[m_index[R_Popis]];
         if (!hp.text.isEmpty() || hp.jeCislo) {
-            z.popis = textHodnoty(hp);
+            z.popis = jenZnakyCp1250(textHodnoty(hp));
             if (z.popis.size() > DelkaPopisu)
                 duvody << QStringLiteral("popis je delší než %1 znaků").arg(DelkaPopisu);
         }

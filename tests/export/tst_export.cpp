@@ -508,17 +508,22 @@ private slots:
     {
         QTest::addColumn<int>("format");
         QTest::addColumn<int>("limit");
-        QTest::newRow("XLS, nothing can be written") << ExportXLS << 0;
-        QTest::newRow("XLS, the disk fills during the walk") << ExportXLS << 40000;
-        QTest::newRow("XML, the disk fills during the walk") << ExportXML << 40000;
-        QTest::newRow("CSV, nothing can be written") << ExportCSV << 0;
-        QTest::newRow("CSV, the disk fills during the walk") << ExportCSV << 40000;
+        QTest::addColumn<bool>("castecne");   // the block that fills the disk is taken in part
+        QTest::newRow("XLS, nothing can be written") << ExportXLS << 0 << false;
+        QTest::newRow("XLS, the disk fills during the walk") << ExportXLS << 40000 << false;
+        QTest::newRow("XML, the disk fills during the walk") << ExportXML << 40000 << false;
+        QTest::newRow("CSV, nothing can be written") << ExportCSV << 0 << false;
+        QTest::newRow("CSV, the disk fills during the walk") << ExportCSV << 40000 << false;
+        QTest::newRow("XLS, the disk fills within a block") << ExportXLS << 40000 << true;
+        QTest::newRow("XML, the disk fills within a block") << ExportXML << 40000 << true;
+        QTest::newRow("CSV, the disk fills within a block") << ExportCSV << 40000 << true;
     }
 
     void chybaZapisu()
     {
         QFETCH(int, format);
         QFETCH(int, limit);
+        QFETCH(bool, castecne);
         ExportLedger t;
         t.vlozMnoho(3000);
         Dataset &ds = t.kniha();
@@ -531,7 +536,7 @@ private slots:
         QString chyba;
         try {
             ulozSoubor(soubor, [&](QIODevice &cil) {
-                PadajiciZarizeni d(limit, &cil);
+                PadajiciZarizeni d(limit, &cil, castecne ? PadajiciZarizeni::Castecne : PadajiciZarizeni::Cele);
                 switch (format) {
                 case ExportXLS: ExportDoXLS(ds, d); break;
                 case ExportXML: ExportDoXML(ds, d, QStringLiteral("data")); break;
@@ -550,6 +555,42 @@ private slots:
         QCOMPARE(ds.recNo(), 1234);
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(obnoveni, 1);   // the walk stayed invisible: one refresh at its end
+    }
+
+    // A device that is full from the start (the system's reason, not the test's): every
+    // writer words it in Czech.
+    void plneZarizeni_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("XLS") << ExportXLS;
+        QTest::newRow("XML") << ExportXML;
+        QTest::newRow("CSV") << ExportCSV;
+    }
+
+    void plneZarizeni()
+    {
+        QFETCH(int, format);
+        ExportLedger t;
+        t.vlozMnoho(3000);
+        Dataset &ds = t.kniha();
+        const QString soubor = t.cesta(QStringLiteral("plny"));
+        QString chyba;
+        try {
+            ulozSoubor(soubor, [&](QIODevice &) {
+                QFile plny(QStringLiteral("/dev/full"));
+                QVERIFY(plny.open(QIODevice::WriteOnly));
+                switch (format) {
+                case ExportXLS: ExportDoXLS(ds, plny); break;
+                case ExportXML: ExportDoXML(ds, plny, QStringLiteral("data")); break;
+                default: ExportDoCSV(ds, true, false, u'|', plny); break;
+                }
+            });
+        } catch (const FileError &e) {
+            chyba = e.message();
+        }
+        QCOMPARE(chyba, QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: Na disku není dost místa.")
+                            .arg(QDir::toNativeSeparators(soubor)));
+        QVERIFY(!QFile::exists(soubor));
     }
 
     // The temporary file says what it is, and one left behind by a killed export goes away the

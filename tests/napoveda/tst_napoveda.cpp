@@ -8,6 +8,7 @@
 
 #include "TestPresenter.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDirIterator>
 #include <QLabel>
@@ -153,6 +154,21 @@ private slots:
         QVERIFY(o.hledej(QStringLiteral("xyzzy")).isEmpty());
         QCOMPARE(o.vysledky()->count(), 1);   // "Nic nenalezeno."
         QVERIFY(o.prohlizec()->extraSelections().isEmpty());
+    }
+
+    // The desktop and screen readers see a window with its title, not a bare panel.
+    void windowForScreenReaders()
+    {
+        Umisteni u = Umisteni::urci(QDir(slozkaNapovedy()).filePath(".."), QString());
+        OknoNapovedy o(slozkaNapovedy(), u, nullptr);
+        o.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&o));
+        QAccessibleInterface *okno = QAccessible::queryAccessibleInterface(&o);
+        QVERIFY(okno);
+        QVERIFY2(okno->role() == QAccessible::Window || okno->role() == QAccessible::Dialog,
+                 qPrintable(QString::number(okno->role(), 16)));
+        QCOMPARE(okno->text(QAccessible::Name), QStringLiteral("Nápověda k programu"));
+        QCOMPARE(o.windowTitle(), QStringLiteral("Nápověda k programu"));
     }
 
     void foldingForSearch_data()

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -140,6 +141,22 @@ void zkontrolujOtevreny(QDialog *d, const TINI &ini, int volba, int format)
                                    QStringLiteral("dd.mm.yyyy"), QStringLiteral("dd-mm-yyyy"),
                                    QStringLiteral("yyyy-mm-dd"), QStringLiteral("d. mmmm yyyy")}));
     QCOMPARE(cb->currentIndex(), format);
+}
+
+// Types as a keyboard or an input method does: one key event per character, a character
+// written with a surrogate pair (an emoji) in one event.
+void napisZnaky(QLineEdit *ed, const QString &text)
+{
+    ed->setFocus();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype delka = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString znak = text.mid(i, delka);
+        i += delka - 1;
+        QKeyEvent stisk(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, znak);
+        QCoreApplication::sendEvent(ed, &stisk);
+        QKeyEvent uvolneni(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, znak);
+        QCoreApplication::sendEvent(ed, &uvolneni);
+    }
 }
 
 struct HlavniOkno
@@ -509,6 +526,105 @@ private slots:
         const QString titulek = TitulekHlavnihoOkna(dlouhy);
         QCOMPARE(titulek.size(), QStringLiteral("Pokladní kniha - ").size() + NejdelsiNazevVTitulku);
         QVERIFY(titulek.endsWith(QChar(0x2026)));
+    }
+
+    // Characters the settings file (code page 1250) cannot hold. A text shows "?" for each of
+    // them at once, and what is saved and read at the next start is what was shown. A
+    // backup folder or a server's name is refused instead: a "?" would name another one.
+    void znakyMimoKodoveStranky_data()
+    {
+        QTest::addColumn<QString>("pole");
+        QTest::addColumn<QString>("vstup");
+        QTest::addColumn<bool>("vlozit");   // pasted rather than typed
+        QTest::addColumn<QString>("zobrazeno");
+        QTest::addColumn<QString>("odmitnute");   // the characters the refusal names; empty: saved
+        QTest::addColumn<QString>("zprava");      // how the refusal begins
+
+        const QString slozka = QStringLiteral("Složku záloh nelze uložit");
+        QTest::newRow("název psaný") << "Ed_NazevSubjektu" << QStringLiteral("Firma 中 😀 ñ") << false
+                                     << QStringLiteral("Firma ? ? ?") << QString() << QString();
+        QTest::newRow("ulice vložená") << "Ed_Ulice" << QStringLiteral("Dlouhá 😀😀 5") << true
+                                       << QStringLiteral("Dlouhá ?? 5") << QString() << QString();
+        QTest::newRow("české znaky zůstanou") << "Ed_Mesto" << QStringLiteral("Ústí – Střekov „Ř“") << false
+                                              << QStringLiteral("Ústí – Střekov „Ř“") << QString() << QString();
+        QTest::newRow("složka záloh odmítnutá") << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy-ñ中") << false
+                                                << QStringLiteral("/mnt/Zálohy-ñ中") << QStringLiteral("ñ中") << slozka;
+        QTest::newRow("složka záloh s emoji vložená")
+            << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy 😀") << true << QStringLiteral("/mnt/Zálohy 😀")
+            << QStringLiteral("😀") << slozka;
+        QTest::newRow("složka záloh s háčky") << "Ed_SlozkaZaloh" << QStringLiteral("/mnt/Zálohy-Říjen") << false
+                                              << QStringLiteral("/mnt/Zálohy-Říjen") << QString() << QString();
+        QTest::newRow("adresa serveru odmítnutá")
+            << "Ed_Adresa" << QStringLiteral("/run/中") << false << QStringLiteral("/run/中") << QStringLiteral("中")
+            << QStringLiteral("Údaje serveru nelze uložit: pole „Adresa serveru“");
+        QTest::newRow("uživatel serveru odmítnutý")
+            << "Ed_Uzivatel" << QStringLiteral("jan😀") << true << QStringLiteral("jan😀") << QStringLiteral("😀")
+            << QStringLiteral("Údaje serveru nelze uložit: pole „Uživatel“");
+    }
+
+    void znakyMimoKodoveStranky()
+    {
+        QFETCH(QString, pole);
+        QFETCH(QString, vstup);
+        QFETCH(bool, vlozit);
+        QFETCH(QString, zobrazeno);
+        QFETCH(QString, odmitnute);
+        QFETCH(QString, zprava);
+
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        QString ukazano;
+        QWidget *zamereno = nullptr;
+        bool otevrenyPoOk = false;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            auto *ed = d->findChild<QLineEdit *>(pole);
+            d->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentWidget(ed->parentWidget());
+            if (!ed->isEnabled())   // the server's fields
+                prvek<QRadioButton>(d, "RG_Databaze_1")->click();
+            if (vlozit)
+                ed->insert(vstup);
+            else
+                napisZnaky(ed, vstup);
+            ukazano = ed->text();
+            if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
+                d->grab().save(kam + QStringLiteral("/nastaveni-znaky-%1.png").arg(QTest::currentDataTag()));
+            d->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            otevrenyPoOk = d->isVisible();
+            zamereno = d->focusWidget();
+            if (otevrenyPoOk) {
+                if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
+                    d->grab().save(kam + QStringLiteral("/nastaveni-odmitnuti.png"));
+                QTest::mouseClick(prvek<QPushButton>(d, "Tl_Storno"), Qt::LeftButton);
+            }
+            return d->result();
+        };
+        const bool ulozeno = Akce_NastaveniExecute(&h.okno, ini, cesta, {});
+        QCOMPARE(ukazano, zobrazeno);
+        if (odmitnute.isEmpty()) {
+            QVERIFY(ulozeno);
+            QVERIFY(tp.messages.isEmpty());
+            const QHash<QString, QString TINI::*> klice{{QStringLiteral("Ed_NazevSubjektu"), &TINI::NazevSubjektu},
+                                                        {QStringLiteral("Ed_Ulice"), &TINI::Ulice},
+                                                        {QStringLiteral("Ed_Mesto"), &TINI::Mesto},
+                                                        {QStringLiteral("Ed_SlozkaZaloh"), &TINI::SlozkaZaloh}};
+            const TINI poRestartu = nactiNastaveni(cesta);
+            QCOMPARE(poRestartu.*klice.value(pole), zobrazeno);
+            QCOMPARE(ini, poRestartu);
+        } else {
+            QVERIFY(!ulozeno);
+            QVERIFY(otevrenyPoOk);
+            QCOMPARE(tp.messages.size(), 1);
+            QVERIFY2(tp.messages[0].text.startsWith(zprava), qPrintable(tp.messages[0].text));
+            QVERIFY2(tp.messages[0].text.contains(QStringLiteral("„%1“").arg(odmitnute)),
+                     qPrintable(tp.messages[0].text));
+            QCOMPARE(zamereno ? zamereno->objectName() : QString(), pole);
+            QVERIFY(!QFile::exists(cesta));
+            QCOMPARE(ini, TINI());
+        }
     }
 
     // A file that cannot be written: the error box, memory and caption as they were, the

@@ -149,6 +149,46 @@ private slots:
                                             QStringLiteral("2024-01-06|VPD0002||0|7")}));
     }
 
+    // A record that holds characters outside code page 1250 is taken as if typed: each of
+    // them (an emoji too) becomes one "?", and the lengths count what is stored.
+    void xmlZnakyMimoKodoveStranky_data()
+    {
+        QTest::addColumn<QByteArray>("cislo");   // the elements' content, UTF-8
+        QTest::addColumn<QByteArray>("popis");
+        QTest::addColumn<QString>("ulozeny");   // number and description as stored
+        QTest::newRow("Chinese and an emoji")
+            << QByteArray("PPD0001") << QByteArray("Firma 中😀 ñ") << QStringLiteral("PPD0001|Firma ?? ?");
+        QTest::newRow("character references")
+            << QByteArray("PPD0001") << QByteArray("&#x4E2D;&#x1F600;") << QStringLiteral("PPD0001|??");
+        QTest::newRow("Czech letters stay") << QByteArray("PPD0001") << QByteArray("Příjem – žluťoučký kůň")
+                                            << QStringLiteral("PPD0001|Příjem – žluťoučký kůň");
+        QTest::newRow("99 letters and an emoji fit")
+            << QByteArray("PPD0001") << QByteArray(99, 'a') + QByteArray("😀")
+            << QStringLiteral("PPD0001|") + QString(99, u'a') + QLatin1Char('?');
+        QTest::newRow("an emoji in the number's prefix")
+            << QByteArray("P😀D0001") << QByteArray("x") << QStringLiteral("P?D0001|x");
+    }
+
+    void xmlZnakyMimoKodoveStranky()
+    {
+        QFETCH(QByteArray, cislo);
+        QFETCH(QByteArray, popis);
+        QFETCH(QString, ulozeny);
+        // The layout the program writes, and the same behind a comment (the general reader).
+        const QByteArray zaznam = "<zaznam>\r\n    <Datum>05.01.2024</Datum>\r\n    <CisloDokladu>" + cislo +
+                                  "</CisloDokladu>\r\n    <Popis>" + popis +
+                                  "</Popis>\r\n    <Pohyb>1</Pohyb>\r\n    <Castka>15</Castka>\r\n  </zaznam>";
+        const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<data>\r\n  " + zaznam +
+                               "\r\n</data>\r\n";
+        for (const QByteArray &soubor : {xml, QByteArray(xml).replace("<data>", "<data><!-- ruční -->")}) {
+            TestLedger cil;
+            const ObsahExportu obsah = nactiExport(soubor);
+            QCOMPARE(obsah.odmitnute.size(), 0);
+            QCOMPARE(nacti(cil, soubor), 1);
+            QCOMPARE(zaznamy(cil), QStringList{QStringLiteral("2024-01-05|%1|1|15").arg(ulozeny)});
+        }
+    }
+
     // Rows the rules refuse are listed with the reason; the others load.
     void odmitnuteRadky()
     {
