@@ -525,6 +525,7 @@ VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
                     e.message());
         return otevriPriStartu(m_ledger, soubor, true);
     }
+}
 
 bool THlavni::oznamSlozkuJenProCteni(const QString &soubor)
 {
