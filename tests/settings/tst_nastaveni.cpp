@@ -577,7 +577,7 @@ private slots:
         TINI ini;
         TestPresenter tp;
         QString ukazano;
-        QWidget *zamereno = nullptr;
+        QString zamereno;   // the focused control's name, read while the dialog lives
         bool otevrenyPoOk = false;
         tp.nextDialog = [&](QDialog *d) -> int {
             auto *ed = d->findChild<QLineEdit *>(pole);
@@ -594,7 +594,7 @@ private slots:
             d->findChild<QTabWidget *>(QStringLiteral("PageControl1"))->setCurrentIndex(0);
             QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
             otevrenyPoOk = d->isVisible();
-            zamereno = d->focusWidget();
+            zamereno = d->focusWidget() ? d->focusWidget()->objectName() : QString();
             if (otevrenyPoOk) {
                 if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
                     d->grab().save(kam + QStringLiteral("/nastaveni-odmitnuti.png"));
@@ -621,7 +621,7 @@ private slots:
             QVERIFY2(tp.messages[0].text.startsWith(zprava), qPrintable(tp.messages[0].text));
             QVERIFY2(tp.messages[0].text.contains(QStringLiteral("„%1“").arg(odmitnute)),
                      qPrintable(tp.messages[0].text));
-            QCOMPARE(zamereno ? zamereno->objectName() : QString(), pole);
+            QCOMPARE(zamereno, pole);
             QVERIFY(!QFile::exists(cesta));
             QCOMPARE(ini, TINI());
         }
