@@ -107,6 +107,11 @@ QString SqlDialekt::rok(const QString &sloupec) const
                       : QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(sloupec);
 }
 
+QString SqlDialekt::neniCeleCislo(const QString &sloupec) const
+{
+    return jeServer() ? QStringLiteral("FALSE") : QStringLiteral("typeof(%1) <> 'integer'").arg(sloupec);
+}
+
 QString SqlDialekt::pokracovaniIdentity() const
 {
     return jeServer() ? QStringLiteral("SELECT setval(pg_get_serial_sequence('data', 'id'), coalesce(max(Id), 0) + 1, "

@@ -48,6 +48,10 @@ public:
     // A comparison true when the two differ, NULL counting as a value of its own.
     QString ruzne(const QString &a, const QString &b) const;
 
+    // A condition true when a column's value is not stored as a whole number (the file keeps
+    // whatever another program wrote; the server's typed columns hold nothing else).
+    QString neniCeleCislo(const QString &sloupec) const;
+
     // After rows were copied in with their own Id: new records continue after the greatest.
     QString pokracovaniIdentity() const;
 
