@@ -130,12 +130,13 @@ bool NovaRadaDokladu(Ledger &ledger)
 
     QSqlDatabase db = ledger.databaze();
     const SqlDialekt &dialekt = ledger.dialekt();
-    if (!db.transaction())
-        throw chybaDatabaze(db.lastError());
-    // Other desks may save meanwhile on a server: the table is locked before it is read, so that
-    // the series covers every record and no save slips in until the commit (theirs wait).
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    const QString zacatek = dialekt.zacatekZapisu();
+    if (zacatek.isEmpty() ? !db.transaction() : !q.exec(zacatek))
+        throw chybaDatabaze(zacatek.isEmpty() ? db.lastError() : q.lastError());
+    // Other desks may save meanwhile on a server: the table is locked before it is read, so that
+    // the series covers every record and no save slips in until the commit (theirs wait).
     for (const QString &sql : dialekt.zamekTabulky()) {
         if (!q.exec(sql)) {
             const QString chyba = chybaDatabaze(q.lastError()).message();

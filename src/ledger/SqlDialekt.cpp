@@ -139,6 +139,11 @@ QString SqlDialekt::zamekCislovani() const
     return jeServer() ? QStringLiteral("SELECT pg_advisory_xact_lock('data'::regclass::oid::bigint)") : QString();
 }
 
+QString SqlDialekt::zacatekZapisu() const
+{
+    return jeServer() ? QString() : QStringLiteral("BEGIN IMMEDIATE");
+}
+
 QStringList SqlDialekt::zamekTabulky() const
 {
     // EXCLUSIVE mode: readers go on, every writer (and every numbering lock holder's INSERT)

@@ -71,6 +71,10 @@ public:
     // may still read, their saves wait. Empty for the file, whose writing transaction is
     // exclusive anyway.
     QStringList zamekTabulky() const;
+    // Begins a transaction that will write, taking the write lock at once so that another
+    // writer is waited for at the start rather than refused half-way (the file). Empty where
+    // the ordinary beginning and zamekTabulky() do that (the server).
+    QString zacatekZapisu() const;
     // How long a save waits for another desk's lock before it gives up, in seconds.
     static constexpr int CekaniNaZamek = 5;
 
