@@ -1,6 +1,7 @@
 // A new voucher series for a ledger of 9 999 records (the most four digits can number):
-// the program's renumbering (reopen, two passes through the record rules, one transaction)
-// against the sqlite3 tool giving the same numbers with one statement in one transaction.
+// the program's renumbering (the record rules checked for the whole table, two statements in
+// one transaction, the ledger read again) against the sqlite3 tool running the same two
+// statements in one transaction on the same file.
 
 #include "BenchCommon.h"
 
@@ -10,9 +11,12 @@ using namespace kasibo;
 
 namespace {
 
-// The same numbers in one statement: the running number in ledger order, the prefix by kind.
-const char *const jednimPrikazem =
+// The temporary numbers, then the final ones: the running number in ledger order, the prefix
+// by kind.
+const char *const dvemaPrikazy =
     "BEGIN; "
+    "UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN 'PXX' ELSE 'VXX' END) || substr('0000' || r.n, -4) "
+    "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r WHERE Data.Id = r.Id; "
     "UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN 'PPD' ELSE 'VPD' END) || substr('0000' || r.n, -4) "
     "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r WHERE Data.Id = r.Id; "
     "COMMIT;";
@@ -39,7 +43,7 @@ void Renumber_ref(benchmark::State &state)
     const QString file = bench::ledgerCopy(n, QStringLiteral("renumber-ref.mdb"));
     const QString out = bench::benchDir() + QStringLiteral("/renumber-ref.out");
     for (auto _ : state) {
-        if (bench::sqlite3Cli(file, QString::fromLatin1(jednimPrikazem), out) != 0)
+        if (bench::sqlite3Cli(file, QString::fromLatin1(dvemaPrikazy), out) != 0)
             state.SkipWithError("sqlite3 failed");
     }
 }

@@ -2,23 +2,20 @@
 
 #include "data/ChybyDatabaze.h"
 #include "data/Dataset.h"
-#include "ledger/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
+#include "ledger/SqlDialekt.h"
 
 #include <QLocale>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
-#include <utility>
 
 namespace kasibo {
 
 namespace {
 
 const QString poleId = Pole::Id;
-const QString poleCislo = Pole::CisloDokladu;
-const QString polePohyb = Pole::Pohyb;
 
 // The Id of the current record, null when there is none.
 QVariant aktualniId(Dataset &ds)
@@ -44,23 +41,51 @@ void prejdiNaId(Dataset &ds, const QVariant &id)
     }
 }
 
-// One pass: every record, in ledger order, gets prefix + its running number, saved through
-// the record rules. False when a rule refused a record.
-template<typename Predpona>
-bool pruchod(Dataset &ds, Predpona predpona)
+// The first record in ledger order that the record rules before saving would refuse, found by
+// one query: the rules' checks in their order, each as the code of the message it gives.
+QString dotazChybnehoZaznamu(const SqlDialekt &dialekt)
 {
-    const int cislo = ds.fieldByName(poleCislo);
-    int n = 1;
-    ds.first();
-    while (!ds.eof()) {
-        ds.edit();
-        ds.setValue(cislo, predpona(ds) + cisliceDokladu(n));
-        if (!ds.post())
-            return false;
-        ++n;
-        ds.next();
+    const QString spatnyPohyb =
+        QStringLiteral("(%1 OR Pohyb NOT IN (0, 1))").arg(dialekt.neniCeleCislo(QStringLiteral("Pohyb")));
+    const QString spatnaCastka = QStringLiteral("(%1 OR Castka NOT BETWEEN -2147483648 AND 2147483647)")
+                                     .arg(dialekt.neniCeleCislo(QStringLiteral("Castka")));
+    return QStringLiteral(
+               "SELECT CisloDokladu, Pohyb, Castka, CASE WHEN Datum IS NULL THEN 1 WHEN Pohyb IS NULL THEN 2 "
+               "WHEN Castka IS NULL THEN 3 WHEN %1 THEN 4 ELSE 5 END FROM Data "
+               "WHERE Datum IS NULL OR Pohyb IS NULL OR Castka IS NULL OR %1 OR %2 ORDER BY Datum, Id LIMIT 1")
+        .arg(spatnyPohyb, spatnaCastka);
+}
+
+// What the record rules say about a record they refuse (the code of dotazChybnehoZaznamu).
+QString textChybnehoZaznamu(const QSqlQuery &q)
+{
+    const QString cislo = q.value(0).toString();
+    switch (q.value(3).toInt()) {
+    case 1:
+        return QStringLiteral("Kolonka Datum musí být vyplněná!\r\n(záznam %1)").arg(cislo);
+    case 2:
+        return QStringLiteral("Musí být zvoledný pohyb!\r\n(záznam %1)").arg(cislo);
+    case 3:
+        return QStringLiteral("Musí být vyplněná kolonka Částka!\r\n(záznam %1)").arg(cislo);
+    case 4:
+        return QStringLiteral("Záznam %1 má uložený pohyb \"%2\", který program nezná. Zvolte prosím pohyb "
+                              "(příjem nebo výdaj).")
+            .arg(cislo, q.value(1).toString());
+    default:
+        return QStringLiteral("Záznam %1 má uloženou částku \"%2\", která není celé číslo v rozsahu, jaký lze uložit "
+                              "(nejvýše 2 147 483 647 Kč). Opravte prosím kolonku Částka.")
+            .arg(cislo, q.value(2).toString());
     }
-    return true;
+}
+
+// Every record gets its running number in ledger order behind the prefix of its kind, given as
+// the two prefixes for an expense and an income.
+QString dotazCislovani(const SqlDialekt &dialekt, const char *vydaj, const char *prijem)
+{
+    return QStringLiteral("UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN '%1' ELSE '%2' END) || %3 "
+                          "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r "
+                          "WHERE Data.Id = r.Id")
+        .arg(QLatin1String(prijem), QLatin1String(vydaj), dialekt.posledniCtyri(QStringLiteral("('0000' || r.n)")));
 }
 
 } // namespace
@@ -80,8 +105,6 @@ bool NovaRadaDokladu(Ledger &ledger)
 {
     Dataset &ds = ledger.data();
     const QVariant puvodniId = aktualniId(ds);
-    // Thousands of saves of numbers alone: the cash box's questions have nothing to ask here.
-    const Ledger::BezDotazu bezDotazu(ledger);
 
     // Guards, released in reverse order on every path: first the return to the remembered
     // record, then the linked controls come back with one refresh.
@@ -106,86 +129,83 @@ bool NovaRadaDokladu(Ledger &ledger)
     } navrat{ds, puvodniId};
 
     QSqlDatabase db = ledger.databaze();
+    const SqlDialekt &dialekt = ledger.dialekt();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    const QString zacatek = dialekt.zacatekZapisu();
+    if (zacatek.isEmpty() ? !db.transaction() : !q.exec(zacatek))
+        throw chybaDatabaze(zacatek.isEmpty() ? db.lastError() : q.lastError());
     // Other desks may save meanwhile on a server: the table is locked before it is read, so that
     // the series covers every record and no save slips in until the commit (theirs wait).
-    const QStringList zamek = ledger.dialekt().zamekTabulky();
-    const bool uzamceno = !zamek.isEmpty();
-    if (uzamceno) {
-        if (!db.transaction())
-            throw chybaDatabaze(db.lastError());
-        QSqlQuery q(db);
-        for (const QString &sql : zamek) {
-            if (!q.exec(sql)) {
-                const QString chyba = chybaDatabaze(q.lastError()).message();
-                q = QSqlQuery();
-                db.rollback();
-                throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
-                                                   "nebyla vytvořena, zkuste to prosím znovu.\r\n(%1)")
-                                        .arg(chyba));
-            }
+    for (const QString &sql : dialekt.zamekTabulky()) {
+        if (!q.exec(sql)) {
+            const QString chyba = chybaDatabaze(q.lastError()).message();
+            q = QSqlQuery();
+            db.rollback();
+            throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
+                                               "nebyla vytvořena, zkuste to prosím znovu.\r\n(%1)")
+                                    .arg(chyba));
         }
     }
-    try {
-        ledger.otevriKnihu();
-    } catch (...) {
-        if (uzamceno)
-            db.rollback();
-        throw;
-    }
-
-    const QString odmitnuti = OdmitnutiNoveRady(ds.recordCount());
-    if (!odmitnuti.isEmpty()) {
-        if (uzamceno)
-            db.rollback();
-        if (ledger.zprava)
-            ledger.zprava(odmitnuti);
-        return false;
-    }
-
-    // The totals do not change when only the numbers do: they are refreshed once at the end
-    // instead of after each of the 2 N saves.
-    struct PoUlozeni
-    {
-        Dataset &ds;
-        std::function<void(Dataset &)> puvodni;
-        ~PoUlozeni() { ds.afterPost = std::move(puvodni); }
-    } poUlozeni{ds, std::exchange(ds.afterPost, nullptr)};
-
-    const QDate posledniDatum = ledger.PosledniDatum;
-    if (!uzamceno && !db.transaction())
-        throw chybaDatabaze(db.lastError());
 
     // Everything back as it was: the file by the rollback, the ledger read again from it.
     auto vratZpet = [&] {
+        q = QSqlQuery();
         db.rollback();
-        ledger.PosledniDatum = posledniDatum;
         try {
             ledger.otevriKnihu();
         } catch (...) {
-            // The error that ended the passes is the one to report.
+            // The error that ended the renumbering is the one to report.
         }
     };
+    // A refusal before anything was written: the ledger stays as it is read.
+    auto odmitni = [&](const QString &text) {
+        q = QSqlQuery();
+        db.rollback();
+        if (ledger.zprava)
+            ledger.zprava(text);
+        return false;
+    };
 
-    bool hotovo = false;
     try {
-        const int pohyb = ds.fieldByName(polePohyb);
-        hotovo = pruchod(ds, [](Dataset &) { return QStringLiteral("XXX"); })
-            && pruchod(ds, [pohyb](Dataset &d) {
-                   return predponaDokladu(Pohyb(d.value(pohyb).toInt()));
-               });
-        if (hotovo && !db.commit())
+        // The whole table as it stands under the lock: its size, then the rules every record
+        // must pass before it is saved, checked for all records before the first is written.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM Data")) || !q.next())
+            throw chybaDatabaze(q.lastError());
+        const QString odmitnuti = OdmitnutiNoveRady(q.value(0).toInt());
+        if (!odmitnuti.isEmpty())
+            return odmitni(odmitnuti);
+        if (!q.exec(dotazChybnehoZaznamu(dialekt)))
+            throw chybaDatabaze(q.lastError());
+        if (q.next())
+            return odmitni(textChybnehoZaznamu(q));
+
+        // Two statements, so that no number is ever held twice (the column is unique): first
+        // every record gets a temporary number ("VXX" or "PXX" and its running number, which no
+        // final number has), then its final one.
+        for (const QString &sql : {dotazCislovani(dialekt, "VXX", "PXX"), dotazCislovani(dialekt, "VPD", "PPD")}) {
+            if (!q.exec(sql))
+                throw chybaDatabaze(q.lastError());
+        }
+        q = QSqlQuery();
+        if (!db.commit())
             throw chybaDatabaze(db.lastError());
     } catch (...) {
         vratZpet();
         throw;
     }
-    if (!hotovo) {
-        vratZpet();
-        return false;
-    }
 
-    if (poUlozeni.puvodni)
-        poUlozeni.puvodni(ds);
+    // The new numbers and the ledger order, as the file has them now.
+    ledger.otevriKnihu();
+    if (ds.recordCount() > 0) {
+        // The date of the last record in ledger order, as if each had been saved in turn.
+        const QVariant datum = ds.rowValue(ds.recordCount() - 1, ds.fieldIndex(Pole::Datum));
+        if (!datum.isNull())
+            ledger.PosledniDatum = datum.toDate();
+    }
+    // Only the numbers changed: the totals are refreshed once, as after a save.
+    if (ds.afterPost)
+        ds.afterPost(ds);
     return true;
 }
 

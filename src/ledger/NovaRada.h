@@ -18,18 +18,21 @@ QString OdmitnutiNoveRady(int pocetZaznamu);
 // Gives every record a new number, 0001 to N in ledger order (Datum, then Id), one series for
 // both kinds, each with the prefix of its kind ("VPD" expense, "PPD" income).
 //
-// The ledger is reopened first; then two passes run through the record rules: the first gives
-// every record a temporary number ("XXX" + n, which the rules turn into "VXX"/"PXX" + n, so no
-// final number is ever held twice), the second the final one. Both passes run in one database
-// transaction: every record gets its new number or none does. The linked controls stay
-// suspended until the end, and the record that was current before is current again afterwards
-// (found by its Id: the reopening may have moved it).
+// All of it runs in one database transaction (on a server under the table lock, so that no
+// other desk's save slips in): the record rules that a save applies are checked for every
+// record first, then two statements number the whole table, the first with temporary numbers
+// ("VXX"/"PXX" + n, so no final number is ever held twice), the second with the final ones.
+// Every record gets its new number or none does. Afterwards the ledger is read again, the
+// linked controls resume, and the record that was current before is current again (found by
+// its Id: the reading may have moved it); PosledniDatum is the date of the last record in
+// ledger order, and the totals are refreshed once (the dataset's afterPost).
 //
 // Returns true when the series was written. Returns false, with nothing changed, when the
-// ledger has more records than four digits can number (the refusal goes to ledger.zprava) or
-// when a record rule refused a record (the rule has told the user). When the database refuses a
-// write, everything is rolled back, the ledger is read again so that it matches the file, and
-// the DatabaseError passes on to the caller.
+// ledger has more records than four digits can number, or when a record breaks the record
+// rules (the first such record in ledger order, named by its number, with the rule's message);
+// either refusal goes to ledger.zprava. When the database refuses a write, everything is
+// rolled back, the ledger is read again so that it matches the file, and the DatabaseError
+// passes on to the caller.
 bool NovaRadaDokladu(Ledger &ledger);
 
 // Reads the ledger again in ledger order; the first record becomes current. The totals stay

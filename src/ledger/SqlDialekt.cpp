@@ -107,6 +107,11 @@ QString SqlDialekt::rok(const QString &sloupec) const
                       : QStringLiteral("CAST(strftime('%Y', %1) AS INTEGER)").arg(sloupec);
 }
 
+QString SqlDialekt::neniCeleCislo(const QString &sloupec) const
+{
+    return jeServer() ? QStringLiteral("FALSE") : QStringLiteral("typeof(%1) <> 'integer'").arg(sloupec);
+}
+
 QString SqlDialekt::pokracovaniIdentity() const
 {
     return jeServer() ? QStringLiteral("SELECT setval(pg_get_serial_sequence('data', 'id'), coalesce(max(Id), 0) + 1, "
@@ -132,6 +137,11 @@ QString SqlDialekt::zamekCislovani() const
     // a desk whose connection breaks. The key is the table's own object id, which no other
     // user of advisory locks in the same database is likely to pick.
     return jeServer() ? QStringLiteral("SELECT pg_advisory_xact_lock('data'::regclass::oid::bigint)") : QString();
+}
+
+QString SqlDialekt::zacatekZapisu() const
+{
+    return jeServer() ? QString() : QStringLiteral("BEGIN IMMEDIATE");
 }
 
 QStringList SqlDialekt::zamekTabulky() const

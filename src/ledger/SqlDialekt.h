@@ -48,6 +48,10 @@ public:
     // A comparison true when the two differ, NULL counting as a value of its own.
     QString ruzne(const QString &a, const QString &b) const;
 
+    // A condition true when a column's value is not stored as a whole number (the file keeps
+    // whatever another program wrote; the server's typed columns hold nothing else).
+    QString neniCeleCislo(const QString &sloupec) const;
+
     // After rows were copied in with their own Id: new records continue after the greatest.
     QString pokracovaniIdentity() const;
 
@@ -67,6 +71,10 @@ public:
     // may still read, their saves wait. Empty for the file, whose writing transaction is
     // exclusive anyway.
     QStringList zamekTabulky() const;
+    // Begins a transaction that will write, taking the write lock at once so that another
+    // writer is waited for at the start rather than refused half-way (the file). Empty where
+    // the ordinary beginning and zamekTabulky() do that (the server).
+    QString zacatekZapisu() const;
     // How long a save waits for another desk's lock before it gives up, in seconds.
     static constexpr int CekaniNaZamek = 5;
 

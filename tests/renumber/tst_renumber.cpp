@@ -4,6 +4,7 @@
 #include "ledger/Aplikace.h"
 #include "ledger/Ledger.h"
 #include "ledger/NovaRada.h"
+#include "ledger/Zustatek.h"
 #include "prikazy/NovaRadaAkce.h"
 #include "settings/Tini.h"
 
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QLocale>
 #include <QMap>
 #include <QSqlError>
@@ -44,15 +46,13 @@ public:
     {
         ini.FormatDatumu = formatDatumu;
         ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
-        // Whether each save of the renumbering ran under the wait cursor.
-        auto pravidla = ledger.data().beforePost;
-        ledger.data().beforePost = [this, pravidla](Dataset &ds) {
-            const QCursor *c = QApplication::overrideCursor();
-            (c && c->shape() == Qt::WaitCursor ? ulozeniSKurzorem : ulozeniBezKurzoru) += 1;
-            pravidla(ds);
-        };
         vloz(zaznamy);
         ledger.otevriKnihu();
+        // Whether each reading of the ledger during the renumbering ran under the wait cursor.
+        QObject::connect(&ledger.data(), &Dataset::beginReset, [this] {
+            const QCursor *c = QApplication::overrideCursor();
+            (c && c->shape() == Qt::WaitCursor ? cteniSKurzorem : cteniBezKurzoru) += 1;
+        });
     }
 
     void vloz(const QList<Zaznam> &zaznamy)
@@ -114,8 +114,8 @@ public:
     }
 
     int prepocty = 0;
-    int ulozeniSKurzorem = 0;
-    int ulozeniBezKurzoru = 0;
+    int cteniSKurzorem = 0;
+    int cteniBezKurzoru = 0;
 };
 
 Cisla cisla(std::initializer_list<std::pair<int, const char *>> seznam)
@@ -183,9 +183,9 @@ private slots:
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(ds.field(ds.fieldByName(QStringLiteral("Datum"))).displayFormat, QStringLiteral("dd.mm.yyyy"));
         QCOMPARE(k.prepocty, 1);   // the totals once, not after every save
-        // Every save under the wait cursor, and the normal cursor back afterwards.
-        QCOMPARE(k.ulozeniSKurzorem, 2 * int(zaznamy.size()));
-        QCOMPARE(k.ulozeniBezKurzoru, 0);
+        // The ledger read once, under the wait cursor, and the normal cursor back afterwards.
+        QCOMPARE(k.cteniSKurzorem, 1);
+        QCOMPARE(k.cteniBezKurzoru, 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);
         QVERIFY(k.zpravy.isEmpty());
     }
@@ -253,8 +253,8 @@ private slots:
         QCOMPARE(k.ledger.PosledniDatum, posledni);
         QCOMPARE(k.ledger.data().state(), DatasetState::Browse);
         QVERIFY(!k.ledger.data().controlsDisabled());
-        QVERIFY(k.ulozeniSKurzorem > 0);   // the cursor was on when the error came ...
-        QCOMPARE(k.ulozeniBezKurzoru, 0);
+        QVERIFY(k.cteniSKurzorem > 0);   // the cursor was on when the error came ...
+        QCOMPARE(k.cteniBezKurzoru, 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);   // ... and is off after it
         QCOMPARE(k.prepocty, 0);
 
@@ -263,6 +263,95 @@ private slots:
         tp.answers << QMessageBox::Yes;
         Akce_NovaRadaDokladuExecute(k.ledger);
         QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}, {4, "VPD0004"}}));
+    }
+
+    // A record that another program stored with values the record rules refuse stops the
+    // renumbering before anything is written; the first such record in ledger order is named.
+    void chybnyZaznam_data()
+    {
+        QTest::addColumn<QStringList>("zmeny");
+        QTest::addColumn<bool>("jenSoubor");   // the server's typed columns cannot hold the value
+        QTest::addColumn<QString>("zprava");
+
+        QTest::newRow("pohyb 2") << QStringList{"UPDATE Data SET Pohyb = 2 WHERE Id = 3"} << false
+                                 << QStringLiteral("Záznam PPD0007 má uložený pohyb \"2\", který program nezná. "
+                                                   "Zvolte prosím pohyb (příjem nebo výdaj).");
+        QTest::newRow("první v pořadí knihy")
+            << QStringList{"UPDATE Data SET Pohyb = -1 WHERE Id = 1", "UPDATE Data SET Pohyb = 5 WHERE Id = 3"} << false
+            << QStringLiteral("Záznam PPD0007 má uložený pohyb \"5\", který program nezná. "
+                              "Zvolte prosím pohyb (příjem nebo výdaj).");
+        QTest::newRow("částka mimo rozsah")
+            << QStringList{"UPDATE Data SET Castka = 3000000000 WHERE Id = 2", "UPDATE Data SET Pohyb = 7 WHERE Id = 1"}
+            << true
+            << QStringLiteral("Záznam VPD0002 má uloženou částku \"3000000000\", která není celé číslo v rozsahu, jaký "
+                              "lze uložit (nejvýše 2 147 483 647 Kč). Opravte prosím kolonku Částka.");
+        QTest::newRow("pohyb jako zlomek") << QStringList{"UPDATE Data SET Pohyb = 1.5 WHERE Id = 3"} << true
+                                           << QStringLiteral("Záznam PPD0007 má uložený pohyb \"1.5\", který program "
+                                                             "nezná. Zvolte prosím pohyb (příjem nebo výdaj).");
+    }
+
+    void chybnyZaznam()
+    {
+        QFETCH(QStringList, zmeny);
+        QFETCH(bool, jenSoubor);
+        QFETCH(QString, zprava);
+        if (jenSoubor && testujeServer())
+            QSKIP("the server's column holds only whole numbers of its type");
+
+        Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1}});
+        for (const QString &sql : zmeny)
+            k.proved(sql);
+        k.ledger.otevriKnihu();
+        k.prejdiNa(1);
+        const QDate posledni(2001, 2, 3);
+        k.ledger.PosledniDatum = posledni;
+        const Cisla pred = k.cislaVSouboru();
+        QByteArray obsah;
+        if (!testujeServer()) {
+            QFile f(k.soubor);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            obsah = f.readAll();
+        }
+
+        QVERIFY(!NovaRadaDokladu(k.ledger));
+        QCOMPARE(k.zpravy, QStringList{zprava});
+        QCOMPARE(k.cislaVSouboru(), pred);
+        QCOMPARE(k.cislaVKnize(), pred);
+        if (!testujeServer()) {
+            QFile f(k.soubor);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == obsah);
+        }
+        QCOMPARE(k.aktualniId(), 1);
+        QCOMPARE(k.ledger.PosledniDatum, posledni);
+        QCOMPARE(k.prepocty, 0);
+        QCOMPARE(k.ledger.data().state(), DatasetState::Browse);
+        QVERIFY(!k.ledger.data().controlsDisabled());
+
+        // No transaction left open: once the record is right, the series is written.
+        k.proved(QStringLiteral("UPDATE Data SET Pohyb = 0, Castka = 100"));
+        QVERIFY(NovaRadaDokladu(k.ledger));
+        QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "VPD0002"}}));
+    }
+
+    // The monthly sums that the balance check starts from still match the ledger.
+    void mesicniSouhrny()
+    {
+        if (testujeServer())
+            QSKIP("the server sums the ledger itself");
+        Kniha k({{"2009-03-10", "VPD0001", 0},
+                 {"2009-01-31", "VPD0002", 1},
+                 {"2009-02-05", "PPD0007", 1},
+                 {"2009-03-01", "PPD0009", 0}});
+        k.proved(QStringLiteral("UPDATE Data SET Castka = Id * 100"));
+        QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));
+        QVERIFY(NovaRadaDokladu(k.ledger));
+        const QString souhrny = QStringLiteral(
+            "SELECT Mesic, Pohyb FROM ZustatkyMesicu WHERE Pohyb <> 0 ORDER BY Mesic");
+        QCOMPARE(k.radky(souhrny), k.radky(QStringLiteral("SELECT substr(Datum, 1, 7), SUM(CASE Pohyb WHEN 1 THEN "
+                                                          "Castka ELSE -Castka END) AS s FROM Data GROUP BY 1 "
+                                                          "HAVING s <> 0 ORDER BY 1")));
+        QCOMPARE(k.radky(souhrny), QStringLiteral("2009-01:200,2009-02:300,2009-03:-500"));
     }
 
     // Four digits number 9999 records at most: a longer ledger is refused before anything
