@@ -27,6 +27,7 @@
 #include <winsock2.h>
 #else
 #include <sys/socket.h>
+#include <unistd.h>
 #endif
 
 namespace kasibo {
@@ -1588,13 +1589,22 @@ private:
                              QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
     }
 
-    // The test's fault point: the connection ends under the client library's feet.
+    // The test's fault point: the connection ends under the client library's feet. The
+    // library's socket is swapped for one whose other end is closed, so that not even an answer
+    // the server was quick enough to send reaches it; the server reads what was sent, then the end.
     void odpojSocket()
     {
 #ifdef Q_OS_WIN
         ::shutdown(SOCKET(PQsocket(m_pg)), SD_BOTH);
 #else
-        ::shutdown(PQsocket(m_pg), SHUT_RDWR);
+        int par[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM, 0, par) == 0) {
+            ::close(par[1]);
+            ::dup2(par[0], PQsocket(m_pg));
+            ::close(par[0]);
+        } else {
+            ::shutdown(PQsocket(m_pg), SHUT_RDWR);
+        }
 #endif
     }
 
