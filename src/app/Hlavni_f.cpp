@@ -506,14 +506,7 @@ VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
     if (start.stav != Start::CiziObjekty)
         return start;
     const QString slozka = m_zaloha->slozka();
-    QString text = QStringLiteral("Databáze \"%1\" obsahuje objekty, které program nevytváří:\r\n").arg(soubor);
-    for (const QString &objekt : start.ciziObjekty)
-        text += QStringLiteral("\r\n– ") + objekt;
-    text += QStringLiteral("\r\n\r\nMohou měnit nebo mazat záznamy knihy bez vědomí programu. Má je program "
-                           "odstranit? Soubor se předtím zazálohuje do složky \"%1\".\r\n\r\n"
-                           "Ano: objekty odstranit a knihu otevřít.\r\nNe: knihu otevřít jen pro čtení.")
-                .arg(QDir::toNativeSeparators(slozka));
-    if (ZpravaDotaz(QStringLiteral("Varování"), text, 2) != OdpovedAno)
+    if (ZpravaDotaz(QStringLiteral("Varování"), TextCizichObjektu(soubor, start.ciziObjekty, slozka), 2) != OdpovedAno)
         return otevriPriStartu(m_ledger, soubor, true);
     try {
         KurzorCekani kurzor;

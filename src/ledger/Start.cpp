@@ -5,6 +5,7 @@
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace kasibo {
@@ -155,6 +156,18 @@ VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, c
     ledger.poslouchejZmeny();
     otevriKnihu(ledger, v);
     return v;
+}
+
+QString TextCizichObjektu(const QString &soubor, const QStringList &objekty, const QString &slozkaZaloh)
+{
+    QString text = QStringLiteral("Databáze \"%1\" obsahuje objekty, které program nevytváří:\r\n").arg(soubor);
+    for (const QString &objekt : objekty)
+        text += QStringLiteral("\r\n– ") + objekt;
+    text += QStringLiteral("\r\n\r\nMohou měnit nebo mazat záznamy knihy bez vědomí programu. Má je program "
+                           "odstranit? Soubor se předtím zazálohuje do složky \"%1\".\r\n\r\n"
+                           "Ano: objekty odstranit a knihu otevřít.\r\nNe: knihu otevřít jen pro čtení.")
+                .arg(QDir::toNativeSeparators(slozkaZaloh));
+    return text;
 }
 
 } // namespace kasibo

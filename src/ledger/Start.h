@@ -48,6 +48,10 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bo
 // missing and the ledger opens.
 VysledekStartu odstranCiziAOtevri(Ledger &ledger, const std::function<QString()> &zalohuj);
 
+// The question after CiziObjekty: which objects of another program the file holds, that they are
+// removed after a backup into `slozkaZaloh` (Yes), or the book is opened read-only (No).
+QString TextCizichObjektu(const QString &soubor, const QStringList &objekty, const QString &slozkaZaloh);
+
 // The same with the ledger on a server: reaches the server (asking for a password while the
 // server wants one and the user gives it), connects, creates the table Data when it is missing,
 // makes sure that the other desks hear of every change, and opens the ledger. Touches no file.
