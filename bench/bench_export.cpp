@@ -121,7 +121,7 @@ void CsvView_kasibo(benchmark::State &state)
 void Csv_ref(benchmark::State &state) { Reference(state, DotazKnihy); }
 void Xls_ref(benchmark::State &state) { Reference(state, DotazKnihy); }
 void Xml_ref(benchmark::State &state) { Reference(state, DotazKnihy); }
-void CsvView_ref(benchmark::State &state) { Reference(state, DotazPokladniKnihy(kasibo::SqlDialekt::pro(kasibo::Stroj::SQLite))); }
+void CsvView_ref(benchmark::State &state) { Reference(state, DotazPokladniKnihy(kasibo::SqlDialekt::pro(kasibo::DruhStroje::SQLite))); }
 
 } // namespace
 

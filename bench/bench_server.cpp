@@ -276,7 +276,7 @@ void Save_kasibo(benchmark::State &state)
 void Save_ref(benchmark::State &state)
 {
     const Kniha &k = Kniha::sdilena();
-    const SqlDialekt &d = SqlDialekt::pro(Stroj::PostgreSQL);
+    const SqlDialekt &d = SqlDialekt::pro(DruhStroje::PostgreSQL);
     const QString jeden = QStringLiteral("BEGIN;\n") + d.zamekCislovani() + QStringLiteral(";\n") + d.nejvyssiCislo() +
                           QStringLiteral(" \\gset\n"
                                          "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES "

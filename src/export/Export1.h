@@ -10,7 +10,7 @@
 // exactly as it was.
 
 #include "data/Dataset.h"
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
 
 #include <QChar>
 #include <QIODevice>

@@ -3,7 +3,8 @@
 // on the ledger dataset's events (default date, next voucher number, checks before saving).
 
 #include "data/Dataset.h"
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
+#include "data/Stroj.h"
 #include "settings/Server.h"
 #include "settings/Tini.h"
 
@@ -55,6 +56,8 @@ public:
     // The engine behind the connection and its SQL.
     const SqlDialekt &dialekt() const { return SqlDialekt::pro(m_db); }
     bool naServeru() const { return dialekt().jeServer(); }
+    // The engine of the book: what it can do (several desks, a backup as a copy of its file).
+    const Stroj &stroj() const { return Stroj::pro(m_db); }
     void odpoj();
     bool ExistujeTabulka(const QString &jmeno);
     bool VytvorTabulku();

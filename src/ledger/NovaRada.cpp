@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
 
 #include <QLocale>
 #include <QSqlDatabase>

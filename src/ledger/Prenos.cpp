@@ -1,7 +1,7 @@
 #include "ledger/Prenos.h"
 
 #include "ledger/Ledger.h"
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "ledger/Zustatek.h"
 
 #include "data/ChybyDatabaze.h"
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

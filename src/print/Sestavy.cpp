@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Errors.h"
 #include "ledger/Ledger.h"
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
 #include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
 

@@ -15,14 +15,14 @@
 #include <QDir>
 #include <QTest>
 
-inline kasibo::Stroj testovanyStroj()
+inline kasibo::DruhStroje testovanyStroj()
 {
-    return qgetenv("KASIBO_TEST_STROJ").toLower() == "postgresql" ? kasibo::Stroj::PostgreSQL : kasibo::Stroj::SQLite;
+    return qgetenv("KASIBO_TEST_STROJ").toLower() == "postgresql" ? kasibo::DruhStroje::PostgreSQL : kasibo::DruhStroje::SQLite;
 }
 
 inline bool testujeServer()
 {
-    return testovanyStroj() == kasibo::Stroj::PostgreSQL;
+    return testovanyStroj() == kasibo::DruhStroje::PostgreSQL;
 }
 
 // The database of this test program on the test server.

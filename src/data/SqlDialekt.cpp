@@ -1,4 +1,4 @@
-#include "ledger/SqlDialekt.h"
+#include "data/SqlDialekt.h"
 
 #include <QSqlDriver>
 
@@ -6,19 +6,19 @@ namespace kasibo {
 
 namespace {
 
-const SqlDialekt soubor(Stroj::SQLite);
-const SqlDialekt server(Stroj::PostgreSQL);
+const SqlDialekt soubor(DruhStroje::SQLite);
+const SqlDialekt server(DruhStroje::PostgreSQL);
 
 } // namespace
 
 const SqlDialekt &SqlDialekt::pro(const QSqlDatabase &db)
 {
-    return pro(db.driverName() == QLatin1String("QPSQL") ? Stroj::PostgreSQL : Stroj::SQLite);
+    return pro(db.driverName() == QLatin1String("QPSQL") ? DruhStroje::PostgreSQL : DruhStroje::SQLite);
 }
 
-const SqlDialekt &SqlDialekt::pro(Stroj stroj)
+const SqlDialekt &SqlDialekt::pro(DruhStroje stroj)
 {
-    return stroj == Stroj::PostgreSQL ? server : soubor;
+    return stroj == DruhStroje::PostgreSQL ? server : soubor;
 }
 
 QStringList SqlDialekt::vytvoreniTabulky() const

@@ -9,19 +9,19 @@
 
 namespace kasibo {
 
-enum class Stroj { SQLite, PostgreSQL };
+enum class DruhStroje { SQLite, PostgreSQL };
 
 class SqlDialekt
 {
 public:
-    explicit constexpr SqlDialekt(Stroj stroj) : m_stroj(stroj) {}
+    explicit constexpr SqlDialekt(DruhStroje stroj) : m_stroj(stroj) {}
 
     // The dialect of the connection's driver (QPSQL is the server, anything else the file).
     static const SqlDialekt &pro(const QSqlDatabase &db);
-    static const SqlDialekt &pro(Stroj stroj);
+    static const SqlDialekt &pro(DruhStroje stroj);
 
-    Stroj stroj() const { return m_stroj; }
-    bool jeServer() const { return m_stroj == Stroj::PostgreSQL; }
+    DruhStroje stroj() const { return m_stroj; }
+    bool jeServer() const { return m_stroj == DruhStroje::PostgreSQL; }
 
     // --- the schema --------------------------------------------------------------------
     // Statements that create the table Data and its two indexes, run in one transaction.
@@ -82,7 +82,7 @@ public:
     static QString kanalZmen() { return QStringLiteral("kasibo_data"); }
 
 private:
-    Stroj m_stroj;
+    DruhStroje m_stroj;
 };
 
 } // namespace kasibo
