@@ -1,19 +1,10 @@
 #pragma once
-// The wait cursor for the lifetime of the guard; the previous cursor comes back on every path.
-// Header-only: the print module uses it too, and links nothing of the program.
+// The wait cursor of the program's windows: the one guard that the print module uses too.
 
-#include <QApplication>
-#include <QCursor>
+#include "tiskmod/KurzorCekani.h"
 
 namespace kasibo {
 
-class KurzorCekani
-{
-public:
-    KurzorCekani() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~KurzorCekani() { QApplication::restoreOverrideCursor(); }
-    KurzorCekani(const KurzorCekani &) = delete;
-    KurzorCekani &operator=(const KurzorCekani &) = delete;
-};
+using tiskmod::KurzorCekani;
 
 } // namespace kasibo

@@ -1,11 +1,10 @@
 #include "prikazy/ModulTisku.h"
 
-#include "data/Cp1250.h"
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "print/TabulkaDatasetu.h"
 
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Rozhrani.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,14 +36,16 @@ public:
 
     bool nacten() const { return m_knihovna.isLoaded(); }
 
-    // The entry, or nullptr after the message that the library lacks it.
-    template<typename F>
-    F vstup(const char *jmeno)
+    // The module's interface, or nullptr after the message that the library lacks the entry
+    // (or has one of another interface version, which the program must not call).
+    tiskmod::RozhraniTisku *rozhrani()
     {
-        auto f = reinterpret_cast<F>(m_knihovna.resolve(jmeno));
-        if (!f)
+        const auto vstup = reinterpret_cast<tiskmod::TRozhraniTiskovehoModulu>(
+            m_knihovna.resolve(tiskmod::kVstupRozhrani));
+        tiskmod::RozhraniTisku *r = vstup ? vstup(tiskmod::kVerzeRozhrani) : nullptr;
+        if (!r)
             Zprava(QStringLiteral("Knihovna neobsahuje požadovanou proceduru!"));
-        return f;
+        return r;
     }
 
 private:
@@ -61,11 +62,6 @@ void nactiNeboChyba(const NactenyModul &m, const QString &cesta)
 {
     if (!m.nacten())
         throw EDLLLoadError(textNelzeNacist(cesta));
-}
-
-bool lzeKodovat(const QString &text)
-{
-    return zCp1250(doCp1250(text)) == text;
 }
 
 } // namespace
@@ -87,19 +83,6 @@ QString ModulTisku::cestaModulu() const
 {
     // Always the program's own copy, never one found along the system's search path.
     return QDir(m_cestaProgramu).absoluteFilePath(NazevModuluTisku());
-}
-
-QByteArray ModulTisku::cestaProModul(const QString &sablona) const
-{
-    // The module takes its texts in code page 1250. A program folder named with characters
-    // outside it (an "ñ" or "中" anywhere in the path) would reach the module full of "?"; the
-    // path then goes relative to the module's own folder, which is the program's folder.
-    if (lzeKodovat(sablona))
-        return doCp1250(sablona);
-    const QString relativni = QDir(m_cestaProgramu).relativeFilePath(sablona);
-    if (QDir::isRelativePath(relativni) && lzeKodovat(relativni))
-        return doCp1250(relativni);
-    return doCp1250(sablona);
 }
 
 bool ModulTisku::maModul() const
@@ -125,10 +108,9 @@ void ModulTisku::TiskStandard(const QString &sablona, const QString &titulek, co
         return;
     NactenyModul m(cestaModulu());
     nactiNeboChyba(m, cestaModulu());
-    if (auto f = m.vstup<TSestavaStandard>("SestavaStandard")) {
-        TabulkaDatasetu tabulka(ds);
-        f(m_okno, cestaProModul(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(), 1,
-          &tabulka);
+    if (auto *r = m.rozhrani()) {
+        const TabulkaDatasetu tabulka(ds);
+        r->SestavaStandard(m_okno, sablona, jenCp1250(titulek), jenCp1250(parametry), 1, tabulka);
     }
 }
 
@@ -139,10 +121,9 @@ void ModulTisku::TiskRozsireny(const QString &sablona, const QString &titulek, c
         return;
     NactenyModul m(cestaModulu());
     nactiNeboChyba(m, cestaModulu());
-    if (auto f = m.vstup<TSestavaRozsirena>("SestavaRozsirena")) {
-        TabulkaDatasetu tabulka(ds);
-        f(m_okno, cestaProModul(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(),
-          volba, 1, &tabulka);
+    if (auto *r = m.rozhrani()) {
+        const TabulkaDatasetu tabulka(ds);
+        r->SestavaRozsirena(m_okno, sablona, jenCp1250(titulek), jenCp1250(parametry), volba, 1, tabulka);
     }
 }
 
@@ -152,8 +133,8 @@ void ModulTisku::TiskNeDB(const QString &sablona, const QString &titulek, const 
         return;
     NactenyModul m(cestaModulu());
     nactiNeboChyba(m, cestaModulu());
-    if (auto f = m.vstup<TSestavaNeDB>("SestavaNeDB"))
-        f(m_okno, cestaProModul(sablona).constData(), doCp1250(titulek).constData(), doCp1250(parametry).constData(), 1);
+    if (auto *r = m.rozhrani())
+        r->SestavaNeDB(m_okno, sablona, jenCp1250(titulek), jenCp1250(parametry), 1);
 }
 
 QString ModulTisku::VerzeTiskovehoModulu()
@@ -163,20 +144,22 @@ QString ModulTisku::VerzeTiskovehoModulu()
         Zprava(textNelzeNacist(cestaModulu()));
         return {};
     }
-    if (auto f = m.vstup<TOznaceniVerzeDLL>("OznaceniVerzeDLL")) {
-        const char *text = f();
-        return text ? zCp1250(QByteArray(text)) : QString();  // copied before the module goes
-    }
-    return {};
+    auto *r = m.rozhrani();
+    if (!r)
+        return {};
+    // A copy of the characters: a text the module wrote as a literal lives in its own memory,
+    // which goes with the library.
+    const QString verze = r->OznaceniVerzeDLL();
+    return QString(verze.constData(), verze.size());
 }
 
 void ModulTisku::Hledat(Dataset &ledger)
 {
     NactenyModul m(cestaModulu());
     nactiNeboChyba(m, cestaModulu());
-    if (auto f = m.vstup<THledat>("Hledat")) {
+    if (auto *r = m.rozhrani()) {
         TabulkaDatasetu tabulka(ledger);
-        f(m_okno, &tabulka);
+        r->Hledat(m_okno, tabulka);
     }
 }
 

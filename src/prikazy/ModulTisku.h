@@ -1,6 +1,9 @@
 #pragma once
 // The print module beside the program: loaded by its full path in the program folder for each
-// call and released right after it, on every path.
+// call and released right after it, on every path. Its one entry hands over the module's
+// interface (tiskmod/Rozhrani.h). The template's path reaches it exactly, whatever the folder
+// is called; what a report prints (title, parameters, the table's texts) keeps to code page
+// 1250, a character outside it printing as "?".
 
 #include "data/Errors.h"
 
@@ -31,9 +34,6 @@ public:
     ModulTisku(const QString &cestaProgramu, QWidget *okno);
 
     QString cestaModulu() const;
-    // The template's path as the module gets it (code page 1250; relative to the module's
-    // folder when the full path cannot be written in that code page).
-    QByteArray cestaProModul(const QString &sablona) const;
 
     // A report over a dataset (open, holding its rows until the call returns), and one that
     // carries everything in its parameters. They check the module's file (not TiskRozsireny)

@@ -1,5 +1,7 @@
 #include "print/CisloSlovy.h"
 
+#include "tiskmod/Mesice.h"
+
 namespace kasibo {
 
 namespace {
@@ -97,11 +99,7 @@ QString CisloSlovy(qint32 castka)
 
 QString NazevMesice(quint8 mesic)
 {
-    static const char16_t *const nazvy[12] = {u"Leden", u"Únor", u"Březen", u"Duben", u"Květen", u"Červen",
-                                              u"Červenec", u"Srpen", u"Září", u"Říjen", u"Listopad", u"Prosinec"};
-    if (mesic < 1 || mesic > 12)
-        return {};
-    return QString::fromUtf16(nazvy[mesic - 1]);
+    return tiskmod::nazevMesice(mesic);
 }
 
 quint16 RokData(const QDateTime &datum)

@@ -7,7 +7,7 @@
 #include "data/Dataset.h"
 #include "ledger/TextPole.h"
 
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Tabulka.h"
 
 namespace kasibo {
 
@@ -31,7 +31,8 @@ private:
     mutable TextyPoli m_texty;
 };
 
-// The text as code page 1250 carries it: every character outside it becomes "?".
+// The text as code page 1250 carries it: every character outside it becomes "?". What a report
+// prints keeps to it (the table's texts, the title, the parameters).
 QString jenCp1250(const QString &text);
 
 } // namespace kasibo

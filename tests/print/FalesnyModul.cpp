@@ -1,9 +1,8 @@
-// A stand-in for the print module in the program's tests: every entry writes what it was
+// A stand-in for the print module in the program's tests: every call writes what it was
 // given, as one JSON line, into the file named by KASIBO_TEST_ZAZNAM. The search moves the
 // table's current row to the last row.
 
-#include "tiskmod/Kodovani.h"
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Rozhrani.h"
 
 #include <QCursor>
 #include <QFile>
@@ -25,75 +24,87 @@ void zapis(QJsonObject o)
         f.write(QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n');
 }
 
-QJsonObject sestava(const char *vstup, void *aplikace, const char *sablona, const char *titulek,
-                    const char *parametry, int rezim)
+qint64 adresa(const void *p)
+{
+    return qint64(reinterpret_cast<quintptr>(p));
+}
+
+QJsonObject sestava(const char *vstup, QWidget *okno, const QString &sablona, const QString &titulek,
+                    const QString &parametry, int rezim)
 {
     return QJsonObject{{QStringLiteral("vstup"), QString::fromLatin1(vstup)},
-                       {QStringLiteral("aplikace"), qint64(reinterpret_cast<quintptr>(aplikace))},
-                       {QStringLiteral("sablona"), zCp1250(sablona)},
-                       {QStringLiteral("titulek"), zCp1250(titulek)},
-                       {QStringLiteral("parametry"), zCp1250(parametry)},
+                       {QStringLiteral("aplikace"), adresa(okno)},
+                       {QStringLiteral("sablona"), sablona},
+                       {QStringLiteral("titulek"), titulek},
+                       {QStringLiteral("parametry"), parametry},
                        {QStringLiteral("rezim"), rezim}};
 }
 
 // The table as the module sees it: field names, then every row's values as text.
-QJsonObject tabulka(const Tabulka *t)
+QJsonObject tabulka(const Tabulka &t)
 {
     QJsonArray pole, radky;
-    for (int c = 0; c < t->pocetPoli(); ++c)
-        pole.append(t->nazevPole(c));
-    for (int r = 0; r < t->pocetRadku(); ++r) {
+    for (int c = 0; c < t.pocetPoli(); ++c)
+        pole.append(t.nazevPole(c));
+    for (int r = 0; r < t.pocetRadku(); ++r) {
         QJsonArray radek;
-        for (int c = 0; c < t->pocetPoli(); ++c) {
-            const QVariant v = t->hodnota(r, c);
-            radek.append(v.isNull() ? QJsonValue() : QJsonValue(t->text(r, c)));
+        for (int c = 0; c < t.pocetPoli(); ++c) {
+            const QVariant v = t.hodnota(r, c);
+            radek.append(v.isNull() ? QJsonValue() : QJsonValue(t.text(r, c)));
         }
         radky.append(radek);
     }
     return QJsonObject{{QStringLiteral("pole"), pole}, {QStringLiteral("radky"), radky}};
 }
 
+class FalesnyModul final : public RozhraniTisku
+{
+public:
+    QString OznaceniVerzeDLL() const override { return QStringLiteral("Zkušební modul 0.1"); }
+
+    void SestavaStandard(QWidget *okno, const QString &sablona, const QString &titulek, const QString &parametry,
+                         int rezim, const Tabulka &data) override
+    {
+        QJsonObject o = sestava("SestavaStandard", okno, sablona, titulek, parametry, rezim);
+        o.insert(QStringLiteral("data"), tabulka(data));
+        zapis(o);
+    }
+
+    void SestavaRozsirena(QWidget *okno, const QString &sablona, const QString &titulek, const QString &parametry,
+                          int volba, int rezim, const Tabulka &data) override
+    {
+        QJsonObject o = sestava("SestavaRozsirena", okno, sablona, titulek, parametry, rezim);
+        o.insert(QStringLiteral("volba"), volba);
+        o.insert(QStringLiteral("data"), tabulka(data));
+        zapis(o);
+    }
+
+    void SestavaNeDB(QWidget *okno, const QString &sablona, const QString &titulek, const QString &parametry,
+                     int rezim) override
+    {
+        zapis(sestava("SestavaNeDB", okno, sablona, titulek, parametry, rezim));
+    }
+
+    void Hledat(QWidget *okno, Tabulka &data) override
+    {
+        zapis(QJsonObject{{QStringLiteral("vstup"), QStringLiteral("Hledat")},
+                          {QStringLiteral("aplikace"), adresa(okno)},
+                          {QStringLiteral("radku"), data.pocetRadku()},
+                          {QStringLiteral("aktualni"), data.aktualniRadek()}});
+        data.nastavAktualniRadek(data.pocetRadku() - 1);
+    }
+
+    int SestavaDoPdf(const QString &, const QString &, const QString &, int, const Tabulka *, const QString &,
+                     QString *) override
+    {
+        return PdfChybaArgumentu;
+    }
+};
+
 } // namespace
 
-extern "C" {
-
-TISKMOD_EXPORT const char *TISKMOD_VOLANI OznaceniVerzeDLL()
+extern "C" TISKMOD_EXPORT RozhraniTisku *RozhraniTiskovehoModulu(int verze)
 {
-    static const QByteArray text = doCp1250(QStringLiteral("Zkušební modul 0.1"));
-    return text.constData();
+    static FalesnyModul modul;
+    return verze == kVerzeRozhrani ? &modul : nullptr;
 }
-
-TISKMOD_EXPORT void TISKMOD_VOLANI SestavaStandard(void *aplikace, const char *sablona, const char *titulek,
-                                                   const char *parametry, int rezim, void *dataset)
-{
-    QJsonObject o = sestava("SestavaStandard", aplikace, sablona, titulek, parametry, rezim);
-    o.insert(QStringLiteral("data"), tabulka(static_cast<Tabulka *>(dataset)));
-    zapis(o);
-}
-
-TISKMOD_EXPORT void TISKMOD_VOLANI SestavaRozsirena(void *aplikace, const char *sablona, const char *titulek,
-                                                    const char *parametry, int volba, int rezim, void *dataset)
-{
-    QJsonObject o = sestava("SestavaRozsirena", aplikace, sablona, titulek, parametry, rezim);
-    o.insert(QStringLiteral("volba"), volba);
-    o.insert(QStringLiteral("data"), tabulka(static_cast<Tabulka *>(dataset)));
-    zapis(o);
-}
-
-TISKMOD_EXPORT void TISKMOD_VOLANI SestavaNeDB(void *aplikace, const char *sablona, const char *titulek,
-                                               const char *parametry, int rezim)
-{
-    zapis(sestava("SestavaNeDB", aplikace, sablona, titulek, parametry, rezim));
-}
-
-TISKMOD_EXPORT void TISKMOD_VOLANI Hledat(void *aplikace, void *dataset)
-{
-    auto *t = static_cast<Tabulka *>(dataset);
-    zapis(QJsonObject{{QStringLiteral("vstup"), QStringLiteral("Hledat")},
-                      {QStringLiteral("aplikace"), qint64(reinterpret_cast<quintptr>(aplikace))},
-                      {QStringLiteral("radku"), t->pocetRadku()},
-                      {QStringLiteral("aktualni"), t->aktualniRadek()}});
-    t->nastavAktualniRadek(t->pocetRadku() - 1);
-}
-
-} // extern "C"

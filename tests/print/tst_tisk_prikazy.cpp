@@ -14,8 +14,7 @@
 #include "prikazy/TiskPrikazy.h"
 #include "dialogy/UdajeNaDoklad_f.h"
 
-#include "tiskmod/Kodovani.h"
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Rozhrani.h"
 
 #include <QApplication>
 #include <QAbstractItemView>
@@ -130,6 +129,26 @@ QStringList jakoText(const QJsonArray &a)
         v << (x.isNull() ? QStringLiteral("∅") : x.toString());
     return v;
 }
+
+// The real module loaded from `cesta` the way the program loads it, and its interface.
+struct SkutecnyModul
+{
+    QLibrary knihovna;
+    tiskmod::RozhraniTisku *rozhrani = nullptr;
+
+    explicit SkutecnyModul(const QString &cesta) : knihovna(cesta)
+    {
+        if (!knihovna.load())
+            return;
+        if (auto vstup = reinterpret_cast<tiskmod::TRozhraniTiskovehoModulu>(knihovna.resolve(tiskmod::kVstupRozhrani)))
+            rozhrani = vstup(tiskmod::kVerzeRozhrani);
+    }
+    ~SkutecnyModul()
+    {
+        if (knihovna.isLoaded())
+            knihovna.unload();
+    }
+};
 
 int prijmi(QDialog *)
 {
@@ -440,16 +459,14 @@ private slots:
         // The same parameters, handed to the real module with the real template, reach the page.
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             return;
-        QLibrary skutecny(QStringLiteral(SKUTECNY_MODUL));
-        QVERIFY2(skutecny.load(), qPrintable(skutecny.errorString()));
-        const auto doPdf = reinterpret_cast<TTiskmodDoPdf>(skutecny.resolve("TiskmodDoPdf"));
-        QVERIFY(doPdf);
         const QString pdf = p.t.slozka.filePath(QStringLiteral("doklad.pdf"));
         const QString sablona = QDir(qEnvironmentVariable("KASIBO_SOURCE_DIR")).filePath(QStringLiteral("Ses/Doklad.fr3"));
-        QCOMPARE(doPdf(tiskmod::doCp1250(sablona).constData(), tiskmod::doCp1250(titulek).constData(),
-                       tiskmod::doCp1250(parametry).constData(), 0, nullptr, tiskmod::doCp1250(pdf).constData(), nullptr, 0),
-                 0);
-        skutecny.unload();
+        {
+            SkutecnyModul skutecny(QStringLiteral(SKUTECNY_MODUL));
+            QVERIFY2(skutecny.rozhrani, qPrintable(skutecny.knihovna.errorString()));
+            QCOMPARE(skutecny.rozhrani->SestavaDoPdf(sablona, titulek, parametry, 0, nullptr, pdf, nullptr),
+                     int(tiskmod::PdfHotovo));
+        }
         const QString strana = pdfText(pdf, false).simplified();
         for (const QString &s : {titulek.toUpper(), QStringLiteral("PPD0007"), datum, QStringLiteral("Firma"),
                                  QStringLiteral("Brno"), QStringLiteral("IČ: 12345678"),
@@ -597,41 +614,39 @@ private slots:
 #endif
     }
 
-    // A program folder whose name code page 1250 cannot write: the module still finds the
-    // template, because the path goes relative to the module's own folder.
+    // A program folder whose name code page 1250 cannot write: the template's full path
+    // reaches the module as it is, and the module prints from it. What the report prints
+    // keeps to the code page.
     void printingFromFolderOutsideCodePage()
     {
-        QTemporaryDir koren;
-        const QString cesta = koren.filePath(QStringLiteral("účty_ñ中")) + QChar('/');
-        QVERIFY(QDir().mkpath(cesta + QStringLiteral("Ses")));
-        const QString modul = cesta + NazevModuluTisku();
-        QVERIFY(QFile::copy(QStringLiteral(SKUTECNY_MODUL), modul));
-        const QString sablona = cesta + QStringLiteral("Ses/Doklad.fr3");
+        Program p;
+        p.cesta = p.t.slozka.filePath(QStringLiteral("účty_ñ中")) + QChar('/');
+        QVERIFY(QDir().mkpath(p.cesta));
+        p.dejSablony();
+        p.dejModul(QStringLiteral(FALESNY_MODUL));
+        const QString sablona = p.cesta + QStringLiteral("Ses/Doklad.fr3");
+        ModulTisku(p.cesta, &p.okno).TiskNeDB(sablona, QStringLiteral("Doklad ☺"), QStringLiteral("Nazev|Firma 中"));
+        const auto v = p.volani();
+        QCOMPARE(v.size(), 1);
+        QCOMPARE(v[0][QStringLiteral("sablona")].toString(), sablona);
+        QCOMPARE(v[0][QStringLiteral("titulek")].toString(), QStringLiteral("Doklad ?"));
+        QCOMPARE(v[0][QStringLiteral("parametry")].toString(), QStringLiteral("Nazev|Firma ?"));
+
+        QFile::remove(sablona);
         QVERIFY(QFile::copy(QDir(qEnvironmentVariable("KASIBO_BIN_DIR")).filePath(QStringLiteral("Ses/Doklad.fr3")),
                             sablona));
-
-        QWidget okno;
-        ModulTisku m(cesta, &okno);
-        const QByteArray prijde = m.cestaProModul(sablona);
-        QCOMPARE(prijde, QByteArray("Ses/Doklad.fr3"));
-        // A folder the code page can write keeps its full path.
-        QCOMPARE(ModulTisku(koren.path() + QChar('/'), &okno).cestaProModul(koren.filePath(QStringLiteral("Ses/Doklad.fr3"))),
-                 QFile::encodeName(koren.filePath(QStringLiteral("Ses/Doklad.fr3"))));
-
-        QLibrary knihovna(modul);
-        QVERIFY2(knihovna.load(), qPrintable(knihovna.errorString()));
-        auto doPdf = reinterpret_cast<TTiskmodDoPdf>(knihovna.resolve("TiskmodDoPdf"));
-        QVERIFY(doPdf);
-        QTemporaryDir vystup;
-        const QByteArray pdf = QFile::encodeName(vystup.filePath(QStringLiteral("doklad.pdf")));
-        char chyba[512] = {};
-        QCOMPARE(doPdf(prijde.constData(), "Doklad", "", 0, nullptr, pdf.constData(), chyba, int(sizeof chyba)), 0);
-        QVERIFY(QFileInfo(QFile::decodeName(pdf)).size() > 0);
-        // What used to arrive: the full path with "?" in place of the two letters.
-        QCOMPARE(doPdf(tiskmod::doCp1250(sablona).constData(), "Doklad", "", 0, nullptr, pdf.constData(), chyba,
-                       int(sizeof chyba)),
-                 1);
-        knihovna.unload();
+        p.dejModul(QStringLiteral(SKUTECNY_MODUL));
+        const QString pdf = p.cesta + QStringLiteral("doklad.pdf");
+        QString chyba = QStringLiteral("x");
+        {
+            SkutecnyModul skutecny(p.modul());
+            QVERIFY2(skutecny.rozhrani, qPrintable(skutecny.knihovna.errorString()));
+            QCOMPARE(
+                skutecny.rozhrani->SestavaDoPdf(sablona, QStringLiteral("Doklad"), QString(), 0, nullptr, pdf, &chyba),
+                int(tiskmod::PdfHotovo));
+        }
+        QCOMPARE(chyba, QString());
+        QVERIFY(QFileInfo(pdf).size() > 0);
     }
 
     void searchWithoutModule()

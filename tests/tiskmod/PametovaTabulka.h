@@ -1,7 +1,7 @@
 #pragma once
 // A table held in memory for the print module's tests, and a ledger of cash movements to fill it.
 
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Tabulka.h"
 
 #include <QDate>
 #include <QStringList>

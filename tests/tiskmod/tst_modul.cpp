@@ -1,12 +1,12 @@
 // The real print module, loaded from the program folder by its full path the way the program
-// loads it, called through its C entries with code page 1250 texts.
+// loads it, called through the interface its one entry hands over.
 
 #include "DlouheUdaje.h"
 #include "PametovaTabulka.h"
 #include "PdfText.h"
 
 #include "tiskmod/Kodovani.h"
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Rozhrani.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +90,8 @@ class TestModul : public QObject
 
 private:
     QLibrary m_modul;
-    TTiskmodDoPdf m_doPdf = nullptr;
+    TRozhraniTiskovehoModulu m_vstup = nullptr;
+    RozhraniTisku *m_rozhrani = nullptr;
     QTemporaryDir m_dir;
 
 private slots:
@@ -102,19 +103,22 @@ private slots:
         QVERIFY2(QFileInfo(cesta).isAbsolute() && QFile::exists(cesta), qPrintable(cesta));
         m_modul.setFileName(cesta);
         QVERIFY2(m_modul.load(), qPrintable(m_modul.errorString()));
-        m_doPdf = reinterpret_cast<TTiskmodDoPdf>(m_modul.resolve("TiskmodDoPdf"));
-        QVERIFY(m_doPdf);
+        m_vstup = reinterpret_cast<TRozhraniTiskovehoModulu>(m_modul.resolve(kVstupRozhrani));
+        QVERIFY(m_vstup);
+        m_rozhrani = m_vstup(kVerzeRozhrani);
+        QVERIFY(m_rozhrani);
     }
 
     void cleanupTestCase() { m_modul.unload(); }
 
-    void everyEntryIsThere()
+    // The entry answers only the interface it implements; a program built against another one
+    // gets nothing it could call wrongly.
+    void entryAndVersion()
     {
-        for (const char *jmeno : {"OznaceniVerzeDLL", "SestavaStandard", "SestavaRozsirena", "SestavaNeDB", "Hledat",
-                                  "TiskmodDoPdf"})
-            QVERIFY2(m_modul.resolve(jmeno), jmeno);
-        const auto verze = reinterpret_cast<TOznaceniVerzeDLL>(m_modul.resolve("OznaceniVerzeDLL"));
-        QCOMPARE(zCp1250(verze()), QStringLiteral(KASIBO_TEST_VERZE));
+        QCOMPARE(m_vstup(kVerzeRozhrani), m_rozhrani);
+        QCOMPARE(m_vstup(kVerzeRozhrani + 1), nullptr);
+        QCOMPARE(m_vstup(0), nullptr);
+        QCOMPARE(m_rozhrani->OznaceniVerzeDLL(), QStringLiteral(KASIBO_TEST_VERZE));
     }
 
     // The whole book of three pages, written to PDF by the module and read back by pdftotext.
@@ -126,15 +130,14 @@ private slots:
         pohyby[0].popis = QStringLiteral("Dárek ☺ pro účetní");  // outside code page 1250
         const PametovaTabulka t = knihaZ(pohyby);
         const QString pdf = m_dir.filePath(QStringLiteral("Pokladní kniha.pdf"));
-        const QByteArray parametry = doCp1250(
-            QStringLiteral("NazevSubjektu|Truhlářství Dvořák s.r.o.|JmenoPokladnika|Jana Nováková|Ulice|Na Příkopě 12|"
-                           "PSC|110 00|Mesto|Praha 1|IC|12345678|DIC||Tel||Email||Mena|Kč"));
-        char chyba[512] = "x";
-        const int vysledek = m_doPdf(doCp1250(sablona(QStringLiteral("PokladniKniha.fr3"))).constData(),
-                                     doCp1250(QStringLiteral("Pokladní kniha")).constData(), parametry.constData(), 1,
-                                     const_cast<PametovaTabulka *>(&t), doCp1250(pdf).constData(), chyba, sizeof chyba);
-        QCOMPARE(vysledek, 0);
-        QCOMPARE(chyba[0], '\0');
+        const QString parametry = QStringLiteral(
+            "NazevSubjektu|Truhlářství Dvořák s.r.o.|JmenoPokladnika|Jana Nováková|Ulice|Na Příkopě 12|"
+            "PSC|110 00|Mesto|Praha 1|IC|12345678|DIC||Tel||Email||Mena|Kč");
+        QString chyba = QStringLiteral("x");
+        const int vysledek = m_rozhrani->SestavaDoPdf(sablona(QStringLiteral("PokladniKniha.fr3")),
+                                                      QStringLiteral("Pokladní kniha"), parametry, 1, &t, pdf, &chyba);
+        QCOMPARE(vysledek, int(PdfHotovo));
+        QCOMPARE(chyba, QString());
         const QStringList stranky = pdfStranky(pdf);
         QVERIFY2(stranky.size() >= 3, qPrintable(QString::number(stranky.size())));
         const QString prvni = stranky[0].simplified();
@@ -175,11 +178,9 @@ private slots:
             QSKIP("pdftotext (poppler-utils) is not installed");
         const PametovaTabulka t = dlouhe::radky(radku, sMesicem);
         const QString pdf = m_dir.filePath(QStringLiteral("dlouhe-%1.pdf").arg(QTest::currentDataTag()));
-        char chyba[512] = "x";
-        const int vysledek = m_doPdf(doCp1250(sablona(jmeno)).constData(), doCp1250(QStringLiteral("Sestava")).constData(),
-                                     doCp1250(parametry).constData(), 1, radku ? const_cast<PametovaTabulka *>(&t) : nullptr,
-                                     doCp1250(pdf).constData(), chyba, sizeof chyba);
-        QCOMPARE(vysledek, 0);
+        const int vysledek = m_rozhrani->SestavaDoPdf(sablona(jmeno), QStringLiteral("Sestava"), parametry, 1,
+                                                      radku ? &t : nullptr, pdf, nullptr);
+        QCOMPARE(vysledek, int(PdfHotovo));
         const QString kam = qEnvironmentVariable("KASIBO_TISK_VYSTUP");
         if (!kam.isEmpty()) {
             QDir().mkpath(kam);
@@ -233,27 +234,18 @@ private slots:
         }
         const QString soubor = m_dir.filePath(pdf);
         const PametovaTabulka t = knihaZ(nahodnePohyby(2));
-        char chyba[400];
-        QCOMPARE(m_doPdf(doCp1250(cesta).constData(), "x", "", 0, const_cast<PametovaTabulka *>(&t),
-                         doCp1250(soubor).constData(), chyba, sizeof chyba),
-                 kod);
-        const QString text = zCp1250(chyba);
+        QString text;
+        QCOMPARE(m_rozhrani->SestavaDoPdf(cesta, QStringLiteral("x"), QString(), 0, &t, soubor, &text), kod);
         zprava.replace(QStringLiteral("%1"), QDir::toNativeSeparators(cesta));
         zprava.replace(QStringLiteral("%2"), QDir::toNativeSeparators(soubor));
         QVERIFY2(text.startsWith(zprava), qPrintable(text));
         QVERIFY(!QFile::exists(soubor));
-        // A short buffer gets the beginning of the message, terminated.
-        char kratka[8];
-        m_doPdf(doCp1250(cesta).constData(), "x", "", 0, const_cast<PametovaTabulka *>(&t), doCp1250(soubor).constData(),
-                kratka, sizeof kratka);
-        QCOMPARE(QByteArray(kratka), doCp1250(text).left(7));
     }
 
     // The preview opens with the report's title; the caller's wait cursor steps aside while it
     // is open and comes back afterwards.
     void previewWindow()
     {
-        const auto sestava = reinterpret_cast<TSestavaStandard>(m_modul.resolve("SestavaStandard"));
         const PametovaTabulka t = knihaZ(nahodnePohyby(5, QDate(2024, 3, 1)));
         QApplication::setOverrideCursor(Qt::WaitCursor);
         bool bezKurzoru = false;
@@ -274,11 +266,10 @@ private slots:
             if (!kam.isEmpty())
                 w->grab().save(QDir(kam).filePath(QStringLiteral("nahled.png")));
         });
-        sestava(nullptr, doCp1250(sablona(QStringLiteral("PrehledMesicni.fr3"))).constData(),
-                doCp1250(QStringLiteral("Pokladní kniha za březen 2024")).constData(),
-                doCp1250(QStringLiteral("NazevSubjektu|Firma|NazevObdobi|Březen|Mesic|3|Rok|2024|PocPrijem|10|PocVydaj|0|Mena|Kč"))
-                    .constData(),
-                1, const_cast<PametovaTabulka *>(&t));
+        m_rozhrani->SestavaStandard(
+            nullptr, sablona(QStringLiteral("PrehledMesicni.fr3")), QStringLiteral("Pokladní kniha za březen 2024"),
+            QStringLiteral("NazevSubjektu|Firma|NazevObdobi|Březen|Mesic|3|Rok|2024|PocPrijem|10|PocVydaj|0|Mena|Kč"),
+            1, t);
         QCOMPARE(okno.titulek, QStringLiteral("Pokladní kniha za březen 2024"));
         QVERIFY(zavritViditelne);
         QVERIFY(bezKurzoru);
@@ -302,8 +293,7 @@ private slots:
             if (auto *m = qobject_cast<QMessageBox *>(w))
                 text = m->text();
         });
-        const auto neDb = reinterpret_cast<TSestavaNeDB>(m_modul.resolve("SestavaNeDB"));
-        neDb(nullptr, doCp1250(cesta).constData(), "Doklad", "", 1);
+        m_rozhrani->SestavaNeDB(nullptr, cesta, QStringLiteral("Doklad"), QString(), 1);
         QCOMPARE(okno.titulek, QStringLiteral("Upozornění"));
         QVERIFY2(text.startsWith(QStringLiteral("Předloha sestavy „%1“ je chybná, řádek 3: ").arg(QDir::toNativeSeparators(cesta))),
                  qPrintable(text));
@@ -322,13 +312,13 @@ private slots:
             QTest::keyClicks(w->findChild<QLineEdit *>(QStringLiteral("Ed_Text")), QStringLiteral("zaloh"));
             QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("Tl_Dalsi")), Qt::LeftButton);
         });
-        const auto hledat = reinterpret_cast<THledat>(m_modul.resolve("Hledat"));
-        hledat(nullptr, &t);
+        m_rozhrani->Hledat(nullptr, t);
         QCOMPARE(okno.titulek, QStringLiteral("Hledat"));
         QCOMPARE(t.aktualni, 1);
     }
 
-    // The module's code page table agrees with the platform's converter, where it has one.
+    // The code page table the module's headers share with the program's data layer agrees with
+    // the platform's converter, where it has one.
     void codePage1250()
     {
         QStringDecoder icu("windows-1250");

@@ -2,7 +2,7 @@
 // The search over a table: which rows match a text, and the dialog that moves the table's
 // current row from match to match.
 
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Tabulka.h"
 
 #include <QDialog>
 #include <QString>

@@ -2,8 +2,6 @@
 
 #include "Malir.h"
 
-#include "dialogy/KurzorCekani.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -35,7 +33,6 @@
 namespace tiskmod {
 
 namespace {
-using kasibo::KurzorCekani;
 
 constexpr int kMezera = 16;        // px between pages
 constexpr int kPamet = 6;          // laid-out pages kept for repainting

@@ -7,7 +7,7 @@
 
 #include "Predloha.h"
 
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Tabulka.h"
 
 #include <QFont>
 #include <QFontMetricsF>

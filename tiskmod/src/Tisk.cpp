@@ -6,7 +6,7 @@
 #include "Predloha.h"
 #include "Sestava.h"
 
-#include "dialogy/KurzorCekani.h"
+#include "tiskmod/KurzorCekani.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -42,8 +42,6 @@ public:
 private:
     QList<QCursor> m_ulozene;
 };
-
-using kasibo::KurzorCekani;
 
 bool maOkna()
 {

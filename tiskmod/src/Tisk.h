@@ -1,17 +1,14 @@
 #pragma once
-// What the C entries do, with Qt types: read the template, lay the report out, and show the
+// What the interface's calls do: read the template, lay the report out, and show the
 // preview, print, save a PDF or search. Every failure becomes a Czech message; nothing throws.
 
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Rozhrani.h"
 
 #include <QString>
 
 class QWidget;
 
 namespace tiskmod {
-
-// The result codes of TiskmodDoPdf.
-enum VysledekPdf { PdfHotovo = 0, PdfChybaPredlohy = 1, PdfChybaSestavy = 2, PdfChybaZapisu = 3, PdfChybaArgumentu = 4 };
 
 // Preview (rezim 1) or the print dialog (rezim 0). Messages go to a box over `rodic`.
 void spustSestavu(QWidget *rodic, const QString &sablona, const QString &titulek, const QString &parametry,
@@ -20,7 +17,7 @@ void spustSestavu(QWidget *rodic, const QString &sablona, const QString &titulek
 // The search dialog over the table; it moves the table's current row.
 void spustHledani(QWidget *rodic, Tabulka &tabulka);
 
-// The report straight into a PDF file. On failure `chyba` holds the message.
+// The report straight into a PDF file: a VysledekPdf. On failure `chyba` holds the message.
 int sestavaDoPdf(const QString &sablona, const QString &titulek, const QString &parametry, int volba,
                  const Tabulka *tabulka, const QString &soubor, QString *chyba);
 

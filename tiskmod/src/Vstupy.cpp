@@ -1,32 +1,22 @@
-// The C entries of the shared library: code page 1250 in and out, then the Qt side (Tisk.h).
+// The library's one entry: the module's interface, each call handed on to the Qt side (Tisk.h).
 
 #include "Tisk.h"
 
-#include "tiskmod/Kodovani.h"
-#include "tiskmod/Tiskmod.h"
+#include "tiskmod/Rozhrani.h"
 
-#include <QByteArray>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QWidget>
 
-#if defined(Q_OS_WIN)
-#include <windows.h>
-#else
-#include <dlfcn.h>
-#endif
-
-#include <cstring>
 #include <memory>
 
 using namespace tiskmod;
 
 namespace {
 
-QWidget *rodic(void *aplikace)
+// A text that outlives the library: a literal's characters stay in the module's memory, which
+// is gone once the program releases the module.
+QString vlastniKopie(const QString &text)
 {
-    return static_cast<QWidget *>(aplikace);
+    return QString(text.constData(), text.size());
 }
 
 // A program without a Qt application (a script, a benchmark) still gets its PDF: the module
@@ -43,89 +33,48 @@ void zajistiAplikaci()
     static std::unique_ptr<QGuiApplication> aplikace = std::make_unique<QGuiApplication>(argc, argv);
 }
 
-// The folder this library was loaded from.
-QString slozkaModulu()
+class Modul final : public RozhraniTisku
 {
-#if defined(Q_OS_WIN)
-    HMODULE modul = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&slozkaModulu), &modul))
-        return {};
-    wchar_t cesta[32768];
-    const DWORD n = GetModuleFileNameW(modul, cesta, DWORD(std::size(cesta)));
-    if (n == 0 || n >= std::size(cesta))
-        return {};
-    return QFileInfo(QString::fromWCharArray(cesta, int(n))).absolutePath();
-#else
-    Dl_info info{};
-    if (!dladdr(reinterpret_cast<void *>(&slozkaModulu), &info) || !info.dli_fname)
-        return {};
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath();
-#endif
-}
+public:
+    QString OznaceniVerzeDLL() const override { return vlastniKopie(verze()); }
 
-// A template path comes relative to the module's own folder when the program's folder has a
-// name that code page 1250 cannot carry.
-QString cestaSablony(const char *sablona)
-{
-    const QString cesta = zCp1250(sablona);
-    if (cesta.isEmpty() || !QDir::isRelativePath(cesta))
-        return cesta;
-    const QString slozka = slozkaModulu();
-    return slozka.isEmpty() ? cesta : QDir(slozka).filePath(cesta);
-}
+    void SestavaStandard(QWidget *okno, const QString &sablona, const QString &titulek, const QString &parametry,
+                         int rezim, const Tabulka &data) override
+    {
+        spustSestavu(okno, sablona, titulek, parametry, 0, rezim, &data);
+    }
+
+    void SestavaRozsirena(QWidget *okno, const QString &sablona, const QString &titulek, const QString &parametry,
+                          int volba, int rezim, const Tabulka &data) override
+    {
+        spustSestavu(okno, sablona, titulek, parametry, volba, rezim, &data);
+    }
+
+    void SestavaNeDB(QWidget *okno, const QString &sablona, const QString &titulek, const QString &parametry,
+                     int rezim) override
+    {
+        spustSestavu(okno, sablona, titulek, parametry, 0, rezim, nullptr);
+    }
+
+    void Hledat(QWidget *okno, Tabulka &data) override { spustHledani(okno, data); }
+
+    int SestavaDoPdf(const QString &sablona, const QString &titulek, const QString &parametry, int volba,
+                     const Tabulka *data, const QString &soubor, QString *chyba) override
+    {
+        zajistiAplikaci();
+        QString zprava;
+        const int vysledek = sestavaDoPdf(sablona, titulek, parametry, volba, data, soubor, &zprava);
+        if (chyba)
+            *chyba = vlastniKopie(zprava);
+        return vysledek;
+    }
+};
 
 } // namespace
 
-extern "C" {
-
-TISKMOD_EXPORT const char *TISKMOD_VOLANI OznaceniVerzeDLL()
+extern "C" TISKMOD_EXPORT RozhraniTisku *RozhraniTiskovehoModulu(int verze)
 {
-    static const QByteArray text = doCp1250(verze());
-    return text.constData();
+    // Stateless, so one object serves every caller; it goes with the library.
+    static Modul modul;
+    return verze == kVerzeRozhrani ? &modul : nullptr;
 }
-
-TISKMOD_EXPORT void TISKMOD_VOLANI SestavaStandard(void *aplikace, const char *sablona, const char *titulek,
-                                                   const char *parametry, int rezim, void *dataset)
-{
-    spustSestavu(rodic(aplikace), cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), 0, rezim,
-                 static_cast<const Tabulka *>(dataset));
-}
-
-TISKMOD_EXPORT void TISKMOD_VOLANI SestavaRozsirena(void *aplikace, const char *sablona, const char *titulek,
-                                                    const char *parametry, int volba, int rezim, void *dataset)
-{
-    spustSestavu(rodic(aplikace), cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), volba, rezim,
-                 static_cast<const Tabulka *>(dataset));
-}
-
-TISKMOD_EXPORT void TISKMOD_VOLANI SestavaNeDB(void *aplikace, const char *sablona, const char *titulek,
-                                               const char *parametry, int rezim)
-{
-    spustSestavu(rodic(aplikace), cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), 0, rezim, nullptr);
-}
-
-TISKMOD_EXPORT void TISKMOD_VOLANI Hledat(void *aplikace, void *dataset)
-{
-    if (dataset)
-        spustHledani(rodic(aplikace), *static_cast<Tabulka *>(dataset));
-}
-
-TISKMOD_EXPORT int TISKMOD_VOLANI TiskmodDoPdf(const char *sablona, const char *titulek, const char *parametry,
-                                               int volba, void *dataset, const char *soubor, char *chyba,
-                                               int velikostChyby)
-{
-    zajistiAplikaci();
-    QString zprava;
-    const int vysledek = sestavaDoPdf(cestaSablony(sablona), zCp1250(titulek), zCp1250(parametry), volba,
-                                      static_cast<const Tabulka *>(dataset), zCp1250(soubor), &zprava);
-    if (chyba && velikostChyby > 0) {
-        const QByteArray b = doCp1250(zprava);
-        const int n = std::min<int>(int(b.size()), velikostChyby - 1);
-        std::memcpy(chyba, b.constData(), size_t(n));
-        chyba[n] = '\0';
-    }
-    return vysledek;
-}
-
-} // extern "C"

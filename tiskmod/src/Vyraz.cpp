@@ -1,6 +1,6 @@
 #include "Vyraz.h"
 
-#include "Mesice.h"
+#include "tiskmod/Mesice.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #pragma once
-// Czech month names for the report formats.
+// Czech month names, for the report formats and for the program's own texts. Header-only and
+// Qt Core alone, so that the GUI-free part of the program can use it without linking the module.
 
 #include <QString>
 
