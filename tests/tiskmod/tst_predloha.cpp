@@ -3,7 +3,7 @@
 
 #include "Predloha.h"
 #include "Sestava.h"
-#include "Vyraz.h"
+#include "Sablona.h"
 
 #include <QDate>
 #include <QFile>

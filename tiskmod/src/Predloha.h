@@ -1,7 +1,7 @@
 #pragma once
 // A report template read from its XML file (format: FORMAT.md).
 
-#include "Vyraz.h"
+#include "Sablona.h"
 
 #include <QColor>
 #include <QLineF>

@@ -1,15 +1,10 @@
 #pragma once
-// Expressions and texts with placeholders of the report templates (see FORMAT.md).
-//
-//   [P:NazevSubjektu]            a parameter
-//   [F:Datum|d.M.yyyy]           a field of the current row, with a format
-//   [S:prijem - S:vydaj]         running sums of the report's variables
-//   [Strana] / [Stran]           page number / page count
+// Expressions of the report templates (see FORMAT.md): what they read, the names they may use,
+// and the parsed tree.
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QVector>
 
 #include <exception>
 #include <memory>
@@ -78,58 +73,6 @@ public:
 
     // Parses an expression; throws ChybaVyrazu.
     static std::shared_ptr<const Vyraz> preloz(const QString &text, Slovnik &slovnik);
-};
-
-// Helpers that give every value one reading.
-double naCislo(const QVariant &v);   // null, empty or not a number -> 0
-bool jePravda(const QVariant &v);    // non-zero number, or a non-empty text other than "0"
-
-// How a value becomes text: a number pattern ("#,##0.00 Kč"), a date pattern ("d.M.yyyy"),
-// or a named form ("mesic" leden, "Mesic" Leden, "velka", "mala").
-class Format
-{
-public:
-    Format() = default;
-    // A pattern with # or 0 is a number pattern; anything else is a date pattern (QLocale).
-    explicit Format(const QString &vzor);
-    QString text(const QVariant &hodnota) const;
-    bool prazdny() const { return m_vzor.isEmpty(); }
-
-private:
-    enum class Jmenny { Zadny, Mesic, MesicVelky, Velka, Mala };
-    QString m_vzor;
-    Jmenny m_jmenny = Jmenny::Zadny;
-    // number pattern
-    bool m_cislo = false;
-    QString m_predpona, m_pripona;
-    int m_desetinna = 0;
-    int m_minCelych = 1;
-    bool m_skupiny = false;
-};
-
-// The text of a value without a format: whole numbers without decimals, dates as d.M.yyyy.
-QString vychoziText(const QVariant &hodnota);
-
-// A text with placeholders, split into literal pieces and expressions.
-class Sablona
-{
-public:
-    Sablona() = default;
-    // Throws ChybaVyrazu.
-    Sablona(const QString &text, Slovnik &slovnik);
-    QString text(const Kontext &k) const;
-    bool jeStala() const;  // no placeholders: the text is the same on every row
-    const QString &zdroj() const { return m_zdroj; }
-
-private:
-    struct Kus
-    {
-        QString literal;
-        std::shared_ptr<const Vyraz> vyraz;
-        Format format;
-    };
-    QVector<Kus> m_kusy;
-    QString m_zdroj;
 };
 
 } // namespace tiskmod

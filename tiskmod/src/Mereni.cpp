@@ -1,0 +1,305 @@
+#include "Mereni.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cmath>
+
+namespace tiskmod {
+
+Mereni &Mereni::instance()
+{
+    static Mereni m;
+    return m;
+}
+
+namespace {
+void zapomenPisma()
+{
+    Mereni::instance().zapomen();
+}
+} // namespace
+
+Mereni::Mereni() : m_zarizeni(8, 8, QImage::Format_RGB32)
+{
+    const int naMetr = int(std::lround(kDpi / 0.0254));
+    m_zarizeni.setDotsPerMeterX(naMetr);
+    m_zarizeni.setDotsPerMeterY(naMetr);
+    // Fonts must not outlive the application; the module may also be unloaded before it ends.
+    qAddPostRoutine(zapomenPisma);
+}
+
+Mereni::~Mereni()
+{
+    qRemovePostRoutine(zapomenPisma);
+}
+
+void Mereni::zapomen()
+{
+    m_pisma.clear();
+    m_vysazene.clear();
+    m_dalsiVysazeny = 0;
+    m_posledniText.clear();
+    m_posledniRadky.clear();
+    m_posledniSirka = -1;
+}
+
+QFont Mereni::font(const Pismo &p) const
+{
+    QFont f(p.rodina);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(p.velikost);
+    f.setBold(p.tucne);
+    f.setItalic(p.kurziva);
+    f.setUnderline(p.podtrzene);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(false);
+    return f;
+}
+
+Mereni::Merene &Mereni::merene(const Pismo &p)
+{
+    for (const auto &m : std::as_const(m_pisma))
+        if (m->pismo == p)
+            return *m;
+    auto m = std::make_shared<Merene>();
+    m->pismo = p;
+    m->metriky = std::make_shared<QFontMetricsF>(font(p), &m_zarizeni);
+    m->mezera = m->metriky->horizontalAdvance(QChar(' '));
+    const QFontMetricsF &fm = *m->metriky;
+    m->radkovani = fm.lineSpacing() * kMmNaPx;
+    m->doBaseline = ((fm.lineSpacing() - (fm.ascent() + fm.descent())) / 2 + fm.ascent()) * kMmNaPx;
+    // Shrunk texts add a few sizes of a font; a report uses a bounded number of them.
+    if (m_pisma.size() > 200)
+        m_pisma.removeFirst();
+    m_pisma << m;
+    return *m;
+}
+
+double Mereni::sirka(const QString &text, const Pismo &p)
+{
+    return sirkaSlova(merene(p), text) * kMmNaPx;
+}
+
+double Mereni::radkovani(const Pismo &p)
+{
+    return merene(p).radkovani;
+}
+
+QString Mereni::zkrat(Merene &m, const QString &text, double sirkaPx)
+{
+    const QString vysledek = m.metriky->elidedText(text, Qt::ElideRight, std::max(sirkaPx, 0.0));
+    return vysledek.isEmpty() ? QString(QChar(0x2026)) : vysledek;
+}
+
+Vysazeni Mereni::vysad(const QString &text, const Pismo &p, Vejit pravidlo, double sirkaMm, double vyskaMm,
+                       double nejmensi, int maxRadku)
+{
+    for (const Posledni &x : std::as_const(m_vysazene))
+        if (x.sirka == sirkaMm && x.vyska == vyskaMm && x.pravidlo == pravidlo && x.maxRadku == maxRadku &&
+            x.nejmensi == nejmensi && x.text == text && x.pismo == p)
+            return x.vysledek;
+
+    constexpr double kRezerva = 1e-6;
+    const double sirkaPx = std::max(sirkaMm, 0.0) / kMmNaPx;
+    Vysazeni v;
+    Merene *m = &merene(p);
+    const auto zmer = [&](Merene &mm) {
+        v.velikost = mm.pismo.velikost;
+        v.radkovani = mm.radkovani;
+        v.doBaseline = mm.doBaseline;
+        v.sirky.clear();
+        double nejsirsi = 0;
+        for (const QString &r : std::as_const(v.radky)) {
+            const double w = sirkaSlova(mm, r);
+            v.sirky << w * kMmNaPx;
+            nejsirsi = std::max(nejsirsi, w);
+        }
+        return nejsirsi;
+    };
+
+    if (pravidlo == Vejit::Zalomit) {
+        v.radky = zalom(text, p, sirkaMm, &v.sirky);
+        maxRadku = std::max(1, maxRadku);
+        if (v.radky.size() > maxRadku) {
+            // More lines than the page can hold: the last one that fits says that more follows.
+            const QString zbytek = v.radky[maxRadku - 1] + QChar(' ') + v.radky[maxRadku];
+            v.radky.resize(maxRadku);
+            QString posledni = zkrat(*m, zbytek, sirkaPx);
+            if (!posledni.endsWith(QChar(0x2026)))
+                posledni = zkrat(*m, posledni + QChar(0x2026), sirkaPx);
+            v.radky.last() = posledni;
+            v.zkraceno = true;
+            zmer(*m);
+        } else {
+            // The widths came with the lines.
+            v.velikost = m->pismo.velikost;
+            v.radkovani = m->radkovani;
+            v.doBaseline = m->doBaseline;
+        }
+    } else {
+        v.radky = text.split(QChar('\n'));
+        double w = zmer(*m);
+        const auto vejdeSe = [&](double sirka) {
+            return sirka <= sirkaPx + kRezerva && v.radky.size() * v.radkovani <= vyskaMm + kRezerva;
+        };
+        if (!vejdeSe(w) && pravidlo == Vejit::Zmensit && nejmensi < p.velikost) {
+            // Widths grow with the size: start near the size that fits and step down from there.
+            const double podil = std::min(w > 0 ? sirkaPx / w : 1.0,
+                                          vyskaMm / std::max(v.radky.size() * v.radkovani, kRezerva));
+            double velikost = std::floor(p.velikost * podil * 4) / 4;
+            for (;;) {
+                velikost = std::clamp(velikost, nejmensi, p.velikost);
+                Pismo q = p;
+                q.velikost = velikost;
+                m = &merene(q);
+                w = zmer(*m);
+                if (vejdeSe(w) || velikost <= nejmensi)
+                    break;
+                velikost -= 0.25;
+            }
+        }
+        if (w > sirkaPx + kRezerva) {
+            for (QString &r : v.radky)
+                if (sirkaSlova(*m, r) > sirkaPx + kRezerva)
+                    r = zkrat(*m, r, sirkaPx);
+            v.zkraceno = true;
+            zmer(*m);
+        }
+    }
+
+    if (m_vysazene.size() < 16) {
+        m_vysazene.append(Posledni{text, p, pravidlo, sirkaMm, vyskaMm, nejmensi, maxRadku, v});
+    } else {
+        m_vysazene[m_dalsiVysazeny] = Posledni{text, p, pravidlo, sirkaMm, vyskaMm, nejmensi, maxRadku, v};
+        m_dalsiVysazeny = (m_dalsiVysazeny + 1) % 16;
+    }
+    return v;
+}
+
+const QFontMetricsF &Mereni::metriky(const Pismo &p)
+{
+    return *merene(p).metriky;
+}
+
+double Mereni::sirkaSlova(Merene &m, const QString &slovo)
+{
+    const auto it = m.slova.constFind(slovo);
+    if (it != m.slova.constEnd())
+        return *it;
+    if (m.slova.size() > 50000)
+        m.slova.clear();  // a long report of ever new words: keep the memory bounded
+    const double w = m.metriky->horizontalAdvance(slovo);
+    m.slova.insert(slovo, w);
+    return w;
+}
+
+namespace {
+
+// A word that should not end a line: a one-letter word (the prepositions and conjunctions
+// "v", "k", "s", "z", "a", "i", "o", "u") or a short abbreviation such as a title ("Ing.",
+// "MUDr.", "p.") that belongs to the name after it.
+bool lepivy(const QString &slovo)
+{
+    if (slovo.size() == 1)
+        return slovo[0].isLetter();
+    return slovo.size() <= 5 && slovo.endsWith(QChar('.')) && slovo[0].isLetter() &&
+           !slovo.left(slovo.size() - 1).contains(QChar('.'));
+}
+
+// Where a word too long for a line may be cut: after these characters (an address, a path).
+bool mistoRezu(QChar c)
+{
+    return c == QChar('-') || c == QChar('/') || c == QChar('.') || c == QChar('@') || c == QChar('_') ||
+           c == QChar(',') || c == QChar(';') || c == QChar(')');
+}
+
+} // namespace
+
+QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm, QVector<double> *sirky)
+{
+    if (sirkaMm == m_posledniSirka && text == m_posledniText && p == m_posledniPismo) {
+        if (sirky)
+            *sirky = m_posledniSirky;
+        return m_posledniRadky;
+    }
+    Merene &m = merene(p);
+    const double sirka = std::max(sirkaMm, 0.0) / kMmNaPx;
+    QStringList radky;
+    QVector<double> sirkyRadku;  // mm, measured on the way
+    const auto pridej = [&](const QString &r, double w) {
+        radky << r;
+        sirkyRadku << w * kMmNaPx;
+    };
+    const QStringList odstavce = text.split(QChar('\n'));
+    for (const QString &odstavec : odstavce) {
+        // Word by word: a line is its words and the spaces between them (no kerning across
+        // a space); a word wider than the line is cut where it must be.
+        QString radek;
+        double sirkaRadku = 0;
+        QString posledniSlovo;  // the last word of `radek`
+        int slovRadku = 0;
+        const QStringList slova = odstavec.split(QChar(' '), Qt::SkipEmptyParts);
+        for (QString slovo : slova) {
+            double w = sirkaSlova(m, slovo);
+            if (!radek.isEmpty() && sirkaRadku + m.mezera + w <= sirka) {
+                radek += QChar(' ') + slovo;
+                sirkaRadku += m.mezera + w;
+                posledniSlovo = slovo;
+                ++slovRadku;
+                continue;
+            }
+            if (radek.isEmpty() && w <= sirka) {
+                radek = slovo;
+                sirkaRadku = w;
+                posledniSlovo = slovo;
+                slovRadku = 1;
+                continue;
+            }
+            if (!radek.isEmpty()) {
+                // A short word goes over to the next line together with the word it belongs to.
+                const double spolu = sirkaSlova(m, posledniSlovo) + m.mezera + w;
+                if (slovRadku > 1 && lepivy(posledniSlovo) && spolu <= sirka) {
+                    radek.chop(posledniSlovo.size() + 1);
+                    pridej(radek, sirkaRadku - m.mezera - sirkaSlova(m, posledniSlovo));
+                    radek = posledniSlovo + QChar(' ') + slovo;
+                    sirkaRadku = spolu;
+                    posledniSlovo = slovo;
+                    slovRadku = 2;
+                    continue;
+                }
+                pridej(radek, sirkaRadku);
+            }
+            radek.clear();
+            while (w > sirka && slovo.size() > 1) {
+                qsizetype n = 1;
+                while (n < slovo.size() && m.metriky->horizontalAdvance(slovo.left(n + 1)) <= sirka)
+                    ++n;
+                // Prefer a cut after a separator ("Nováková-" / "Procházková").
+                for (qsizetype i = n; i > 1; --i)
+                    if (mistoRezu(slovo[i - 1])) {
+                        n = i;
+                        break;
+                    }
+                pridej(slovo.left(n), m.metriky->horizontalAdvance(slovo.left(n)));
+                slovo = slovo.mid(n);
+                w = sirkaSlova(m, slovo);
+            }
+            radek = slovo;
+            sirkaRadku = w;
+            posledniSlovo = slovo;
+            slovRadku = 1;
+        }
+        pridej(radek, sirkaRadku);
+    }
+    m_posledniText = text;
+    m_posledniPismo = p;
+    m_posledniSirka = sirkaMm;
+    m_posledniRadky = radky;
+    m_posledniSirky = sirkyRadku;
+    if (sirky)
+        *sirky = sirkyRadku;
+    return radky;
+}
+
+} // namespace tiskmod
