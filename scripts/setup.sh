@@ -10,7 +10,7 @@ PACKAGES=(
   sqlite3 libsqlite3-dev
   libbenchmark-dev
   python3 python3-xlrd libxml2-utils poppler-utils
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth xdotool fonts-dejavu-core
   fonts-wine
   desktop-file-utils appstream dpkg-dev file
 )

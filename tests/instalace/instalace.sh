@@ -3,6 +3,7 @@
 # the files in their places, a valid menu entry and metainfo, and the program started from the
 # read-only prefix with a fresh home keeping its ledger and settings in the user's data folder.
 # A copy of build/bin/ started in a writable folder still keeps them beside itself.
+# Run under an X server (xvfb-run): the program counts as started when its main window shows.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 tmp=$(mktemp -d)
@@ -38,20 +39,18 @@ chmod -R a-w "$p"
 home="$tmp/domov"
 mkdir "$home"
 pred=$(cd "$p" && find . | sort | md5sum)
-spust() {   # folder of the program, home; waits until the ledger appears or the program ends
-  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$2" QT_QPA_PLATFORM=offscreen "$1/kasibo" >/dev/null 2>&1 &
+spust() {   # folder of the program, home: starts it, waits for its main window, ends it
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME HOME="$2" QT_QPA_PLATFORM=xcb "$1/kasibo" >/dev/null 2>&1 &
   pid=$!
-  for _ in $(seq 150); do
-    [ -f "$3/Kasibo.mdb" ] && [ -f "$3/Kasibo.ini" ] && break
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  sleep 0.5
+  # The main window is shown once the program has made its ledger and settings and is ready for
+  # the user; a program that ends first, or shows something else, never gets there.
+  timeout 60 xdotool search --sync --onlyvisible --pid "$pid" --name '^Pokladní kniha' >/dev/null \
+    || chyba "$1/kasibo showed no main window"
   kill -0 "$pid" 2>/dev/null || chyba "$1/kasibo ended by itself"
   kill "$pid"; wait "$pid" 2>/dev/null || true; pid=
 }
 data="$home/.local/share/Kasibo"
-spust "$p/bin" "$home" "$data"
+spust "$p/bin" "$home"
 [ -f "$data/Kasibo.mdb" ] || chyba "no ledger in $data"
 [ -f "$data/Kasibo.ini" ] || chyba "no settings in $data"
 [ "$(sqlite3 "$data/Kasibo.mdb" "SELECT name FROM sqlite_master WHERE type='table' AND name='Data'")" = Data ] \
@@ -63,7 +62,7 @@ cp -r "$build/bin" "$tmp/prenosny"
 rm -f "$tmp/prenosny/Kasibo.mdb" "$tmp/prenosny/Kasibo.ini"
 home2="$tmp/domov2"
 mkdir "$home2"
-spust "$tmp/prenosny" "$home2" "$tmp/prenosny" || true
+spust "$tmp/prenosny" "$home2"
 [ -f "$tmp/prenosny/Kasibo.mdb" ] || chyba "portable: no ledger beside the program"
 [ ! -e "$home2/.local/share/Kasibo" ] || chyba "portable: wrote into the user's data folder"
 echo "instalace v pořádku"

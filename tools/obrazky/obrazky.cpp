@@ -1,12 +1,14 @@
 // The pictures of the manual, taken of the real windows over a sample cash book, and the
 // program's icon in the raster sizes of the desktop menu.
 //
-// As a test it shows that every window of the manual still opens and can be photographed.
 // The build runs it with KASIBO_SNIMKY (and KASIBO_IKONY) naming the folders to write into,
 // so the manual always shows the program as it is:
 //
-//     KASIBO_SNIMKY=build/bin/napoveda/obrazky test_obrazky snimky
-//     KASIBO_IKONY=build/packaging/ikony test_obrazky ikony
+//     KASIBO_SNIMKY=build/bin/napoveda/obrazky build/tools/kasibo_obrazky snimky
+//     KASIBO_IKONY=build/packaging/ikony build/tools/kasibo_obrazky ikony
+//
+// Without them it writes into a temporary folder: the test suite runs it so, which shows that
+// every window of the manual still opens and can be photographed.
 //
 // With KASIBO_STRANKY set, it also photographs every page of the manual in the help window
 // (for a look over the manual, not installed).
@@ -306,4 +308,4 @@ private slots:
 };
 
 QTEST_MAIN(TestObrazky)
-#include "tst_obrazky.moc"
+#include "obrazky.moc"
