@@ -114,7 +114,8 @@ private slots:
             const Radek &r = radky[i];
             const ZaznamImportu &z = obsah.zaznamy[size_t(i)];
             QCOMPARE(z.radek, int(i + 1));
-            QCOMPARE(z.datum, r.datum);
+            // The server's column holds the day alone; the file keeps the time of day too.
+            QCOMPARE(z.datum, testujeServer() ? r.datum.left(10) : r.datum);
             QCOMPARE(z.den, QDate::fromString(r.datum.left(10), Qt::ISODate));
             QCOMPARE(z.cislo, r.cislo);
             QCOMPARE(z.popis.isNull(), r.popis.isNull());
