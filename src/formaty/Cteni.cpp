@@ -6,6 +6,7 @@
 #include "formaty/Xls.h"
 #include "formaty/Xml.h"
 #include "ledger/Format.h"
+#include "ledger/Ledger.h"
 #include "ledger/Schema.h"
 #include "ledger/TextPole.h"
 
@@ -18,12 +19,6 @@
 #include <limits>
 
 namespace kasibo {
-
-namespace {
-
-constexpr int DelkaPopisu = 100;
-
-} // namespace
 
 QString textNeniExport()
 {
@@ -376,8 +371,8 @@ void Zpracovani::radek(const Hodnota *h)
     const Hodnota &hp = h[m_index[R_Popis]];
     if (!hp.text.isEmpty() || hp.jeCislo) {
         z.popis = jenZnakyCp1250(textHodnoty(hp));
-        if (z.popis.size() > DelkaPopisu)
-            duvody << QStringLiteral("popis je delší než %1 znaků").arg(DelkaPopisu);
+        if (z.popis.size() > NejdelsiPopis)
+            duvody << QStringLiteral("popis je delší než %1 znaků").arg(NejdelsiPopis);
     }
 
     if (!duvody.isEmpty()) {

@@ -28,9 +28,9 @@ struct Radek
 QString nejdelsiPopis()
 {
     QString t;
-    while (t.size() < 100)
+    while (t.size() < NejdelsiPopis)
         t += QStringLiteral("Příliš žluťoučký kůň úpěl ďábelské ódy – ");
-    return t.left(100);
+    return t.left(NejdelsiPopis);
 }
 
 // In ledger order: by date, then by Id.
