@@ -5,6 +5,7 @@
 #include "BenchCommon.h"
 
 #include "export/Export1.h"
+#include "formaty/Rozlozeni.h"
 #include "prikazy/ExportPrikazy.h"
 
 #include <QFileInfo>

@@ -20,9 +20,9 @@ QString cesta(const QString &jmeno)
 }
 
 // The export files of the n-record ledger, written once.
-QString exportLedgeru(int n, int format)
+QString exportLedgeru(int n, FormatSouboru format)
 {
-    const QString soubor = cesta(QStringLiteral("import-%1.%2").arg(n).arg(format == ExportXML ? "xml" : "csv"));
+    const QString soubor = cesta(QStringLiteral("import-%1.%2").arg(n).arg(format == FormatSouboru::XML ? "xml" : "csv"));
     if (QFileInfo(soubor).size() > 0)
         return soubor;
     // The program's dates: the Czech short format.
@@ -30,7 +30,7 @@ QString exportLedgeru(int n, int format)
     Ledger l;
     l.pripoj(bench::ledgerFile(n));
     l.otevriKnihu();
-    if (format == ExportXML)
+    if (format == FormatSouboru::XML)
         ExportDoXML(l.data(), soubor, QStringLiteral("data"));
     else
         ExportDoCSV(l.data(), true, false, u'|', soubor);
@@ -59,7 +59,7 @@ QString prazdnaKniha()
     return soubor;
 }
 
-void Import_kasibo(benchmark::State &state, int format)
+void Import_kasibo(benchmark::State &state, FormatSouboru format)
 {
     const int n = int(state.range(0));
     const QString soubor = exportLedgeru(n, format);
@@ -95,8 +95,8 @@ void Import_ref(benchmark::State &state)
     }
 }
 
-void ImportCsv_kasibo(benchmark::State &state) { Import_kasibo(state, ExportCSV); }
-void ImportXml_kasibo(benchmark::State &state) { Import_kasibo(state, ExportXML); }
+void ImportCsv_kasibo(benchmark::State &state) { Import_kasibo(state, FormatSouboru::CSV); }
+void ImportXml_kasibo(benchmark::State &state) { Import_kasibo(state, FormatSouboru::XML); }
 void ImportCsv_ref(benchmark::State &state) { Import_ref(state); }
 void ImportXml_ref(benchmark::State &state) { Import_ref(state); }
 

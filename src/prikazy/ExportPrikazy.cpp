@@ -3,6 +3,9 @@
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"
 #include "dialogy/Presenter.h"
+#include "formaty/Csv.h"
+#include "formaty/Rozlozeni.h"
+#include "formaty/Xml.h"
 #include "ledger/Ledger.h"
 
 #include <QApplication>
@@ -213,28 +216,29 @@ void ExportPrikazy::ExportDatasetu(Dataset &ds, const QString &vychoziJmeno)
         return;
     }
 
-    const std::optional<VolbaSouboru> volba = ukladaciDialog().vyber(m_okno, FiltrExportu(), vychoziJmeno, m_index);
+    const std::optional<VolbaSouboru> volba =
+        ukladaciDialog().vyber(m_okno, FiltrExportu(), vychoziJmeno, int(m_format));
     if (!volba)
         return;
-    const int index = volba->index >= ExportXLS && volba->index <= ExportCSV ? volba->index : ExportXLS;
-    m_index = index;
+    const FormatSouboru format = formatFiltru(volba->index).value_or(FormatSouboru::XLS);
+    m_format = format;
 
-    const QString soubor = upravPriponu(volba->soubor, TypyExportu()[size_t(index - 1)].pripona);
+    const QString soubor = upravPriponu(volba->soubor, typFormatu(format).pripona);
     if (QFileInfo::exists(soubor)
         && ZpravaDotaz(QStringLiteral("Varování"),
                        QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
                        2) != OdpovedAno)
         return;
 
-    switch (index) {
-    case ExportXLS:
+    switch (format) {
+    case FormatSouboru::XLS:
         ExportDoXLS(ds, soubor);
         break;
-    case ExportXML:
-        ExportDoXML(ds, soubor, QStringLiteral("data"));
+    case FormatSouboru::XML:
+        ExportDoXML(ds, soubor, QLatin1String(KorenXML));
         break;
-    case ExportCSV:
-        ExportDoCSV(ds, true, false, u'|', soubor);
+    case FormatSouboru::CSV:
+        ExportDoCSV(ds, true, false, OddelovacCSV, soubor);
         break;
     }
 }

@@ -5,6 +5,7 @@
 // takes no input while the CSV writer lets waiting events through.
 
 #include "export/Export1.h"
+#include "formaty/Formaty.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,7 +24,7 @@ class Ledger;
 struct VolbaSouboru
 {
     QString soubor;           // the name as the user left it in the dialog
-    int index = ExportXLS;    // the chosen format, 1 to 3
+    int index = 1;            // the chosen entry of the filter, 1 based
 };
 
 class UkladaciDialog
@@ -79,13 +80,13 @@ public:
     // replacing a file and runs the writer. Says everything it has to say in message boxes.
     void ExportDatasetu(Dataset &ds, const QString &vychoziJmeno);
 
-    // The format the save dialog preselects next time (1 XLS, 2 XML, 3 CSV).
-    int indexFiltru() const { return m_index; }
+    // The format the save dialog preselects next time.
+    FormatSouboru zvolenyFormat() const { return m_format; }
 
 private:
     Ledger &m_ledger;
     QWidget *m_okno;
-    int m_index = ExportXLS;
+    FormatSouboru m_format = FormatSouboru::XLS;
 };
 
 } // namespace kasibo

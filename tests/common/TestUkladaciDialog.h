@@ -2,7 +2,7 @@
 // TestUkladaciDialog: answers the export's save dialog in tests.
 //
 //     TestUkladaciDialog ud;
-//     ud.odpovez(slozka + "/vypis", kasibo::ExportCSV);   // the next dialog: this name, the CSV entry
+//     ud.odpovez(slozka + "/vypis", kasibo::FormatSouboru::CSV);   // the next dialog: this name, the CSV entry
 //     ud.zrus();                                          // the one after: Storno
 //     prikazy.Akce_ExportExecute();
 //     QCOMPARE(ud.pozadavky[0].jmeno, QStringLiteral("DB_tabulka"));
@@ -34,6 +34,7 @@ public:
     TestUkladaciDialog &operator=(const TestUkladaciDialog &) = delete;
 
     void odpovez(const QString &soubor, int index) { odpovedi.append(kasibo::VolbaSouboru{soubor, index}); }
+    void odpovez(const QString &soubor, kasibo::FormatSouboru format) { odpovez(soubor, int(format)); }
     void zrus() { odpovedi.append(std::nullopt); }
 
     std::optional<kasibo::VolbaSouboru> vyber(QWidget *, const QString &filtr, const QString &jmeno, int index) override

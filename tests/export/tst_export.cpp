@@ -6,7 +6,10 @@
 
 #include "export/CelySoubor.h"
 #include "export/Export1.h"
-#include "export/NativeXLSExport.h"
+#include "formaty/Csv.h"
+#include "formaty/Rozlozeni.h"
+#include "formaty/Xls.h"
+#include "formaty/Xml.h"
 #include "ledger/TextPole.h"
 
 #include <QLocale>
@@ -97,25 +100,25 @@ private slots:
     void pripona_data()
     {
         QTest::addColumn<QString>("jmeno");
-        QTest::addColumn<int>("format");
+        QTest::addColumn<FormatSouboru>("format");
         QTest::addColumn<QString>("vysledek");
-        QTest::newRow("no extension gets the format's") << "/d/vypis" << ExportCSV << "/d/vypis.csv";
-        QTest::newRow("another extension is replaced") << "/d/vypis.txt" << ExportXML << "/d/vypis.xml";
-        QTest::newRow("the format decides, not the typed extension") << "/d/data.csv" << ExportXLS << "/d/data.xls";
-        QTest::newRow("equal extension in upper case stays as typed") << "/d/VYPIS.XLS" << ExportXLS << "/d/VYPIS.XLS";
-        QTest::newRow("mixed case stays as typed") << "/d/Vypis.Csv" << ExportCSV << "/d/Vypis.Csv";
-        QTest::newRow("a trailing dot is the extension '.'") << "/d/vypis." << ExportXLS << "/d/vypis.xls";
-        QTest::newRow("only the last extension counts") << "/d/vypis.tar.gz" << ExportXML << "/d/vypis.tar.xml";
-        QTest::newRow("a dot in a folder name is no extension") << "/d/v1.2/vypis" << ExportXLS << "/d/v1.2/vypis.xls";
-        QTest::newRow("backslash separates folders too") << "C:\\a.b\\vypis" << ExportCSV << "C:\\a.b\\vypis.csv";
+        QTest::newRow("no extension gets the format's") << "/d/vypis" << FormatSouboru::CSV << "/d/vypis.csv";
+        QTest::newRow("another extension is replaced") << "/d/vypis.txt" << FormatSouboru::XML << "/d/vypis.xml";
+        QTest::newRow("the format decides, not the typed extension") << "/d/data.csv" << FormatSouboru::XLS << "/d/data.xls";
+        QTest::newRow("equal extension in upper case stays as typed") << "/d/VYPIS.XLS" << FormatSouboru::XLS << "/d/VYPIS.XLS";
+        QTest::newRow("mixed case stays as typed") << "/d/Vypis.Csv" << FormatSouboru::CSV << "/d/Vypis.Csv";
+        QTest::newRow("a trailing dot is the extension '.'") << "/d/vypis." << FormatSouboru::XLS << "/d/vypis.xls";
+        QTest::newRow("only the last extension counts") << "/d/vypis.tar.gz" << FormatSouboru::XML << "/d/vypis.tar.xml";
+        QTest::newRow("a dot in a folder name is no extension") << "/d/v1.2/vypis" << FormatSouboru::XLS << "/d/v1.2/vypis.xls";
+        QTest::newRow("backslash separates folders too") << "C:\\a.b\\vypis" << FormatSouboru::CSV << "C:\\a.b\\vypis.csv";
     }
 
     void pripona()
     {
         QFETCH(QString, jmeno);
-        QFETCH(int, format);
+        QFETCH(FormatSouboru, format);
         QFETCH(QString, vysledek);
-        QCOMPARE(upravPriponu(jmeno, TypyExportu()[size_t(format - 1)].pripona), vysledek);
+        QCOMPARE(upravPriponu(jmeno, typFormatu(format).pripona), vysledek);
     }
 
     // ---- the plain text value -----------------------------------------------------------------
@@ -506,22 +509,22 @@ private slots:
 
     void chybaZapisu_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<FormatSouboru>("format");
         QTest::addColumn<int>("limit");
         QTest::addColumn<bool>("castecne");   // the block that fills the disk is taken in part
-        QTest::newRow("XLS, nothing can be written") << ExportXLS << 0 << false;
-        QTest::newRow("XLS, the disk fills during the walk") << ExportXLS << 40000 << false;
-        QTest::newRow("XML, the disk fills during the walk") << ExportXML << 40000 << false;
-        QTest::newRow("CSV, nothing can be written") << ExportCSV << 0 << false;
-        QTest::newRow("CSV, the disk fills during the walk") << ExportCSV << 40000 << false;
-        QTest::newRow("XLS, the disk fills within a block") << ExportXLS << 40000 << true;
-        QTest::newRow("XML, the disk fills within a block") << ExportXML << 40000 << true;
-        QTest::newRow("CSV, the disk fills within a block") << ExportCSV << 40000 << true;
+        QTest::newRow("XLS, nothing can be written") << FormatSouboru::XLS << 0 << false;
+        QTest::newRow("XLS, the disk fills during the walk") << FormatSouboru::XLS << 40000 << false;
+        QTest::newRow("XML, the disk fills during the walk") << FormatSouboru::XML << 40000 << false;
+        QTest::newRow("CSV, nothing can be written") << FormatSouboru::CSV << 0 << false;
+        QTest::newRow("CSV, the disk fills during the walk") << FormatSouboru::CSV << 40000 << false;
+        QTest::newRow("XLS, the disk fills within a block") << FormatSouboru::XLS << 40000 << true;
+        QTest::newRow("XML, the disk fills within a block") << FormatSouboru::XML << 40000 << true;
+        QTest::newRow("CSV, the disk fills within a block") << FormatSouboru::CSV << 40000 << true;
     }
 
     void chybaZapisu()
     {
-        QFETCH(int, format);
+        QFETCH(FormatSouboru, format);
         QFETCH(int, limit);
         QFETCH(bool, castecne);
         ExportLedger t;
@@ -538,8 +541,8 @@ private slots:
             ulozSoubor(soubor, [&](QIODevice &cil) {
                 PadajiciZarizeni d(limit, &cil, castecne ? PadajiciZarizeni::Castecne : PadajiciZarizeni::Cele);
                 switch (format) {
-                case ExportXLS: ExportDoXLS(ds, d); break;
-                case ExportXML: ExportDoXML(ds, d, QStringLiteral("data")); break;
+                case FormatSouboru::XLS: ExportDoXLS(ds, d); break;
+                case FormatSouboru::XML: ExportDoXML(ds, d, QStringLiteral("data")); break;
                 default: ExportDoCSV(ds, true, false, u'|', d); break;
                 }
             });
@@ -561,15 +564,15 @@ private slots:
     // writer words it in Czech.
     void plneZarizeni_data()
     {
-        QTest::addColumn<int>("format");
-        QTest::newRow("XLS") << ExportXLS;
-        QTest::newRow("XML") << ExportXML;
-        QTest::newRow("CSV") << ExportCSV;
+        QTest::addColumn<FormatSouboru>("format");
+        QTest::newRow("XLS") << FormatSouboru::XLS;
+        QTest::newRow("XML") << FormatSouboru::XML;
+        QTest::newRow("CSV") << FormatSouboru::CSV;
     }
 
     void plneZarizeni()
     {
-        QFETCH(int, format);
+        QFETCH(FormatSouboru, format);
         ExportLedger t;
         t.vlozMnoho(3000);
         Dataset &ds = t.kniha();
@@ -580,8 +583,8 @@ private slots:
                 QFile plny(QStringLiteral("/dev/full"));
                 QVERIFY(plny.open(QIODevice::WriteOnly));
                 switch (format) {
-                case ExportXLS: ExportDoXLS(ds, plny); break;
-                case ExportXML: ExportDoXML(ds, plny, QStringLiteral("data")); break;
+                case FormatSouboru::XLS: ExportDoXLS(ds, plny); break;
+                case FormatSouboru::XML: ExportDoXML(ds, plny, QStringLiteral("data")); break;
                 default: ExportDoCSV(ds, true, false, u'|', plny); break;
                 }
             });

@@ -26,24 +26,24 @@ private slots:
     void zMenu_data()
     {
         QTest::addColumn<QString>("polozka");
-        QTest::addColumn<int>("format");
+        QTest::addColumn<FormatSouboru>("format");
         QTest::addColumn<QByteArray>("zacatek");
         const QByteArray xls = QByteArray::fromHex("0908060000001000");
         const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<data>\r\n  <zaznam>\r\n    <Id>1</Id>\r\n";
-        QTest::newRow("table, XLS") << "Export databázové tabulky" << ExportXLS << xls;
-        QTest::newRow("table, XML") << "Export databázové tabulky" << ExportXML << xml;
-        QTest::newRow("table, CSV") << "Export databázové tabulky" << ExportCSV
+        QTest::newRow("table, XLS") << "Export databázové tabulky" << FormatSouboru::XLS << xls;
+        QTest::newRow("table, XML") << "Export databázové tabulky" << FormatSouboru::XML << xml;
+        QTest::newRow("table, CSV") << "Export databázové tabulky" << FormatSouboru::CSV
                                     << QByteArray("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n1|");
-        QTest::newRow("cash book, XLS") << "Export pokladní knihy" << ExportXLS << xls;
-        QTest::newRow("cash book, XML") << "Export pokladní knihy" << ExportXML << xml;
-        QTest::newRow("cash book, CSV") << "Export pokladní knihy" << ExportCSV
+        QTest::newRow("cash book, XLS") << "Export pokladní knihy" << FormatSouboru::XLS << xls;
+        QTest::newRow("cash book, XML") << "Export pokladní knihy" << FormatSouboru::XML << xml;
+        QTest::newRow("cash book, CSV") << "Export pokladní knihy" << FormatSouboru::CSV
                                         << QByteArray("Id|Datum|Mesic|Rok|CisloDokladu|Popis|KodPohybu|Pohyb|Prijem|Vydaj\r\n1|");
     }
 
     void zMenu()
     {
         QFETCH(QString, polozka);
-        QFETCH(int, format);
+        QFETCH(FormatSouboru, format);
         QFETCH(QByteArray, zacatek);
         QTemporaryDir slozka;
         {
@@ -75,7 +75,7 @@ private slots:
         akce->trigger();
 
         QCOMPARE(tp.texts(), QStringList());
-        QFile f(slozka.filePath(QStringLiteral("vystup") + TypyExportu()[size_t(format - 1)].pripona));
+        QFile f(slozka.filePath(QStringLiteral("vystup") + typFormatu(format).pripona));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray obsah = f.readAll();
         QVERIFY2(obsah.startsWith(zacatek), obsah.left(200).constData());

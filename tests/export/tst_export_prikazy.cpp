@@ -94,9 +94,9 @@ private slots:
         TestUkladaciDialog ud;
         zapisSoubor(t.cesta(QStringLiteral("data.csv")), "jiny soubor");
 
-        ud.odpovez(t.cesta(QStringLiteral("vypis")), ExportCSV);
+        ud.odpovez(t.cesta(QStringLiteral("vypis")), FormatSouboru::CSV);
         ud.zrus();
-        ud.odpovez(t.cesta(QStringLiteral("data.csv")), ExportXLS);
+        ud.odpovez(t.cesta(QStringLiteral("data.csv")), FormatSouboru::XLS);
         QVERIFY(spustPrikaz([&] { p.Akce_ExportExecute(); }));
         QVERIFY(spustPrikaz([&] { p.Akce_Export2Execute(); }));   // cancelled: nothing changes
         QVERIFY(spustPrikaz([&] { p.Akce_Export2Execute(); }));
@@ -104,11 +104,11 @@ private slots:
         QCOMPARE(ud.pozadavky.size(), 3);
         QCOMPARE(ud.pozadavky[0].filtr, FiltrExportu());
         QCOMPARE(ud.pozadavky[0].jmeno, QStringLiteral("DB_tabulka"));
-        QCOMPARE(ud.pozadavky[0].index, ExportXLS);
+        QCOMPARE(ud.pozadavky[0].index, int(FormatSouboru::XLS));
         QCOMPARE(ud.pozadavky[1].jmeno, QStringLiteral("Kasibo"));
-        QCOMPARE(ud.pozadavky[1].index, ExportCSV);   // the format confirmed last time
-        QCOMPARE(ud.pozadavky[2].index, ExportCSV);   // a cancelled dialog changed nothing
-        QCOMPARE(p.indexFiltru(), ExportXLS);
+        QCOMPARE(ud.pozadavky[1].index, int(FormatSouboru::CSV));   // the format confirmed last time
+        QCOMPARE(ud.pozadavky[2].index, int(FormatSouboru::CSV));   // a cancelled dialog changed nothing
+        QCOMPARE(p.zvolenyFormat(), FormatSouboru::XLS);
 
         QVERIFY(nactiSoubor(t.cesta(QStringLiteral("vypis.csv"))).startsWith(ZacatekCsv));
         // data.csv with the XLS entry: data.xls, written as XLS; data.csv untouched, nothing asked.
@@ -122,19 +122,19 @@ private slots:
 
     void prepsani_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<FormatSouboru>("format");
         QTest::addColumn<QString>("existuje");
         QTest::addColumn<QMessageBox::StandardButton>("odpoved");
         QTest::addColumn<QByteArray>("zacatek");
-        QTest::newRow("XML, No keeps the file") << ExportXML << "a.xml" << QMessageBox::No << QByteArray("stary");
-        QTest::newRow("XML, Yes replaces it") << ExportXML << "a.xml" << QMessageBox::Yes << ZacatekXml;
-        QTest::newRow("XLS, upper-case name, Yes") << ExportXLS << "A.XLS" << QMessageBox::Yes << ZacatekXls;
-        QTest::newRow("CSV, No keeps the file") << ExportCSV << "a.csv" << QMessageBox::No << QByteArray("stary");
+        QTest::newRow("XML, No keeps the file") << FormatSouboru::XML << "a.xml" << QMessageBox::No << QByteArray("stary");
+        QTest::newRow("XML, Yes replaces it") << FormatSouboru::XML << "a.xml" << QMessageBox::Yes << ZacatekXml;
+        QTest::newRow("XLS, upper-case name, Yes") << FormatSouboru::XLS << "A.XLS" << QMessageBox::Yes << ZacatekXls;
+        QTest::newRow("CSV, No keeps the file") << FormatSouboru::CSV << "a.csv" << QMessageBox::No << QByteArray("stary");
     }
 
     void prepsani()
     {
-        QFETCH(int, format);
+        QFETCH(FormatSouboru, format);
         QFETCH(QString, existuje);
         QFETCH(QMessageBox::StandardButton, odpoved);
         QFETCH(QByteArray, zacatek);
@@ -163,18 +163,18 @@ private slots:
 
     void chyba_data()
     {
-        QTest::addColumn<int>("format");
+        QTest::addColumn<FormatSouboru>("format");
         QTest::addColumn<QMessageBox::Icon>("ikona");
         QTest::addColumn<QString>("zacatek");
-        QTest::newRow("XLS: the standard error box") << ExportXLS << QMessageBox::Critical << "Soubor „%1“ nelze vytvořit: ";
-        QTest::newRow("CSV: the standard error box") << ExportCSV << QMessageBox::Critical << "Soubor „%1“ nelze vytvořit: ";
-        QTest::newRow("XML: its own message") << ExportXML << QMessageBox::Information
+        QTest::newRow("XLS: the standard error box") << FormatSouboru::XLS << QMessageBox::Critical << "Soubor „%1“ nelze vytvořit: ";
+        QTest::newRow("CSV: the standard error box") << FormatSouboru::CSV << QMessageBox::Critical << "Soubor „%1“ nelze vytvořit: ";
+        QTest::newRow("XML: its own message") << FormatSouboru::XML << QMessageBox::Information
                                               << "XML dokument se nepodařilo vytvořit: \r\nSoubor „%1“ nelze vytvořit: ";
     }
 
     void chyba()
     {
-        QFETCH(int, format);
+        QFETCH(FormatSouboru, format);
         QFETCH(QMessageBox::Icon, ikona);
         QFETCH(QString, zacatek);
         ExportLedger t;
@@ -189,7 +189,7 @@ private slots:
         ud.odpovez(t.cesta(QStringLiteral("chybi/vypis")), format);
         spustPrikaz([&] { p.Akce_ExportExecute(); });
 
-        const QString soubor = t.cesta(QStringLiteral("chybi/vypis") + TypyExportu()[size_t(format - 1)].pripona);
+        const QString soubor = t.cesta(QStringLiteral("chybi/vypis") + typFormatu(format).pripona);
         QCOMPARE(tp.messages.size(), 1);
         QCOMPARE(tp.messages[0].ikona, ikona);
         QVERIFY2(tp.messages[0].text.startsWith(zacatek.arg(soubor)), qPrintable(tp.messages[0].text));
@@ -219,7 +219,7 @@ private slots:
         ExportPrikazy p(t.ledger, &okno);
         TestPresenter tp;
         TestUkladaciDialog ud;
-        ud.odpovez(t.cesta(QStringLiteral("kniha.csv")), ExportCSV);
+        ud.odpovez(t.cesta(QStringLiteral("kniha.csv")), FormatSouboru::CSV);
 
         // Waiting when the export starts: a click on the button and a repaint.
         const QPointF stred(tlacitko->rect().center());
@@ -269,7 +269,7 @@ private slots:
             return fd->result();
         };
         SkutecnyUkladaciDialog dlg;
-        const auto volba = dlg.vyber(&okno, FiltrExportu(), QStringLiteral("Kasibo"), ExportXML);
+        const auto volba = dlg.vyber(&okno, FiltrExportu(), QStringLiteral("Kasibo"), int(FormatSouboru::XML));
         QCOMPARE(filtry, (QStringList{"Tabulka MS Excel (*.xls)", "Dokument XML (*.xml)", "Database CSV (*.csv)"}));
         QCOMPARE(vybrany, QStringLiteral("Dokument XML (*.xml)"));
         QVERIFY(bezOtazky);
@@ -278,10 +278,10 @@ private slots:
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Warning);
         QVERIFY(volba.has_value());
         QCOMPARE(volba->soubor, QDir(slozka.path()).filePath(QStringLiteral("vypis")));
-        QCOMPARE(volba->index, ExportCSV);
+        QCOMPARE(volba->index, int(FormatSouboru::CSV));
 
         // Storno
-        QVERIFY(!dlg.vyber(&okno, FiltrExportu(), QStringLiteral("Kasibo"), ExportXLS).has_value());
+        QVERIFY(!dlg.vyber(&okno, FiltrExportu(), QStringLiteral("Kasibo"), int(FormatSouboru::XLS)).has_value());
     }
 };
 

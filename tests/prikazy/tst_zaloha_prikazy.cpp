@@ -7,7 +7,7 @@
 
 #include "app/Hlavni_f.h"
 #include "data/Clock.h"
-#include "export/Export1.h"
+#include "formaty/Formaty.h"
 #include "ledger/Format.h"
 #include "prikazy/OtviraciDialog.h"
 #include "zaloha/Zaloha.h"
@@ -262,7 +262,7 @@ private slots:
             p.novyZaznam(2500);   // a change, so that closing backs up
             TestPresenter tp;
             TestUkladaciDialog ud;
-            ud.odpovez(p.slozka.filePath(QStringLiteral("vypis")), ExportXML);
+            ud.odpovez(p.slozka.filePath(QStringLiteral("vypis")), FormatSouboru::XML);
             p.spustZMenu(QStringLiteral("Export databázové tabulky"));
             QCOMPARE(tp.texts(), QStringList());
             puvodni = p.stitek("La_Prijem") + p.stitek("La_Vydaj");

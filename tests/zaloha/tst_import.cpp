@@ -5,7 +5,9 @@
 #include "TestLedger.h"
 
 #include "data/Cp1250.h"
-#include "export/Export1.h"
+#include "formaty/Csv.h"
+#include "formaty/Xls.h"
+#include "formaty/Xml.h"
 #include "zaloha/Import.h"
 
 #include <QBuffer>
@@ -37,7 +39,7 @@ void naplnVzorek(TestLedger &t)
     t.vloz(QDate(2023, 12, 31), QStringLiteral("PPD0005"), QStringLiteral("Starý rok"), 1, 0);
 }
 
-QByteArray exportuj(TestLedger &t, bool kniha, int format)
+QByteArray exportuj(TestLedger &t, bool kniha, FormatSouboru format)
 {
     Dataset *ds = &t.ledger.data();
     if (kniha) {
@@ -50,9 +52,9 @@ QByteArray exportuj(TestLedger &t, bool kniha, int format)
     QBuffer b;
     b.open(QIODevice::WriteOnly);
     switch (format) {
-    case ExportXLS: ExportDoXLS(*ds, b); break;
-    case ExportXML: ExportDoXML(*ds, b, QStringLiteral("data")); break;
-    case ExportCSV: ExportDoCSV(*ds, true, false, u'|', b); break;
+    case FormatSouboru::XLS: ExportDoXLS(*ds, b); break;
+    case FormatSouboru::XML: ExportDoXML(*ds, b, QStringLiteral("data")); break;
+    case FormatSouboru::CSV: ExportDoCSV(*ds, true, false, u'|', b); break;
     }
     if (kniha)
         ds->close();
@@ -83,19 +85,18 @@ private slots:
     void kruh_data()
     {
         QTest::addColumn<bool>("kniha");
-        QTest::addColumn<int>("format");
-        QTest::addColumn<FormatSouboru>("rozpoznany");
+        QTest::addColumn<FormatSouboru>("format");
         QTest::addColumn<QLocale>("jazyk");
         const QLocale cs(QLocale::Czech, QLocale::CzechRepublic);
-        QTest::newRow("table, XLS") << false << ExportXLS << FormatSouboru::XLS << cs;
-        QTest::newRow("table, XML") << false << ExportXML << FormatSouboru::XML << cs;
-        QTest::newRow("table, CSV") << false << ExportCSV << FormatSouboru::CSV << cs;
-        QTest::newRow("cash book, XLS") << true << ExportXLS << FormatSouboru::XLS << cs;
-        QTest::newRow("cash book, XML") << true << ExportXML << FormatSouboru::XML << cs;
-        QTest::newRow("cash book, CSV") << true << ExportCSV << FormatSouboru::CSV << cs;
+        QTest::newRow("table, XLS") << false << FormatSouboru::XLS << cs;
+        QTest::newRow("table, XML") << false << FormatSouboru::XML << cs;
+        QTest::newRow("table, CSV") << false << FormatSouboru::CSV << cs;
+        QTest::newRow("cash book, XLS") << true << FormatSouboru::XLS << cs;
+        QTest::newRow("cash book, XML") << true << FormatSouboru::XML << cs;
+        QTest::newRow("cash book, CSV") << true << FormatSouboru::CSV << cs;
         // Dates with the month's name, and month before day.
-        QTest::newRow("table, CSV, C locale") << false << ExportCSV << FormatSouboru::CSV << QLocale::c();
-        QTest::newRow("cash book, XML, US English") << true << ExportXML << FormatSouboru::XML
+        QTest::newRow("table, CSV, C locale") << false << FormatSouboru::CSV << QLocale::c();
+        QTest::newRow("cash book, XML, US English") << true << FormatSouboru::XML
                                                     << QLocale(QLocale::English, QLocale::UnitedStates);
     }
 
@@ -104,8 +105,7 @@ private slots:
     void kruh()
     {
         QFETCH(bool, kniha);
-        QFETCH(int, format);
-        QFETCH(FormatSouboru, rozpoznany);
+        QFETCH(FormatSouboru, format);
         QFETCH(QLocale, jazyk);
         QLocale::setDefault(jazyk);
         struct Zpet
@@ -117,7 +117,7 @@ private slots:
         const QByteArray data = exportuj(zdroj, kniha, format);
 
         const ObsahExportu obsah = nactiExport(data);
-        QCOMPARE(obsah.format, rozpoznany);
+        QCOMPARE(obsah.format, format);
         QCOMPARE(obsah.rozlozeni, kniha ? RozlozeniExportu::PokladniKniha : RozlozeniExportu::Tabulka);
         QCOMPARE(obsah.nalezeno, 5);
         QCOMPARE(obsah.odmitnute.size(), 0);
@@ -266,8 +266,8 @@ private slots:
 
         TestLedger t;
         naplnVzorek(t);
-        const QByteArray xls = exportuj(t, false, ExportXLS);
-        const QByteArray xml = exportuj(t, false, ExportXML);
+        const QByteArray xls = exportuj(t, false, FormatSouboru::XLS);
+        const QByteArray xml = exportuj(t, false, FormatSouboru::XML);
 
         QTest::newRow("XLS truncated") << xls.left(xls.size() - 7) << "Soubor XLS je poškozený";
         QTest::newRow("XLS without EOF") << xls.left(xls.size() - 4) << "chybí závěrečný záznam EOF";

@@ -1,13 +1,15 @@
 #pragma once
-// A minimal single-sheet spreadsheet file written record by record: the bare BIFF record
-// stream (no compound-document container) with a BIFF5-style BOF and BIFF2 cell records.
-// Every record is a 16-bit id, a 16-bit length of the data that follows, then the data;
-// all numbers little-endian.
+// The spreadsheet format: a minimal single sheet as the bare BIFF record stream (no
+// compound-document container) with a BIFF5-style BOF and BIFF2 cell records. Every record is
+// a 16-bit id, a 16-bit length of the data that follows, then the data; all numbers
+// little-endian; texts in code page 1250. The writer and the reader share the records below.
 
 #include "data/Dataset.h"
+#include "formaty/Cteni.h"
 #include "ledger/TextPole.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFlags>
 #include <QIODevice>
 
@@ -15,6 +17,33 @@
 #include <string>
 
 namespace kasibo {
+
+// ---- the records ----------------------------------------------------------------------------
+
+namespace Biff {
+inline constexpr quint16 Dimensions = 0x0000;
+inline constexpr quint16 Integer = 0x0002;
+inline constexpr quint16 Number = 0x0003;
+inline constexpr quint16 Label = 0x0004;
+inline constexpr quint16 Eof = 0x000A;
+inline constexpr quint16 CodePage = 0x0042;
+inline constexpr quint16 Bof = 0x0809;
+
+// The data lengths of the fixed records; a LABEL is DelkaHlavickyBunky + 1 + its text.
+inline constexpr quint16 DelkaBof = 6;
+inline constexpr quint16 DelkaCodePage = 2;
+inline constexpr quint16 DelkaDimensions = 8;
+inline constexpr quint16 DelkaInteger = 9;
+inline constexpr quint16 DelkaNumber = 15;
+inline constexpr quint16 DelkaHlavickyBunky = 7;   // row, column, three attribute bytes
+
+inline constexpr quint16 KodovaStranka = 1250;
+} // namespace Biff
+
+// The file starts with the BOF record the writer writes.
+bool jeXls(const QByteArray &zacatek);
+
+// ---- writing --------------------------------------------------------------------------------
 
 // The eleven cell attribute flags, by their ordinals 0 to 10.
 enum class TCellAttribute : quint16 {
@@ -79,5 +108,19 @@ private:
     QByteArray m_text;   // the label being encoded
     TextyPoli m_texty;
 };
+
+// The spreadsheet: a header row of field names, then one row per record, at most 65535 rows
+// of records (the rest is left out without a word). Throws FileError when a write fails; the
+// dataset goes back to its record.
+void ExportDoXLS(Dataset &ds, QIODevice &cil);
+
+// ---- reading --------------------------------------------------------------------------------
+
+class Zpracovani;
+
+// The rows of a file that jeXls accepted: the first row the header, the others records. Only
+// the records the writer writes are accepted, in its order; anything else refuses the file
+// (ChybaImportu) with the byte where it went wrong.
+void ctiXLS(const QByteArray &data, Zpracovani &zpr, const PrubehImportu &prubeh);
 
 } // namespace kasibo
