@@ -21,12 +21,10 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
-struct pg_conn;
-
 namespace kasibo {
 
 class PrikazZapisu;
+class Stroj;
 
 enum class FieldType {
     AutoInc,
@@ -225,11 +223,8 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    sqlite3 *primyPristup() const;   // the SQLite handle for the fast path, or none
-    pg_conn *primyServer() const;    // libpq's connection for the server's fast reading, or none
+    const Stroj &stroj() const;   // the engine of the connection
     FieldDef makeField(const QString &name, FieldType guessed) const;
-    template<typename Zdroj>
-    void nacti(Zdroj &zdroj);
     QVariant hodnotaPole(const QVariant &v, int field) const;
     void requireOpen() const;
     void moveTo(int row);
