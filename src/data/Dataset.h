@@ -87,10 +87,10 @@ public:
     // Write-back: post and remove change this table, rows found by the key column.
     void setUpdateTable(const QString &table, const QString &keyField);
 
-    // Reading and writing go straight through the SQLite library when the connection is
-    // SQLite, reading straight through libpq when it is a PostgreSQL server, else through
+    // Reading and writing go straight through the engine's own library (Stroj), else through
     // Qt's query as for any other engine. Off, both go through Qt's query: tests use it to run
-    // the generic path on a real database. Set while closed.
+    // the generic path on a real database. The writing transaction is always the engine's.
+    // Set while closed.
     void setDirectAccess(bool on) { m_primyPristup = on; }
 
     void open();   // throws DatabaseError; the dataset stays closed then
