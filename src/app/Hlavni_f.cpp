@@ -880,7 +880,7 @@ void THlavni::Akce_NovaRadaDokladuExecute()
 void THlavni::Akce_PrenosNaServerExecute()
 {
     const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
-    if (!m_ledger.naServeru()) {
+    if (!m_ledger.stroj().sdilenaKniha()) {
         Zprava(QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte server "
                               "a spusťte program znovu."));
         return;

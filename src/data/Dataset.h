@@ -21,12 +21,10 @@
 #include <optional>
 #include <vector>
 
-struct sqlite3;
-struct pg_conn;
-
 namespace kasibo {
 
 class PrikazZapisu;
+class Stroj;
 
 enum class FieldType {
     AutoInc,
@@ -89,10 +87,10 @@ public:
     // Write-back: post and remove change this table, rows found by the key column.
     void setUpdateTable(const QString &table, const QString &keyField);
 
-    // Reading and writing go straight through the SQLite library when the connection is
-    // SQLite, reading straight through libpq when it is a PostgreSQL server, else through
+    // Reading and writing go straight through the engine's own library (Stroj), else through
     // Qt's query as for any other engine. Off, both go through Qt's query: tests use it to run
-    // the generic path on a real database. Set while closed.
+    // the generic path on a real database. The writing transaction is always the engine's.
+    // Set while closed.
     void setDirectAccess(bool on) { m_primyPristup = on; }
 
     void open();   // throws DatabaseError; the dataset stays closed then
@@ -225,11 +223,8 @@ signals:
     void currentRowChanged(int row);
 
 private:
-    sqlite3 *primyPristup() const;   // the SQLite handle for the fast path, or none
-    pg_conn *primyServer() const;    // libpq's connection for the server's fast reading, or none
+    const Stroj &stroj() const;   // the engine of the connection
     FieldDef makeField(const QString &name, FieldType guessed) const;
-    template<typename Zdroj>
-    void nacti(Zdroj &zdroj);
     QVariant hodnotaPole(const QVariant &v, int field) const;
     void requireOpen() const;
     void moveTo(int row);

@@ -56,6 +56,15 @@ QString SqlDialekt::ruzne(const QString &a, const QString &b) const
     return QString::fromLatin1(jeServer() ? "%1 IS DISTINCT FROM %2" : "%1 IS NOT %2").arg(a, b);
 }
 
+QString SqlDialekt::stejne(const QString &sloupec, bool datum) const
+{
+    if (jeServer())
+        return sloupec + QStringLiteral(" IS NOT DISTINCT FROM ?");
+    if (datum)
+        return QStringLiteral("datetime(%1) IS datetime(?)").arg(sloupec);
+    return sloupec + QStringLiteral(" IS ?");
+}
+
 QStringList SqlDialekt::oznamovaniZmen() const
 {
     if (!jeServer())

@@ -47,6 +47,10 @@ public:
     QString parametr(const char *typ) const;
     // A comparison true when the two differ, NULL counting as a value of its own.
     QString ruzne(const QString &a, const QString &b) const;
+    // A condition true when a column holds the bound value ("?") as it was read, NULL counting
+    // as a value of its own; a date column compared as dates ("2024-03-10" and
+    // "2024-03-10 00:00:00" are one day where the file may hold either).
+    QString stejne(const QString &sloupec, bool datum) const;
 
     // A condition true when a column's value is not stored as a whole number (the file keeps
     // whatever another program wrote; the server's typed columns hold nothing else).

@@ -14,11 +14,20 @@
 #include <QVariant>
 #include <QVector>
 
+#include <QList>
+
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QObject;
+
 namespace kasibo {
+
+struct Cteni;
+class PrikazZapisu;
+class TransakceZapisu;
 
 // Where a new connection leads: a ledger file, or a database on a server.
 struct CilSpojeni
@@ -43,6 +52,26 @@ struct ObjektSchematu
     QString tabulka;   // the table it belongs to
     QString sql;       // the statement that created it, as stored
 };
+
+// A column of a table as the engine declares it.
+struct SloupecTabulky
+{
+    QString jmeno;
+    QString typ;   // the declared type, as written
+    bool primarniKlic = false;
+};
+
+// One attempt to reach a book, with nothing else done on the connection.
+struct PokusOSpojeni
+{
+    bool ok = false;
+    QString text;                // the engine's (or its client library's) own words when refused
+    bool chybiHeslo = false;     // a password is wanted and none was known
+    bool pouziloHeslo = false;   // a password was sent (given, or one the client library found)
+};
+
+// One step of opening a broken connection again in the background.
+enum class KrokObnovy { Probiha, Hotovo, Selhalo };
 
 // Rows handed over in bulk: the next row's values in the order of the columns; false at the end.
 using DalsiRadek = std::function<bool(QVariantList &radek)>;
@@ -69,8 +98,75 @@ public:
     // a new ledger file written from the book's rows in one consistent snapshot.
     virtual bool umiZalohuSouboru() const = 0;
 
+    // The table's columns may hold values of another kind than declared (written by another
+    // program): the file keeps whatever it is given; the server's typed columns hold nothing else.
+    virtual bool ciziHodnoty() const = 0;
+    // The program adds its own helpers to the book's schema when it first needs them (an
+    // index, monthly sums kept by triggers). Otherwise the table comes with what it needs, and
+    // a failed statement would also spoil a transaction that is open.
+    virtual bool doplnujeSchema() const = 0;
+
     // ---- connecting, reading and writing rows, transactions, reconnecting, notifications,
     // ---- the schema: (the engine's core)
+
+    // How long an attempt to reach a server waits for an answer, in seconds.
+    static constexpr int CekaniNaServer = 5;
+
+    // A new (closed) connection of this engine under the name; throws DatabaseError when the
+    // engine's driver is missing.
+    virtual QSqlDatabase noveSpojeni(const QString &jmeno) const = 0;
+    // Opens a connection made by noveSpojeni and readies its session; throws DatabaseError when
+    // the target cannot be reached or is no database this program can use (the connection is
+    // then closed, and a file is never changed by the attempt).
+    virtual void otevri(QSqlDatabase &db, const CilSpojeni &cil) const = 0;
+    // Tries one connection and closes it again; never throws, never waits longer than
+    // CekaniNaServer seconds for a server that does not answer.
+    virtual PokusOSpojeni zkusSpojeni(const CilSpojeni &cil) const = 0;
+
+    // Reads a statement's result (`parametry` bound to its "?") into `cteni`. Straight through
+    // the engine's library, or with `primo` false through Qt's query as for any other engine
+    // (tests run that generic path on a real database). Throws DatabaseError.
+    void nacti(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry, Cteni &cteni,
+               bool primo = true) const;
+    // A writing statement prepared once and run many times; throws DatabaseError.
+    std::unique_ptr<PrikazZapisu> prikaz(const QSqlDatabase &db, const QString &sql, bool primo = true) const;
+    // The engine tells the key of a new record by itself; otherwise the INSERT returns it.
+    virtual bool znaNovyKlic(bool primo) const = 0;
+    // Begins the writing transaction of one save (see TransakceZapisu); throws DatabaseError.
+    virtual std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db) const = 0;
+    // What became of a transaction whose COMMIT lost its connection: true committed, false
+    // rolled back, nothing while the engine cannot tell. Throws DatabaseError with the
+    // engine's own words when the question itself fails.
+    virtual std::optional<bool> osudTransakce(const QSqlDatabase &db, qint64 cislo) const;
+
+    // A connection that no statement can use any more (a server that went away).
+    virtual bool spojeniPreruseno(const QSqlDatabase &db) const;
+    // No transaction of this connection is open (or the one that was went with the connection),
+    // so that a broken connection may be opened again under it.
+    virtual bool mimoTransakci(const QSqlDatabase &db) const;
+    // Opens a broken connection again now, in place (the same connection object, so every
+    // dataset keeps using it), with its session and its listening; throws the lost-connection
+    // error while the other end stays unreachable.
+    virtual void obnovSpojeni(const QSqlDatabase &db) const;
+    // Starts opening it again without blocking; false when it cannot even start.
+    virtual bool zacniObnovu(const QSqlDatabase &db) const;
+    // One step of that; Hotovo once the connection is back with its session and its listening.
+    virtual KrokObnovy krokObnovy(const QSqlDatabase &db) const;
+
+    // Listens for the other desks' changes of the ledger: `priZmene` runs (in the thread of
+    // `kontext`, while it lives) after each change another connection made. False where there
+    // are no other desks or the engine refused. Listening once more changes nothing.
+    virtual bool poslouchejZmeny(const QSqlDatabase &db, QObject *kontext, std::function<void()> priZmene) const;
+
+    // The objects of the schema that someone created (the engine's own internal ones are left
+    // out), by kind and name; throws DatabaseError when it cannot be read. Writes nothing.
+    virtual QList<ObjektSchematu> objektySchematu(const QSqlDatabase &db) const;
+    // The columns of a table with their declared types, in their order; throws DatabaseError
+    // when they cannot be read. Writes nothing.
+    virtual QList<SloupecTabulky> sloupce(const QSqlDatabase &db, const QString &tabulka) const;
+    // The number by which a database file says which program's it is; 0 when it says none.
+    // Throws DatabaseError when it cannot be read.
+    virtual qint32 idAplikace(const QSqlDatabase &db) const;
 
     // ---- backups, restore and bulk work: (below)
 
@@ -90,6 +186,12 @@ public:
         QString m_jmeno;
         QSqlDatabase m_db;
     };
+
+protected:
+    // The engine's own reading and writing paths, behind nacti() and prikaz().
+    virtual void nactiPrimo(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry,
+                            Cteni &cteni) const = 0;
+    virtual std::unique_ptr<PrikazZapisu> prikazPrimo(const QSqlDatabase &db, const QString &sql) const = 0;
 };
 
 } // namespace kasibo

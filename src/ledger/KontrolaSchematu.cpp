@@ -2,8 +2,8 @@
 
 #include "data/ChybyDatabaze.h"
 #include "data/Errors.h"
+#include "data/Stroj.h"
 
-#include <QAtomicInteger>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -142,23 +142,11 @@ QString popisCiziho(const QString &druh, const QString &jmeno)
         .arg(nazev, uvozovky(jmeno), zenskyRod ? QStringLiteral("kterou") : QStringLiteral("který"));
 }
 
-QSqlQuery dotaz(const QSqlDatabase &db, const QString &sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw chybaDatabaze(q.lastError());
-    return q;
-}
-
 void zkontrolujTabulku(const QSqlDatabase &db, const QString &sql, KontrolaSchematu &k)
 {
     QHash<QString, QPair<QString, bool>> sloupce;   // lower-case name: declared type, primary key
-    {
-        QSqlQuery q = dotaz(db, QStringLiteral("PRAGMA table_info(\"Data\")"));
-        while (q.next())
-            sloupce.insert(q.value(1).toString().toLower(), {q.value(2).toString(), q.value(5).toInt() > 0});
-    }
+    for (const SloupecTabulky &s : Stroj::pro(db).sloupce(db, QStringLiteral("Data")))
+        sloupce.insert(s.jmeno.toLower(), {s.typ, s.primarniKlic});
     for (const Sloupec &s : sloupceData) {
         if (!sloupce.contains(QString::fromLatin1(s.jmeno).toLower())) {
             // The first one is enough to tell: this is not the program's table.
@@ -246,9 +234,9 @@ QString normalizujSql(const QString &sql)
 KontrolaSchematu zkontrolujSchema(const QSqlDatabase &db)
 {
     KontrolaSchematu k;
+    const Stroj &stroj = Stroj::pro(db);
     {
-        QSqlQuery q = dotaz(db, QStringLiteral("PRAGMA application_id"));
-        const qint32 druh = q.next() ? q.value(0).toInt() : 0;
+        const qint32 druh = stroj.idAplikace(db);
         if (druh != 0 && druh != DruhSouboruKnihy)
             k.nepouzitelne << QStringLiteral("Jiný druh souboru (application_id %1, kniha má %2).")
                                   .arg(druh)
@@ -256,11 +244,10 @@ KontrolaSchematu zkontrolujSchema(const QSqlDatabase &db)
     }
     QString tabulkaData;
     bool data = false;
-    QSqlQuery q = dotaz(db, QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name"));
-    while (q.next()) {
-        const QString druh = q.value(0).toString();
-        const QString jmeno = q.value(1).toString();
-        const QString sql = q.value(2).toString();
+    for (const ObjektSchematu &o : stroj.objektySchematu(db)) {
+        const QString &druh = o.druh;
+        const QString &jmeno = o.jmeno;
+        const QString &sql = o.sql;
         const bool jmenoData = jmeno.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0;
         if (druh == QLatin1String("table") && jmenoData) {
             data = true;
@@ -272,19 +259,12 @@ KontrolaSchematu zkontrolujSchema(const QSqlDatabase &db)
             k.nepouzitelne << QStringLiteral("\"Data\" je v databázi pohled, ne tabulka.");
             continue;
         }
-        // The engine's own: the counters of AUTOINCREMENT, statistics, the indexes of UNIQUE
-        // and PRIMARY KEY constraints (they have no statement of their own).
-        if (druh == QLatin1String("table") && jmeno.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
-            continue;
-        if (druh == QLatin1String("index") && q.value(2).isNull())
-            continue;
         // Other tables only hold data of their own; nothing in them acts on the ledger.
         if (druh == QLatin1String("table") && !vlastniJmenem(jmeno))
             continue;
         if (!jeVlastni(druh, jmeno, sql))
             k.cizi.append({druh, jmeno, popisCiziho(druh, jmeno)});
     }
-    q = QSqlQuery();
     if (data)
         zkontrolujTabulku(db, tabulkaData, k);
     else if (!k.dataJePohled)
@@ -294,24 +274,8 @@ KontrolaSchematu zkontrolujSchema(const QSqlDatabase &db)
 
 KontrolaSchematu zkontrolujSchemaSouboru(const QString &soubor)
 {
-    static QAtomicInteger<int> citac;
-    const QString jmeno = QStringLiteral("kontrola-schematu-%1").arg(citac.fetchAndAddRelaxed(1));
-    KontrolaSchematu k;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno);
-        db.setDatabaseName(soubor);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        struct Zavri
-        {
-            QSqlDatabase &db;
-            ~Zavri() { db.close(); }
-        } zavri{db};
-        if (!db.open())
-            throw chybaDatabaze(db.lastError());
-        k = zkontrolujSchema(db);
-    }
-    QSqlDatabase::removeDatabase(jmeno);
-    return k;
+    Stroj::DocasnySoubor kniha(soubor, true);
+    return zkontrolujSchema(kniha.db());
 }
 
 void odstranCiziObjekty(const QSqlDatabase &db, const KontrolaSchematu &k)

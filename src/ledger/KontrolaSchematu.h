@@ -22,7 +22,7 @@ struct KontrolaSchematu
     // An object the program never creates, or one of its names with another definition.
     struct CiziObjekt
     {
-        QString druh;   // as sqlite_master has it: table, index, trigger, view
+        QString druh;   // as the engine lists it: table, index, trigger, view
         QString jmeno;
         QString popis;   // Czech, e.g. spoušť "Smaz", kterou program nevytváří
     };

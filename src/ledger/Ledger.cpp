@@ -2,7 +2,6 @@
 
 #include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
-#include "data/Spojeni.h"
 #include "ledger/Format.h"
 #include "ledger/SpojeniServeru.h"
 #include "ledger/Schema.h"
@@ -11,7 +10,6 @@
 #include <QAtomicInt>
 #include <QHash>
 #include <QFile>
-#include <QSqlDriver>
 #include <QLocale>
 #include <QFileInfo>
 #include <QCoreApplication>
@@ -20,8 +18,6 @@
 #include <QSqlQuery>
 
 #include <utility>
-
-#include <libpq-fe.h>
 
 static void nactiZdroje()
 {
@@ -49,7 +45,7 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
 {
     static QAtomicInt pocitadlo;
     m_spojeni = QStringLiteral("kasibo-%1").arg(pocitadlo.fetchAndAddRelaxed(1));
-    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_spojeni);
+    m_db = Stroj::souboru().noveSpojeni(m_spojeni);
     m_data = std::make_unique<Dataset>(m_db);
     m_funkce = std::make_unique<Dataset>(m_db);
     m_sestavy = std::make_unique<Dataset>(m_db);
@@ -139,34 +135,22 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
 void Ledger::pripoj(const QString &cesta, bool pouzeCteni)
 {
     odpoj();
-    if (m_db.driverName() != QLatin1String("QSQLITE")) {
+    const Stroj &soubor = Stroj::souboru();
+    if (!m_db.isValid() || &stroj() != &soubor) {
         const QString jmeno = m_spojeni;
         nastavSpojeni(QSqlDatabase());
         QSqlDatabase::removeDatabase(jmeno);
-        nastavSpojeni(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno));
+        nastavSpojeni(soubor.noveSpojeni(jmeno));
     }
     m_souhrnyZustatku.reset();
-    m_db.setDatabaseName(cesta);
+    m_pouzeCteni = pouzeCteni;
+    CilSpojeni cil;
+    cil.soubor = cesta;
+    cil.pouzeCteni = pouzeCteni;
     // A database that another connection is writing is waited for a few seconds before a
     // statement gives up.
-    QString volby = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(CekaniNaDatabaziMs);
-    if (pouzeCteni)
-        volby += QStringLiteral(";QSQLITE_OPEN_READONLY");
-    m_db.setConnectOptions(volby);
-    m_pouzeCteni = pouzeCteni;
-    if (!m_db.open())
-        throw chybaDatabaze(m_db.lastError());
-    // The driver opens any file lazily: only a first statement tells a database from
-    // anything else. Reading the schema writes nothing.
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
-        const DatabaseError chyba = chybaDatabaze(q.lastError());
-        q = QSqlQuery();
-        m_db.close();
-        throw chyba;
-    }
-    for (const QString &prikaz : dialekt().nastaveniSpojeni())
-        q.exec(prikaz);
+    cil.cekaniMs = CekaniNaDatabaziMs;
+    soubor.otevri(m_db, cil);
 }
 
 void Ledger::nastavSpojeni(QSqlDatabase db)
@@ -181,26 +165,13 @@ void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
 {
     odpoj();
     m_pouzeCteni = false;
-    // The same connection name on the other driver: the datasets follow it.
+    // The same connection name on the other engine: the datasets follow it.
+    const Stroj &sdilena = Stroj::serveru();
     const QString jmeno = m_spojeni;
     nastavSpojeni(QSqlDatabase());
     QSqlDatabase::removeDatabase(jmeno);
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), jmeno);
-    if (!db.isValid())
-        throw DatabaseError(QStringLiteral("Ovladač databázového serveru PostgreSQL (QPSQL) není nainstalován."));
-    nastavSpojeni(db);
-    m_db.setHostName(server.Adresa.trimmed());
-    m_db.setPort(server.Port);
-    m_db.setDatabaseName(server.Databaze);
-    m_db.setUserName(server.Uzivatel);
-    m_db.setPassword(heslo);
-    m_db.setConnectOptions(volbySpojeni());
-    if (!m_db.open())
-        throw chybaDatabaze(m_db.lastError());
-    QSqlQuery q(m_db);
-    for (const QString &prikaz : dialekt().nastaveniSpojeni())
-        if (!q.exec(prikaz))
-            throw chybaDatabaze(q.lastError());
+    nastavSpojeni(sdilena.noveSpojeni(jmeno));
+    sdilena.otevri(m_db, cilNaServeru(server, heslo));
     m_hlidacSpojeni.start(IntervalHlidani);
 }
 
@@ -275,9 +246,9 @@ bool Ledger::pripravOznamovani()
 
 void Ledger::zkontrolujSloupce()
 {
-    // The server's table has typed columns of its own; a failed statement would also spoil
-    // a transaction that the reading runs in (renumbering).
-    if (naServeru())
+    // Typed columns hold nothing else; a failed statement there would also spoil a transaction
+    // that the reading runs in (renumbering).
+    if (!stroj().ciziHodnoty())
         return;
     // A table changed by another program: a Czech message naming the column, not the
     // database's own words about a column it cannot find.
@@ -292,12 +263,13 @@ void Ledger::zkontrolujSloupce()
         {Pole::CisloDokladu, "CHAR", "text"},  {Pole::Popis, "CHAR", "text"},
         {Pole::Pohyb, "INT", "celé číslo"},    {Pole::Castka, "INT", "celé číslo"},
     };
-    QSqlQuery q(m_db);
-    if (!q.exec(QStringLiteral("PRAGMA table_info(Data)")))
-        return;   // not SQLite: the engine's own checks speak
     QHash<QString, QString> typy;
-    while (q.next())
-        typy.insert(q.value(1).toString().toLower(), q.value(2).toString().toUpper());
+    try {
+        for (const SloupecTabulky &s : stroj().sloupce(m_db, QStringLiteral("Data")))
+            typy.insert(s.jmeno.toLower(), s.typ.toUpper());
+    } catch (const DatabaseError &) {
+        return;   // the engine's own checks speak
+    }
     for (const Sloupec &s : sloupce) {
         const auto it = typy.constFind(QString(s.jmeno).toLower());
         if (it == typy.constEnd())
@@ -430,7 +402,7 @@ Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
         " AND typeof(Castka) = 'integer' AND Castka BETWEEN -2147483648 AND 2147483647"
         ") ORDER BY Datum, Id";
     CiziHodnoty c;
-    if (naServeru())   // typed columns hold no foreign values
+    if (!stroj().ciziHodnoty())   // typed columns hold no foreign values
         return c;
     QSqlQuery q(m_db);
     if (!q.exec(QString::fromLatin1(sql)))
@@ -574,21 +546,14 @@ void Ledger::ADODataSet1BeforePost(Dataset &ds)
 
 bool Ledger::poslouchejZmeny()
 {
-    if (!naServeru() || !m_db.driver())
+    if (!stroj().sdilenaKniha() || !m_db.driver())
         return false;
-    QSqlDriver *ovladac = m_db.driver();
-    if (ovladac->subscribedToNotifications().contains(SqlDialekt::kanalZmen()))
-        return true;
     pripravObnovu();
-    connect(ovladac, &QSqlDriver::notification, this,
-            [this](const QString &kanal, QSqlDriver::NotificationSource zdroj, const QVariant &) {
-                if (kanal != SqlDialekt::kanalZmen() || zdroj == QSqlDriver::SelfSource)
-                    return;
-                m_cekaObnova = true;
-                if (!m_casovacObnovy.isActive())
-                    m_casovacObnovy.start();
-            });
-    return ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
+    return stroj().poslouchejZmeny(m_db, this, [this] {
+        m_cekaObnova = true;
+        if (!m_casovacObnovy.isActive())
+            m_casovacObnovy.start();
+    });
 }
 
 void Ledger::pripravObnovu()
@@ -608,13 +573,8 @@ void Ledger::pripravObnovu()
 
 void Ledger::obnovSpojeni()
 {
-    // The driver counts a broken connection as closed, so only the handle tells the two apart.
-    if (!naServeru() || !m_db.driver())
-        return;
-    PGconn *spojeni = serverSpojeni(m_db);
-    if (!spojeni)
-        return;
-    if (PQstatus(spojeni) == CONNECTION_OK) {
+    const Stroj &s = stroj();
+    if (!s.spojeniPreruseno(m_db)) {
         if (std::exchange(m_obnovaBezi, false)) {   // the attempt in the background has just got there
             m_hlidacSpojeni.setInterval(IntervalHlidani);
             poObnoveniSpojeni();
@@ -624,26 +584,17 @@ void Ledger::obnovSpojeni()
     m_obnovaBezi = false;
     m_hlidacSpojeni.setInterval(IntervalHlidani);
     m_posledniPokus.start();
-    // The same connection object, so the driver and every dataset keep using it.
-    PQreset(spojeni);
-    if (PQstatus(spojeni) != CONNECTION_OK) {
+    try {
+        s.obnovSpojeni(m_db);
+    } catch (const DatabaseError &) {
         nastavPreruseni(true);
-        throw chybaDatabaze(-1, QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+        throw;
     }
     poObnoveniSpojeni();
 }
 
 void Ledger::poObnoveniSpojeni()
 {
-    QSqlDriver *ovladac = m_db.driver();
-    QSqlQuery q(m_db);
-    for (const QString &prikaz : dialekt().nastaveniSpojeni())
-        q.exec(prikaz);
-    // A new connection has a new socket and listens to nothing yet.
-    if (ovladac->subscribedToNotifications().contains(SqlDialekt::kanalZmen())) {
-        ovladac->unsubscribeFromNotification(SqlDialekt::kanalZmen());
-        ovladac->subscribeToNotification(SqlDialekt::kanalZmen());
-    }
     nastavPreruseni(false);
     // What the other desks changed meanwhile was announced to nobody: the ledger is read anew
     // as soon as it is in browse state.
@@ -660,17 +611,17 @@ void Ledger::nastavPreruseni(bool preruseno)
 
 void Ledger::hlidejSpojeni()
 {
-    PGconn *spojeni = naServeru() ? serverSpojeni(m_db) : nullptr;
-    if (!spojeni) {
+    const Stroj &s = stroj();
+    if (!s.sdilenaKniha()) {
         m_hlidacSpojeni.stop();
         return;
     }
     if (m_obnovaBezi) {
         // Step by step, so that the window stays alive while a far server does not answer.
-        const PostgresPollingStatusType krok = PQresetPoll(spojeni);
-        if (krok == PGRES_POLLING_OK) {
+        const KrokObnovy krok = s.krokObnovy(m_db);
+        if (krok == KrokObnovy::Hotovo) {
             obnovSpojeni();
-        } else if (krok == PGRES_POLLING_FAILED || m_zacatekObnovy.hasExpired(CekaniNaServer * 1000)) {
+        } else if (krok == KrokObnovy::Selhalo || m_zacatekObnovy.hasExpired(Stroj::CekaniNaServer * 1000)) {
             m_obnovaBezi = false;
             m_hlidacSpojeni.setInterval(IntervalHlidani);
         }
@@ -678,13 +629,13 @@ void Ledger::hlidejSpojeni()
     }
     // Reading the status asks the server nothing: a connection that broke under the listening
     // (the server stopped) or under a statement is known to be broken already.
-    if (PQstatus(spojeni) == CONNECTION_OK)
+    if (!s.spojeniPreruseno(m_db))
         return;
     nastavPreruseni(true);
     if (m_posledniPokus.isValid() && !m_posledniPokus.hasExpired(PauzaMeziPokusy))
         return;
     m_posledniPokus.start();
-    if (PQresetStart(spojeni)) {
+    if (s.zacniObnovu(m_db)) {
         m_obnovaBezi = true;
         m_zacatekObnovy.start();
         m_hlidacSpojeni.setInterval(20);

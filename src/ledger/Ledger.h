@@ -53,11 +53,12 @@ public:
     // password leaves it to the server's password file or PGPASSWORD.
     void pripojServer(const NastaveniServeru &server, const QString &heslo = {});
     bool pripojeno() const;
-    // The engine behind the connection and its SQL.
-    const SqlDialekt &dialekt() const { return SqlDialekt::pro(m_db); }
-    bool naServeru() const { return dialekt().jeServer(); }
     // The engine of the book: what it can do (several desks, a backup as a copy of its file).
     const Stroj &stroj() const { return Stroj::pro(m_db); }
+    // Its SQL.
+    const SqlDialekt &dialekt() const { return stroj().dialekt(); }
+    // Deprecated: ask stroj() what the book can do. Kept until the backup commands stop asking.
+    bool naServeru() const { return stroj().sdilenaKniha(); }
     void odpoj();
     bool ExistujeTabulka(const QString &jmeno);
     bool VytvorTabulku();

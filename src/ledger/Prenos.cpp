@@ -2,11 +2,13 @@
 
 #include "ledger/Ledger.h"
 #include "data/SqlDialekt.h"
+#include "data/Stroj.h"
 
-#include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace kasibo {
 
@@ -93,7 +95,7 @@ QString zkopiruj(QSqlDatabase &zdroj, QSqlDatabase &cil, const SqlDialekt &d, in
 VysledekPrenosu PrenesKnihuNaServer(Ledger &ledger, const QString &soubor)
 {
     VysledekPrenosu v;
-    if (!ledger.naServeru()) {
+    if (!ledger.stroj().sdilenaKniha()) {
         v.zprava = QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte "
                                   "server a spusťte program znovu.");
         return v;
@@ -103,38 +105,36 @@ VysledekPrenosu PrenesKnihuNaServer(Ledger &ledger, const QString &soubor)
         return v;
     }
 
-    static QAtomicInt pocitadlo;
-    const QString jmeno = QStringLiteral("kasibo-prenos-%1").arg(pocitadlo.fetchAndAddRelaxed(1));
-    {
-        QSqlDatabase zdroj = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), jmeno);
-        zdroj.setDatabaseName(soubor);
-        zdroj.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        QSqlDatabase cil = ledger.databaze();
-        if (!zdroj.open()) {
-            v.zprava = QStringLiteral("Soubor databáze \"%1\" nelze otevřít: %2").arg(soubor, textChyby(zdroj.lastError()));
-        } else if (!cil.transaction()) {
-            v.zprava = textChyby(cil.lastError());
-        } else {
-            Soucty prenesene;
-            QString chyba = zkopiruj(zdroj, cil, ledger.dialekt(), v.zaznamu, prenesene);
-            if (chyba.isEmpty() && !cil.commit())
-                chyba = textChyby(cil.lastError());
-            if (!chyba.isEmpty()) {
-                cil.rollback();
-                v.zaznamu = 0;
-                v.zprava = chyba + QStringLiteral(" Nic nebylo přeneseno.");
-            } else {
-                v.ok = true;
-                v.zprava = QStringLiteral("Kniha byla přenesena na server: %1 záznamů, příjmy %2 Kč, výdaje %3 Kč; "
-                                          "počty i součty souhlasí.")
-                               .arg(prenesene.pocet)
-                               .arg(prenesene.prijem)
-                               .arg(prenesene.vydaj);
-            }
-        }
-        zdroj.close();
+    std::optional<Stroj::DocasnySoubor> kniha;
+    try {
+        kniha.emplace(soubor, true);
+    } catch (const DatabaseError &e) {
+        v.zprava = QStringLiteral("Soubor databáze \"%1\" nelze otevřít: %2")
+                       .arg(soubor, e.textDatabaze().isEmpty() ? e.message() : e.textDatabaze());
+        return v;
     }
-    QSqlDatabase::removeDatabase(jmeno);
+    QSqlDatabase &zdroj = kniha->db();
+    QSqlDatabase cil = ledger.databaze();
+    if (!cil.transaction()) {
+        v.zprava = textChyby(cil.lastError());
+        return v;
+    }
+    Soucty prenesene;
+    QString chyba = zkopiruj(zdroj, cil, ledger.dialekt(), v.zaznamu, prenesene);
+    if (chyba.isEmpty() && !cil.commit())
+        chyba = textChyby(cil.lastError());
+    if (!chyba.isEmpty()) {
+        cil.rollback();
+        v.zaznamu = 0;
+        v.zprava = chyba + QStringLiteral(" Nic nebylo přeneseno.");
+    } else {
+        v.ok = true;
+        v.zprava = QStringLiteral("Kniha byla přenesena na server: %1 záznamů, příjmy %2 Kč, výdaje %3 Kč; "
+                                  "počty i součty souhlasí.")
+                       .arg(prenesene.pocet)
+                       .arg(prenesene.prijem)
+                       .arg(prenesene.vydaj);
+    }
     return v;
 }
 

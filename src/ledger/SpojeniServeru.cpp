@@ -1,15 +1,16 @@
 #include "ledger/SpojeniServeru.h"
 
-
-#include <libpq-fe.h>
-
-#include <vector>
-
 namespace kasibo {
 
-QString volbySpojeni()
+CilSpojeni cilNaServeru(const NastaveniServeru &server, const QString &heslo)
 {
-    return QStringLiteral("connect_timeout=%1;application_name=Kasibo").arg(CekaniNaServer);
+    CilSpojeni cil;
+    cil.adresa = server.Adresa.trimmed();
+    cil.port = server.Port;
+    cil.databaze = server.Databaze;
+    cil.uzivatel = server.Uzivatel;
+    cil.heslo = heslo;
+    return cil;
 }
 
 QString duvodOdmitnuti(const QString &textServeru)
@@ -36,6 +37,7 @@ QString duvodOdmitnuti(const QString &textServeru)
         {"the database system is starting up", "Server se právě spouští, zkuste to za chvíli."},
         {"the database system is shutting down", "Server se právě vypíná."},
         {"server closed the connection", "Server spojení neočekávaně ukončil."},
+        {"out of memory", "Nedostatek paměti pro spojení se serverem."},
     };
     for (const Vzor &v : vzory)
         if (t.contains(QLatin1String(v.text)))
@@ -45,52 +47,23 @@ QString duvodOdmitnuti(const QString &textServeru)
 
 VysledekSpojeni zkusSpojeni(const NastaveniServeru &server, const QString &heslo)
 {
-    const QByteArray adresa = server.Adresa.trimmed().toUtf8();
-    const QByteArray port = QByteArray::number(server.Port);
-    const QByteArray databaze = server.Databaze.toUtf8();
-    const QByteArray uzivatel = server.Uzivatel.toUtf8();
-    const QByteArray hesloU = heslo.toUtf8();
-    const QByteArray cekani = QByteArray::number(CekaniNaServer);
-
-    std::vector<const char *> klice;
-    std::vector<const char *> hodnoty;
-    auto pridej = [&](const char *klic, const QByteArray &hodnota) {
-        if (hodnota.isEmpty())
-            return;
-        klice.push_back(klic);
-        hodnoty.push_back(hodnota.constData());
-    };
-    pridej("host", adresa);
-    pridej("port", port);
-    pridej("dbname", databaze);
-    pridej("user", uzivatel);
-    pridej("password", hesloU);
-    pridej("connect_timeout", cekani);
-    klice.push_back(nullptr);
-    hodnoty.push_back(nullptr);
-
+    const PokusOSpojeni pokus = Stroj::serveru().zkusSpojeni(cilNaServeru(server, heslo));
     VysledekSpojeni v;
-    PGconn *spojeni = PQconnectdbParams(klice.data(), hodnoty.data(), 0);
-    if (!spojeni) {
-        v.duvod = QStringLiteral("Nedostatek paměti pro spojení se serverem.");
+    if (pokus.ok) {
+        v.ok = true;
         return v;
     }
-    if (PQstatus(spojeni) == CONNECTION_OK) {
-        v.ok = true;
-    } else {
-        v.textServeru = QString::fromUtf8(PQerrorMessage(spojeni)).trimmed();
-        v.chybiHeslo = PQconnectionNeedsPassword(spojeni) != 0;
-        v.spatneHeslo = PQconnectionUsedPassword(spojeni) != 0 &&
-                        v.textServeru.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
-        // A password typed here wins over one from the environment or the password file.
-        if (v.spatneHeslo)
-            v.duvodHesla = !heslo.isEmpty() ? QStringLiteral("Server zadané heslo nepřijal.")
-                           : qEnvironmentVariableIsSet("PGPASSWORD")
-                               ? QStringLiteral("Server nepřijal heslo z proměnné prostředí PGPASSWORD.")
-                               : QStringLiteral("Server nepřijal heslo uložené v souboru hesel (.pgpass).");
-        v.duvod = duvodOdmitnuti(v.textServeru);
-    }
-    PQfinish(spojeni);
+    v.textServeru = pokus.text;
+    v.chybiHeslo = pokus.chybiHeslo;
+    v.spatneHeslo = pokus.pouziloHeslo &&
+                    v.textServeru.contains(QLatin1String("password authentication failed"), Qt::CaseInsensitive);
+    // A password typed here wins over one from the environment or the password file.
+    if (v.spatneHeslo)
+        v.duvodHesla = !heslo.isEmpty() ? QStringLiteral("Server zadané heslo nepřijal.")
+                       : qEnvironmentVariableIsSet("PGPASSWORD")
+                           ? QStringLiteral("Server nepřijal heslo z proměnné prostředí PGPASSWORD.")
+                           : QStringLiteral("Server nepřijal heslo uložené v souboru hesel (.pgpass).");
+    v.duvod = duvodOdmitnuti(v.textServeru);
     return v;
 }
 

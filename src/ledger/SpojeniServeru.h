@@ -2,6 +2,7 @@
 // Reaching the PostgreSQL server before the ledger is opened on it: whether it answers,
 // whether it wants a password, and what it said when it refused, told in Czech.
 
+#include "data/Stroj.h"
 #include "settings/Server.h"
 
 #include <QString>
@@ -29,13 +30,13 @@ struct VysledekSpojeni
 // CekaniNaServer seconds for a server that does not answer.
 VysledekSpojeni zkusSpojeni(const NastaveniServeru &server, const QString &heslo = {});
 
-inline constexpr int CekaniNaServer = 5;
+inline constexpr int CekaniNaServer = Stroj::CekaniNaServer;
 
 // The Czech reason for a refused connection, from the client library's message.
 QString duvodOdmitnuti(const QString &textServeru);
 
-// The options of a server connection that are not host, port, database, user and password.
-QString volbySpojeni();
+// Where a connection to the server leads.
+CilSpojeni cilNaServeru(const NastaveniServeru &server, const QString &heslo = {});
 
 class Ledger;
 

@@ -2,6 +2,7 @@
 
 #include "data/ChybyDatabaze.h"
 #include "data/SqlDialekt.h"
+#include "data/Stroj.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -90,23 +91,26 @@ qint64 PohybPokladny(const QVariant &pohyb, const QVariant &castka)
 
 bool ZajistiSouhrnyZustatku(QSqlDatabase db)
 {
-    // The server's table comes with the index, and its sums over it are quick enough; a failed
+    // A table that comes with the index has sums over it that are quick enough; a failed
     // statement there would also spoil a transaction the caller may have open.
-    const SqlDialekt &dialekt = SqlDialekt::pro(db);
-    if (dialekt.jeServer())
+    const Stroj &stroj = Stroj::pro(db);
+    if (!stroj.doplnujeSchema())
         return false;
     QSqlQuery q(db);
     // A file that cannot be written keeps working, only the guard reads more.
-    proved(q, dialekt.indexZustatku());
+    proved(q, stroj.dialekt().indexZustatku());
 
     static const char *const casti[] = {"ZustatkyMesicu", "Data_Zustatek_Vlozeni", "Data_Zustatek_Zmena",
                                         "Data_Zustatek_Odstraneni"};
-    if (!proved(q, QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name IN ('%1', '%2', '%3', '%4')")
-                        .arg(QLatin1String(casti[0]), QLatin1String(casti[1]), QLatin1String(casti[2]),
-                             QLatin1String(casti[3])))
-        || !q.next())
+    int hotovych = 0;
+    try {
+        for (const ObjektSchematu &o : stroj.objektySchematu(db))
+            for (const char *cast : casti)
+                hotovych += o.jmeno == QLatin1String(cast) ? 1 : 0;
+    } catch (const DatabaseError &) {
         return false;
-    if (q.value(0).toInt() == 4)
+    }
+    if (hotovych == 4)
         return true;
 
     // The monthly sums and the triggers that keep them, built together from the ledger as it

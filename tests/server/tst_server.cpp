@@ -143,7 +143,7 @@ private slots:
         QCOMPARE(QDir(slozka.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kasibo.ini"});
         if (dostupny) {
             QVERIFY(tp.messages.isEmpty());
-            QVERIFY(w.ledger().naServeru());
+            QVERIFY(w.ledger().stroj().sdilenaKniha());
             QVERIFY(w.ledger().ExistujeTabulka(QStringLiteral("Data")));
             // The file commands have no file here; the move to the server is offered.
             QVERIFY(w.akce(Akce::PrenosNaServer)->isEnabled());

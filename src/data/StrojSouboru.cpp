@@ -1,0 +1,330 @@
+#include "data/StrojSouboru.h"
+
+#include "data/ChybyDatabaze.h"
+#include "data/RadkyStroje.h"
+#include "data/Spojeni.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+
+namespace kasibo {
+
+static_assert(DruhBunky::Cele == SQLITE_INTEGER && DruhBunky::Desetinne == SQLITE_FLOAT &&
+              DruhBunky::Text == SQLITE_TEXT && DruhBunky::Bajty == SQLITE_BLOB && DruhBunky::Prazdna == SQLITE_NULL);
+
+namespace {
+
+// Binds one value already passed through proDatabazi.
+bool navaz(sqlite3_stmt *st, int index, const QVariant &p)
+{
+    if (p.isNull())
+        return sqlite3_bind_null(st, index) == SQLITE_OK;
+    switch (p.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return sqlite3_bind_int64(st, index, p.toLongLong()) == SQLITE_OK;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, index, p.toDouble()) == SQLITE_OK;
+    case QMetaType::QByteArray: {
+        const QByteArray b = p.toByteArray();
+        return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    default: {
+        const QByteArray t = p.toString().toUtf8();
+        return sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
+    }
+    }
+}
+
+// ==== Reading ======================================================================
+
+// Straight through the SQLite library: the ledger is read once per opening and this is where
+// the time of opening goes, so nothing here builds a QVariant.
+class SqliteZdroj
+{
+public:
+    SqliteZdroj(sqlite3 *h, const QString &sql, const QVariantList &parametry) : m_h(h)
+    {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK)
+            throw chybaDatabaze(m_h);
+        for (int i = 0; i < parametry.size(); ++i)
+            if (!navaz(m_st, i + 1, proDatabazi(parametry[i])))
+                throw chybaDatabaze(m_h);
+    }
+    ~SqliteZdroj() { sqlite3_finalize(m_st); }
+    SqliteZdroj(const SqliteZdroj &) = delete;
+    SqliteZdroj &operator=(const SqliteZdroj &) = delete;
+
+    int pocetSloupcu() const { return sqlite3_column_count(m_st); }
+    QString jmeno(int i) const { return QString::fromUtf8(sqlite3_column_name(m_st, i)); }
+    // By the declared column type; a computed column by the value in the first row.
+    FieldType typ(int i) const
+    {
+        if (const char *decl = sqlite3_column_decltype(m_st, i)) {
+            const QByteArray d = QByteArray(decl).toUpper();
+            if (d.contains("INT"))
+                return FieldType::LargeInt;
+            if (d.contains("DATE") || d.contains("TIME"))
+                return FieldType::DateTime;
+            if (d.contains("REAL") || d.contains("FLOA") || d.contains("DOUB") || d.startsWith("NUMERIC"))
+                return FieldType::Float;
+            if (d.contains("BLOB"))
+                return FieldType::Blob;
+            if (d.contains("BOOL"))
+                return FieldType::Boolean;
+            return FieldType::WideString;
+        }
+        switch (m_rc == SQLITE_ROW ? sqlite3_column_type(m_st, i) : SQLITE_NULL) {
+        case SQLITE_INTEGER:
+            return FieldType::LargeInt;
+        case SQLITE_FLOAT:
+            return FieldType::Float;
+        case SQLITE_BLOB:
+            return FieldType::Blob;
+        default:
+            return FieldType::WideString;
+        }
+    }
+
+    bool dalsi()
+    {
+        m_rc = sqlite3_step(m_st);
+        if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE)
+            throw chybaDatabaze(m_h);
+        return m_rc == SQLITE_ROW;
+    }
+
+    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
+    // What the cell holds: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT or SQLITE_BLOB.
+    int druh(int i) const { return sqlite3_column_type(m_st, i); }
+    int toInt(int i) const { return sqlite3_column_int(m_st, i); }
+    qint64 toInt64(int i) const { return qint64(sqlite3_column_int64(m_st, i)); }
+    double toDouble(int i) const { return sqlite3_column_double(m_st, i); }
+    bool toBool(int i) const { return sqlite3_column_int(m_st, i) != 0; }
+    QByteArrayView text(int i) const
+    {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+        return QByteArrayView(t, sqlite3_column_bytes(m_st, i));
+    }
+    QByteArrayView blob(int i) const
+    {
+        const char *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));
+        return QByteArrayView(b, sqlite3_column_bytes(m_st, i));
+    }
+    bool datum(int i, QDate *d, QTime *t) const
+    {
+        const QByteArrayView v = text(i);
+        return parseIso(v.data(), v.size(), d, t);
+    }
+    bool cas(int i, QTime *t) const
+    {
+        const QByteArrayView v = text(i);
+        return parseIsoTime(v.data(), v.size(), t);
+    }
+
+private:
+    sqlite3 *m_h;
+    sqlite3_stmt *m_st = nullptr;
+    int m_rc = SQLITE_DONE;
+};
+
+// ==== Writing ======================================================================
+
+class SqlitePrikaz final : public PrikazZapisu
+{
+public:
+    SqlitePrikaz(sqlite3 *h, const QString &sql) : m_h(h)
+    {
+        const QByteArray u = sql.toUtf8();
+        if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
+            const DatabaseError chyba = chybaDatabaze(h);
+            sqlite3_finalize(m_st);
+            throw DatabaseError(chyba);
+        }
+    }
+    ~SqlitePrikaz() override { sqlite3_finalize(m_st); }
+
+    Zapsano spust(const QVariantList &hodnoty) override
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        for (int i = 0; i < hodnoty.size(); ++i)
+            if (!navaz(m_st, i + 1, hodnoty[i]))
+                throw chybaDatabaze(m_h);
+        if (sqlite3_step(m_st) != SQLITE_DONE) {
+            const DatabaseError chyba = chybaDatabaze(m_h);
+            sqlite3_reset(m_st);
+            throw DatabaseError(chyba);
+        }
+        Zapsano z;
+        z.zmeneno = sqlite3_changes(m_h);
+        z.posledniId = qint64(sqlite3_last_insert_rowid(m_h));
+        sqlite3_reset(m_st);   // a kept statement holds no lock
+        return z;
+    }
+
+private:
+    sqlite3 *m_h;
+    sqlite3_stmt *m_st = nullptr;
+};
+
+class TransakceSouboru final : public TransakceZapisu
+{
+public:
+    explicit TransakceSouboru(sqlite3 *h) : m_h(h)
+    {
+        if (!m_h || sqlite3_get_autocommit(m_h) == 0)
+            return;
+        if (sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw chybaDatabaze(m_h);
+        m_vlastni = true;
+    }
+    ~TransakceSouboru() override
+    {
+        if (m_vlastni)
+            sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    TransakceSouboru(const TransakceSouboru &) = delete;
+    TransakceSouboru &operator=(const TransakceSouboru &) = delete;
+
+    bool potvrd() override
+    {
+        if (!m_vlastni)
+            return true;
+        if (sqlite3_exec(m_h, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            throw chybaDatabaze(m_h);   // the destructor rolls back
+        m_vlastni = false;
+        return true;
+    }
+
+private:
+    sqlite3 *m_h;
+    bool m_vlastni = false;
+};
+
+QSqlQuery dotaz(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw chybaDatabaze(q.lastError());
+    return q;
+}
+
+}   // namespace
+
+// ==== Connecting ===================================================================
+
+QSqlDatabase StrojSouboru::noveSpojeni(const QString &jmeno) const
+{
+    return QSqlDatabase::addDatabase(QLatin1String(Ovladac), jmeno);
+}
+
+void StrojSouboru::otevri(QSqlDatabase &db, const CilSpojeni &cil) const
+{
+    db.setDatabaseName(cil.soubor);
+    // A database that another connection is writing is waited for a while before a statement
+    // gives up.
+    QString volby = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(cil.cekaniMs);
+    if (cil.pouzeCteni)
+        volby += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    db.setConnectOptions(volby);
+    if (!db.open())
+        throw chybaDatabaze(db.lastError());
+    // The driver opens any file lazily: only a first statement tells a database from
+    // anything else. Reading the schema writes nothing.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
+        const DatabaseError chyba = chybaDatabaze(q.lastError());
+        q = QSqlQuery();
+        db.close();
+        throw chyba;
+    }
+    for (const QString &prikaz : dialekt().nastaveniSpojeni())
+        q.exec(prikaz);
+}
+
+PokusOSpojeni StrojSouboru::zkusSpojeni(const CilSpojeni &cil) const
+{
+    PokusOSpojeni v;
+    try {
+        DocasnySoubor soubor(cil.soubor, true);
+        dotaz(soubor.db(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        v.ok = true;
+    } catch (const DatabaseError &e) {
+        v.text = e.textDatabaze().isEmpty() ? e.message() : e.textDatabaze();
+    }
+    return v;
+}
+
+// ==== Rows =========================================================================
+
+void StrojSouboru::nactiPrimo(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry,
+                              Cteni &cteni) const
+{
+    sqlite3 *h = sqliteSpojeni(db);
+    if (!h)
+        return nactiPresQt(db, sql, parametry, cteni);
+    SqliteZdroj z(h, sql, parametry);
+    nactiRadky(z, cteni);
+}
+
+std::unique_ptr<PrikazZapisu> StrojSouboru::prikazPrimo(const QSqlDatabase &db, const QString &sql) const
+{
+    sqlite3 *h = sqliteSpojeni(db);
+    if (!h)
+        return prikazPresQt(db, sql);
+    return std::make_unique<SqlitePrikaz>(h, sql);
+}
+
+std::unique_ptr<TransakceZapisu> StrojSouboru::zacniZapis(const QSqlDatabase &db) const
+{
+    return std::make_unique<TransakceSouboru>(sqliteSpojeni(db));
+}
+
+// ==== The schema ===================================================================
+
+QList<ObjektSchematu> StrojSouboru::objektySchematu(const QSqlDatabase &db) const
+{
+    QList<ObjektSchematu> objekty;
+    QSqlQuery q = dotaz(db, QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name"));
+    while (q.next()) {
+        const QString druh = q.value(0).toString();
+        const QString jmeno = q.value(1).toString();
+        // The engine's own are left out: the counters of AUTOINCREMENT, statistics, the
+        // indexes of UNIQUE and PRIMARY KEY constraints (they have no statement of their own).
+        if (druh == QLatin1String("table") && jmeno.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
+            continue;
+        if (druh == QLatin1String("index") && q.value(3).isNull())
+            continue;
+        objekty.append({druh, jmeno, q.value(2).toString(), q.value(3).toString()});
+    }
+    return objekty;
+}
+
+QList<SloupecTabulky> StrojSouboru::sloupce(const QSqlDatabase &db, const QString &tabulka) const
+{
+    QList<SloupecTabulky> sloupce;
+    QSqlQuery q = dotaz(
+        db, QStringLiteral("PRAGMA table_info(\"%1\")").arg(QString(tabulka).replace(u'"', QStringLiteral("\"\""))));
+    while (q.next())
+        sloupce.append({q.value(1).toString(), q.value(2).toString(), q.value(5).toInt() > 0});
+    return sloupce;
+}
+
+qint32 StrojSouboru::idAplikace(const QSqlDatabase &db) const
+{
+    QSqlQuery q = dotaz(db, QStringLiteral("PRAGMA application_id"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+}   // namespace kasibo

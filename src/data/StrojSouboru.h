@@ -1,0 +1,37 @@
+#pragma once
+// The book in an SQLite file beside the program: one desk, the file's own locking.
+
+#include "data/Stroj.h"
+
+namespace kasibo {
+
+class StrojSouboru final : public Stroj
+{
+public:
+    // Qt's driver of the engine.
+    static constexpr const char *Ovladac = "QSQLITE";
+
+    const SqlDialekt &dialekt() const override { return SqlDialekt::pro(DruhStroje::SQLite); }
+    bool sdilenaKniha() const override { return false; }
+    bool umiZalohuSouboru() const override { return true; }
+    bool ciziHodnoty() const override { return true; }
+    bool doplnujeSchema() const override { return true; }
+
+    QSqlDatabase noveSpojeni(const QString &jmeno) const override;
+    void otevri(QSqlDatabase &db, const CilSpojeni &cil) const override;
+    PokusOSpojeni zkusSpojeni(const CilSpojeni &cil) const override;
+
+    bool znaNovyKlic(bool primo) const override { return primo; }
+    std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db) const override;
+
+    QList<ObjektSchematu> objektySchematu(const QSqlDatabase &db) const override;
+    QList<SloupecTabulky> sloupce(const QSqlDatabase &db, const QString &tabulka) const override;
+    qint32 idAplikace(const QSqlDatabase &db) const override;
+
+protected:
+    void nactiPrimo(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry,
+                    Cteni &cteni) const override;
+    std::unique_ptr<PrikazZapisu> prikazPrimo(const QSqlDatabase &db, const QString &sql) const override;
+};
+
+}   // namespace kasibo
