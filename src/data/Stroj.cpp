@@ -1,6 +1,7 @@
 #include "data/Stroj.h"
 
 #include "data/ChybyDatabaze.h"
+#include "data/Hromadne.h"
 
 #include <QAtomicInt>
 #include <QSqlError>
@@ -16,6 +17,10 @@ public:
     const SqlDialekt &dialekt() const override { return SqlDialekt::pro(DruhStroje::SQLite); }
     bool sdilenaKniha() const override { return false; }
     bool umiZalohuSouboru() const override { return true; }
+    void zalohuj(const QSqlDatabase &db, const QString &cil) const override { zalohujSoubor(db, cil); }
+    qint64 vlozRadky(const QSqlDatabase &db, const QString &t, const QStringList &s, const DalsiRadek &d,
+                     const PrubehHromadne &p) const override { return vlozRadkySoubor(db, t, s, d, p); }
+    qint64 znamkaZmen(const QSqlDatabase &db) const override { return znamkaZmenSoubor(db); }
 };
 
 class StrojServeru final : public Stroj
@@ -24,6 +29,10 @@ public:
     const SqlDialekt &dialekt() const override { return SqlDialekt::pro(DruhStroje::PostgreSQL); }
     bool sdilenaKniha() const override { return true; }
     bool umiZalohuSouboru() const override { return false; }
+    void zalohuj(const QSqlDatabase &db, const QString &cil) const override { zalohujServer(db, cil); }
+    qint64 vlozRadky(const QSqlDatabase &db, const QString &t, const QStringList &s, const DalsiRadek &d,
+                     const PrubehHromadne &p) const override { return vlozRadkyServer(db, t, s, d, p); }
+    qint64 znamkaZmen(const QSqlDatabase &db) const override { return znamkaZmenServer(db); }
 };
 
 } // namespace
