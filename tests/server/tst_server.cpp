@@ -145,10 +145,10 @@ private slots:
             QVERIFY(tp.messages.isEmpty());
             QVERIFY(w.ledger().naServeru());
             QVERIFY(w.ledger().ExistujeTabulka(QStringLiteral("Data")));
-            // The file commands have no file here; the move to the server is offered.
+            // A shared book takes a file's ledger, and is backed up, restored and read into as a file is.
             QVERIFY(w.akce(Akce::PrenosNaServer)->isEnabled());
             for (const Akce a : {Akce::Zalohovat, Akce::Obnovit, Akce::NacistExport})
-                QVERIFY(!w.akce(a)->isEnabled());
+                QVERIFY2(w.akce(a)->isEnabled(), qPrintable(w.akce(a)->text()));
         } else {
             QCOMPARE(tp.messages.size(), 1);
             const QString text = tp.messages[0].text;
