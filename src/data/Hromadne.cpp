@@ -19,7 +19,8 @@ qint64 Stroj::nahradRadky(const QSqlDatabase &kniha, const QString &soubor) cons
 {
     SouborKnihy zdroj(soubor, true);
     sqlite3_stmt *st = nullptr;
-    const QByteArray dotaz = QStringLiteral("SELECT %1 FROM Data ORDER BY Id").arg(sloupceKnihy().join(QStringLiteral(", "))).toUtf8();
+    const QByteArray dotaz =
+        QStringLiteral("SELECT %1 FROM Data ORDER BY Id").arg(sloupceKnihy().join(QStringLiteral(", "))).toUtf8();
     if (sqlite3_prepare_v2(zdroj.h(), dotaz.constData(), -1, &st, nullptr) != SQLITE_OK)
         throw chybaDatabaze(zdroj.h());
     struct Konec
@@ -37,11 +38,18 @@ qint64 Stroj::nahradRadky(const QSqlDatabase &kniha, const QString &soubor) cons
         radek.resize(sloupcu);
         for (int i = 0; i < sloupcu; ++i) {
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER: radek[i] = qint64(sqlite3_column_int64(st, i)); break;
-            case SQLITE_FLOAT: radek[i] = sqlite3_column_double(st, i); break;
-            case SQLITE_NULL: radek[i] = QVariant(); break;
+            case SQLITE_INTEGER:
+                radek[i] = qint64(sqlite3_column_int64(st, i));
+                break;
+            case SQLITE_FLOAT:
+                radek[i] = sqlite3_column_double(st, i);
+                break;
+            case SQLITE_NULL:
+                radek[i] = QVariant();
+                break;
             case SQLITE_BLOB:
-                radek[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)), sqlite3_column_bytes(st, i));
+                radek[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(st, i)),
+                                      sqlite3_column_bytes(st, i));
                 break;
             default:
                 radek[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
@@ -80,4 +88,4 @@ qint64 Stroj::nahradRadky(const QSqlDatabase &kniha, const QString &soubor) cons
     return pocet;
 }
 
-} // namespace kasibo
+}   // namespace kasibo

@@ -39,4 +39,4 @@ private:
     sqlite3 *m_h = nullptr;
 };
 
-} // namespace kasibo
+}   // namespace kasibo

@@ -75,25 +75,43 @@ void pridejHodnotu(QByteArray &radek, const QVariant &v)
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort: radek += QByteArray::number(v.toLongLong()); return;
-    case QMetaType::Bool: radek += v.toBool() ? "1" : "0"; return;
-    case QMetaType::Double: radek += QByteArray::number(v.toDouble(), 'g', 17); return;
-    case QMetaType::QDate: radek += v.toDate().toString(Qt::ISODate).toLatin1(); return;
-    default: break;
+    case QMetaType::UShort:
+        radek += QByteArray::number(v.toLongLong());
+        return;
+    case QMetaType::Bool:
+        radek += v.toBool() ? "1" : "0";
+        return;
+    case QMetaType::Double:
+        radek += QByteArray::number(v.toDouble(), 'g', 17);
+        return;
+    case QMetaType::QDate:
+        radek += v.toDate().toString(Qt::ISODate).toLatin1();
+        return;
+    default:
+        break;
     }
     const QByteArray t = v.toString().toUtf8();
     for (const char z : t) {
         switch (z) {
-        case '\\': radek += "\\\\"; break;
-        case '\t': radek += "\\t"; break;
-        case '\n': radek += "\\n"; break;
-        case '\r': radek += "\\r"; break;
-        default: radek += z;
+        case '\\':
+            radek += "\\\\";
+            break;
+        case '\t':
+            radek += "\\t";
+            break;
+        case '\n':
+            radek += "\\n";
+            break;
+        case '\r':
+            radek += "\\r";
+            break;
+        default:
+            radek += z;
         }
     }
 }
 
-} // namespace
+}   // namespace
 
 void zalohujServer(const QSqlDatabase &db, const QString &cil)
 {
@@ -124,9 +142,9 @@ void zalohujServer(const QSqlDatabase &db, const QString &cil)
     for (const QString &sql : SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky())
         soubor.proved(sql);
     sqlite3_stmt *st = nullptr;
-    if (sqlite3_prepare_v2(h, "INSERT INTO Data (Id, Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, ?, ?, ?, ?)",
-                           -1, &st, nullptr)
-        != SQLITE_OK)
+    if (sqlite3_prepare_v2(h,
+                           "INSERT INTO Data (Id, Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, ?, ?, ?, ?)",
+                           -1, &st, nullptr) != SQLITE_OK)
         throw chybaDatabaze(h);
     struct Konec
     {
@@ -199,7 +217,8 @@ qint64 vlozRadkyServer(const QSqlDatabase &db, const QString &tabulka, const QSt
         throw;
     }
     if (PQputCopyEnd(c, nullptr) != 1) {
-        const DatabaseError chyba = chybaDatabaze(-1, QStringLiteral("08006"), QString::fromUtf8(PQerrorMessage(c)).trimmed());
+        const DatabaseError chyba = chybaDatabaze(-1, QStringLiteral("08006"),
+                                                  QString::fromUtf8(PQerrorMessage(c)).trimmed());
         dober(c);
         throw chyba;
     }
@@ -222,10 +241,10 @@ qint64 znamkaZmenServer(const QSqlDatabase &db)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT count(*), coalesce(sum(hashtext(xmin::text || ':' || Id::text)::bigint), 0) "
-                               "FROM Data"))
-        || !q.next())
+                               "FROM Data")) ||
+        !q.next())
         return 0;
     return q.value(0).toLongLong() * Q_INT64_C(1000000007) + q.value(1).toLongLong();
 }
 
-} // namespace kasibo
+}   // namespace kasibo

@@ -48,8 +48,12 @@ public:
             case QMetaType::ULongLong:
             case QMetaType::Short:
             case QMetaType::UShort:
-            case QMetaType::Bool: rc = sqlite3_bind_int64(m_st, i, v.toLongLong()); break;
-            case QMetaType::Double: rc = sqlite3_bind_double(m_st, i, v.toDouble()); break;
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(m_st, i, v.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(m_st, i, v.toDouble());
+                break;
             case QMetaType::QByteArray: {
                 const QByteArray b = v.toByteArray();
                 rc = sqlite3_bind_blob(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -84,7 +88,7 @@ private:
     sqlite3_stmt *m_st = nullptr;
 };
 
-} // namespace
+}   // namespace
 
 SouborKnihy::SouborKnihy(const QString &soubor, bool pouzeCteni)
 {
@@ -92,7 +96,8 @@ SouborKnihy::SouborKnihy(const QString &soubor, bool pouzeCteni)
     const int rc = sqlite3_open_v2(cesta.constData(), &m_h, pouzeCteni ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const DatabaseError chyba = m_h ? chybaDatabaze(m_h) : chybaDatabaze(rc, QString(), QString::fromUtf8(sqlite3_errstr(rc)));
+        const DatabaseError chyba = m_h ? chybaDatabaze(m_h)
+                                        : chybaDatabaze(rc, QString(), QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(m_h);
         m_h = nullptr;
         throw chyba;
@@ -162,4 +167,4 @@ qint64 znamkaZmenSoubor(const QSqlDatabase &db)
     return h ? qint64(sqlite3_total_changes(h)) : 0;
 }
 
-} // namespace kasibo
+}   // namespace kasibo

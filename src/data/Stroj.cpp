@@ -19,7 +19,10 @@ public:
     bool umiZalohuSouboru() const override { return true; }
     void zalohuj(const QSqlDatabase &db, const QString &cil) const override { zalohujSoubor(db, cil); }
     qint64 vlozRadky(const QSqlDatabase &db, const QString &t, const QStringList &s, const DalsiRadek &d,
-                     const PrubehHromadne &p) const override { return vlozRadkySoubor(db, t, s, d, p); }
+                     const PrubehHromadne &p) const override
+    {
+        return vlozRadkySoubor(db, t, s, d, p);
+    }
     qint64 znamkaZmen(const QSqlDatabase &db) const override { return znamkaZmenSoubor(db); }
 };
 
@@ -31,7 +34,10 @@ public:
     bool umiZalohuSouboru() const override { return false; }
     void zalohuj(const QSqlDatabase &db, const QString &cil) const override { zalohujServer(db, cil); }
     qint64 vlozRadky(const QSqlDatabase &db, const QString &t, const QStringList &s, const DalsiRadek &d,
-                     const PrubehHromadne &p) const override { return vlozRadkyServer(db, t, s, d, p); }
+                     const PrubehHromadne &p) const override
+    {
+        return vlozRadkyServer(db, t, s, d, p);
+    }
     qint64 znamkaZmen(const QSqlDatabase &db) const override { return znamkaZmenServer(db); }
 };
 

@@ -307,8 +307,8 @@ void ZalohaPrikazy::Akce_ZalohovatExecute()
     if (!volba)
         return;
     const QString soubor = upravPriponu(volba->soubor, QStringLiteral(".mdb"));
-    if (m_ledger.stroj().umiZalohuSouboru()
-        && QFileInfo(soubor).absoluteFilePath() == QFileInfo(m_souborKnihy()).absoluteFilePath()) {
+    if (m_ledger.stroj().umiZalohuSouboru() &&
+        QFileInfo(soubor).absoluteFilePath() == QFileInfo(m_souborKnihy()).absoluteFilePath()) {
         Zprava(QStringLiteral("Zálohu nelze zapsat přes samotnou knihu. Zvolte jiné jméno nebo jinou složku."));
         return;
     }
@@ -340,13 +340,22 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
                        QStringLiteral("Soubor „%1“ nelze obnovit: %2\r\nKniha zůstala beze změny.").arg(nativni(soubor), k.duvod));
         return;
     }
-    if (m_ledger.stroj().umiZalohuSouboru()
-        && QFileInfo(soubor).canonicalFilePath() == QFileInfo(m_souborKnihy()).canonicalFilePath()) {
+    if (m_ledger.stroj().umiZalohuSouboru() &&
+        QFileInfo(soubor).canonicalFilePath() == QFileInfo(m_souborKnihy()).canonicalFilePath()) {
         Zprava(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
         return;
     }
+    // Another desk may have saved since this one last read a shared book: its count is asked.
+    qint64 pocetNyni = m_ledger.data().recordCount();
+    if (m_ledger.stroj().sdilenaKniha()) {
+        try {
+            pocetNyni = m_ledger.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
+        } catch (const KasiboError &) {
+            // The count the window shows is the next best.
+        }
+    }
     {
-        TKontrolaZalohy dialog(m_okno, soubor, k, m_ledger.data().recordCount(), slozka());
+        TKontrolaZalohy dialog(m_okno, soubor, k, pocetNyni, slozka());
         if (spustDialog(dialog) != QDialog::Accepted)
             return;
     }

@@ -1079,7 +1079,8 @@ CislaKnihy cislaKnihy(const QSqlDatabase &db)
         throw DatabaseError(QStringLiteral("Kniha není otevřená."));
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM Data").arg(SqlDialekt::pro(db).posledniCtyri(QStringLiteral("CisloDokladu")))))
+    if (!q.exec(QStringLiteral("SELECT %1 FROM Data")
+                    .arg(SqlDialekt::pro(db).posledniCtyri(QStringLiteral("CisloDokladu")))))
         throw chybaDatabaze(q.lastError());
     CislaKnihy c;
     while (q.next()) {
@@ -1122,7 +1123,7 @@ SouhrnImportu porovnej(const CislaKnihy &kniha, const ObsahExportu &obsah)
     return s;
 }
 
-} // namespace
+}   // namespace
 
 SouhrnImportu pripravImport(const QSqlDatabase &db, const ObsahExportu &obsah)
 {
@@ -1167,8 +1168,9 @@ int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnI
             throw chybaDatabaze(q.lastError());
         const SouhrnImportu souhrn = porovnej(cislaKnihy(kniha), obsah);
         if (souhrn.obsazeno != ukazany.obsazeno)
-            throw ChybaImportu(QStringLiteral("Kniha se mezitím změnila: jiné pracoviště uložilo doklady s čísly, která "
-                                              "jsou v souboru. Spusťte načítání znovu, souhrn pak ukáže nový stav."));
+            throw ChybaImportu(
+                QStringLiteral("Kniha se mezitím změnila: jiné pracoviště uložilo doklady s čísly, která "
+                               "jsou v souboru. Spusťte načítání znovu, souhrn pak ukáže nový stav."));
         odmitniPrecislovani(souhrn, volba);
 
         int dalsi = souhrn.posledniCislo;

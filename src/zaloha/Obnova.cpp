@@ -133,7 +133,7 @@ QString obnovRadkyZeZalohy(Ledger &ledger, const QString &zaloha, const QString 
     return zalohaPuvodni;
 }
 
-} // namespace
+}   // namespace
 
 KontrolaZalohy zkontrolujZalohu(const QString &soubor)
 {
@@ -170,7 +170,8 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
         }
         QString tabulka;
         {
-            QSqlQuery p = dotaz(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'data'"));
+            QSqlQuery p = dotaz(
+                db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'data'"));
             if (p.next())
                 tabulka = p.value(0).toString();
         }

@@ -263,8 +263,10 @@ private slots:
     {
         QTest::addColumn<QString>("cisloJinde");
         QTest::addColumn<QString>("ocekavane");
-        QTest::newRow("a number of the file") << "VPD0003" << "";
-        QTest::newRow("a greater number") << "VPD0050" << "PPD0001,VPD0050,PPD0051,VPD0003";
+        QTest::newRow("a number of the file") << "VPD0003"
+                                              << "";
+        QTest::newRow("a greater number") << "VPD0050"
+                                          << "PPD0001,VPD0050,PPD0051,VPD0003";
     }
 
     // Another desk saves between the summary and the writing: a number of the file that it

@@ -327,7 +327,8 @@ private slots:
             QStringList vZaloze;
             QVERIFY(q.exec(radky));
             while (q.next())
-                vZaloze << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join(QLatin1Char(':'));
+                vZaloze << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join(
+                    QLatin1Char(':'));
             QCOMPARE(vZaloze.join(QLatin1Char(',')), puvodni);
         }
 
@@ -386,8 +387,8 @@ private slots:
         QCOMPARE(zalohy.size(), 1);
         QCOMPARE(zkontrolujZalohu(QDir(slozka).filePath(zalohy[0])).pocet, 2);
 
-        const ObsahExportu obsah =
-            nactiExport(QByteArray("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n1|2024-02-01|PPD0005|Vklad|1|100\r\n"));
+        const ObsahExportu obsah = nactiExport(
+            QByteArray("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n1|2024-02-01|PPD0005|Vklad|1|100\r\n"));
         QCOMPARE(obsah.zaznamy.size(), size_t(1));
         try {
             zapisImport(ctenar.databaze(), obsah, pripravImport(ctenar.databaze(), obsah), ObsazenaCisla::Preskocit);
