@@ -133,8 +133,8 @@ QString textOdmitnuti(DruhOdmitnuti druh)
         return QStringLiteral("Spojení s databázovým serverem bylo přerušeno. Změna nebyla uložena; co bylo uloženo "
                               "dříve, na serveru zůstává.");
     case DruhOdmitnuti::ChybiOpravneni:
-        return QStringLiteral("Databázový server tuto změnu odmítl: váš uživatel k ní nemá oprávnění. Kniha zůstala "
-                              "beze změny. O oprávnění požádejte správce serveru.");
+        return QStringLiteral("Databázový server tuto změnu odmítl: váš uživatel k ní nemá oprávnění. Nic nebylo "
+                              "změněno; o oprávnění požádejte správce serveru.");
     case DruhOdmitnuti::Jine:
         break;
     }
