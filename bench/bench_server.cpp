@@ -20,6 +20,7 @@
 
 #include "export/Export1.h"
 #include "ledger/Schema.h"
+#include "prikazy/ExportPrikazy.h"
 #include "zaloha/Import.h"
 
 #include <QDir>

@@ -64,6 +64,12 @@ public:
                 rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
                 break;
             }
+            case QMetaType::QString: {
+                // The row's own text, alive until the statement has run: SQLite reads it in place.
+                const QString &t = *static_cast<const QString *>(v.constData());
+                rc = sqlite3_bind_text16(m_st, i, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
+                break;
+            }
             default: {
                 const QByteArray t = v.toString().toUtf8();
                 rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);

@@ -1182,8 +1182,11 @@ int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnI
                     continue;
                 const ZaznamImportu &z = obsah.zaznamy[i];
                 const Pohyb pohyb = Pohyb(z.pohyb);
-                const QString cislo = souhrn.obsazeno[i] ? predponaDokladu(pohyb) + cisliceDokladu(++dalsi)
-                                                         : sPismenemDruhu(z.cislo, pohyb);
+                QString cislo = z.cislo;
+                if (souhrn.obsazeno[i])
+                    cislo = predponaDokladu(pohyb) + cisliceDokladu(++dalsi);
+                else if (cislo.isEmpty() || cislo.front() != pismenoDokladu(pohyb))
+                    cislo = sPismenemDruhu(cislo, pohyb);
                 radek = {z.datum, cislo, z.popis.isNull() ? QVariant() : QVariant(z.popis), z.pohyb, z.castka};
                 ++i;
                 return true;
