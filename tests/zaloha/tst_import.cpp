@@ -259,6 +259,19 @@ private slots:
         }
     }
 
+    // A record with a time of day: the file keeps it, the server's date column keeps the day.
+    void datumSCasem()
+    {
+        TestLedger cil;
+        QCOMPARE(nacti(cil, csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
+                                               "1|05.01.2024 14:05:09|PPD0001|Vklad|1|100\n"))),
+                 1);
+        const QString datum = cil.radky(QStringLiteral("SELECT Datum FROM Data"));
+        QCOMPARE(datum.left(10), QStringLiteral("2024-01-05"));
+        if (!testujeServer())
+            QCOMPARE(datum, QStringLiteral("2024-01-05 14:05:09"));
+    }
+
     void ulozenoMezitim_data()
     {
         QTest::addColumn<QString>("cisloJinde");
