@@ -94,8 +94,9 @@ public:
     virtual qint64 vlozRadky(const QSqlDatabase &db, const QString &tabulka, const QStringList &sloupce,
                              const DalsiRadek &dalsi, const PrubehHromadne &prubeh = {}) const = 0;
 
-    // A number that stays the same while this desk writes nothing into the book: compared
-    // with the one taken at a moment, it tells whether the book changed since.
+    // A number that stays the same while nothing is written into the book: compared with the
+    // one taken at a moment, it tells whether the book changed since. The file counts this
+    // connection's writes only; on the server any desk's committed write changes it.
     virtual qint64 znamkaZmen(const QSqlDatabase &db) const = 0;
 
     // Replaces every row of the book's table Data by the rows of the ledger file `soubor`, in
