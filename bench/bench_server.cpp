@@ -1,5 +1,6 @@
-// The ledger on a PostgreSQL server: opening it, saving a new record, the totals, each against
-// the server's own command-line client psql doing the same work on the same server.
+// The ledger on a PostgreSQL server: opening it, saving a new record, the totals, reading an
+// export back, each against the server's own command-line client psql doing the same work on
+// the same server.
 //
 // One throwaway server (TestServer.h, a Unix socket, no TCP) holds one database with the
 // 100 000-record ledger. psql is the cluster's own binary beside pg_ctl (not the wrapper script
@@ -17,7 +18,10 @@
 
 #include "TestServer.h"
 
+#include "export/Export1.h"
 #include "ledger/Schema.h"
+#include "prikazy/ExportPrikazy.h"
+#include "zaloha/Import.h"
 
 #include <QDir>
 #include <QFile>
@@ -120,9 +124,11 @@ private:
 class Psql
 {
 public:
-    explicit Psql(const Kniha &k)
+    explicit Psql(const Kniha &k) : Psql(k.psql, k.server) {}
+    Psql(const QString &psql, const NastaveniServeru &server)
     {
-        const QByteArray program = QFile::encodeName(k.psql);
+        const NastaveniServeru &k = server;
+        const QByteArray program = QFile::encodeName(psql);
         QList<QByteArray> argumenty = {program,
                                        "-X",
                                        "-q",
@@ -131,13 +137,13 @@ public:
                                        "-v",
                                        "ON_ERROR_STOP=1",
                                        "-h",
-                                       QFile::encodeName(k.server.Adresa),
+                                       QFile::encodeName(k.Adresa),
                                        "-p",
-                                       QByteArray::number(k.server.Port),
+                                       QByteArray::number(k.Port),
                                        "-U",
-                                       k.server.Uzivatel.toUtf8(),
+                                       k.Uzivatel.toUtf8(),
                                        "-d",
-                                       k.server.Databaze.toUtf8(),
+                                       k.Databaze.toUtf8(),
                                        "-o",
                                        "/dev/null"};
         std::vector<char *> argv;
@@ -328,6 +334,96 @@ void Totals_ref(benchmark::State &state)
 
 }   // namespace
 
+// --- reading an export back ----------------------------------------------------------
+
+// A database of its own whose table Data is emptied before every iteration of either side,
+// and the ledger's rows twice: the program's CSV export, and the same rows as psql's \copy
+// writes them.
+struct CilImportu
+{
+    NastaveniServeru server;
+    QString exportKnihy;
+    QString radky;
+
+    static const CilImportu &sdileny()
+    {
+        static const CilImportu c;
+        return c;
+    }
+
+    void vyprazdni(Ledger &l) const
+    {
+        QSqlQuery q(l.databaze());
+        if (!q.exec(QStringLiteral("TRUNCATE Data RESTART IDENTITY")))
+            qFatal("emptying the table failed: %s", qPrintable(q.lastError().text()));
+    }
+
+private:
+    CilImportu()
+    {
+        const Kniha &k = Kniha::sdilena();
+        server = TestServer::sdileny().novaDatabaze();
+        Ledger l;
+        l.pripojServer(server);
+        if (!l.VytvorTabulku())
+            qFatal("cannot create table Data");
+        exportKnihy = bench::benchDir() + QStringLiteral("/import-server.csv");
+        radky = bench::benchDir() + QStringLiteral("/import-server.txt");
+        QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+        TINI ini;
+        Ledger zdroj;
+        zdroj.setNastaveni(&ini);
+        zdroj.pripojServer(k.server);
+        zdroj.otevriKnihu();
+        ExportDoCSV(zdroj.data(), true, false, u'|', exportKnihy);
+        Psql psql(k);
+        if (!psql.proved("\\copy (SELECT Id, Datum, CisloDokladu, Popis, Pohyb, Castka FROM Data ORDER BY Datum, Id) TO '"
+                         + QFile::encodeName(radky) + "' WITH (DELIMITER '|')\n"))
+            qFatal("psql could not write the rows");
+    }
+};
+
+// The command's work: the file read and checked, compared with the book, written in one
+// transaction.
+void Import_kasibo(benchmark::State &state)
+{
+    const CilImportu &c = CilImportu::sdileny();
+    QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    TINI ini;
+    Ledger l;
+    l.setNastaveni(&ini);
+    l.pripojServer(c.server);
+    int pridano = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.vyprazdni(l);
+        state.ResumeTiming();
+        const ObsahExportu obsah = nactiExport(c.exportKnihy);
+        const SouhrnImportu s = pripravImport(l.databaze(), obsah);
+        pridano = zapisImport(l.databaze(), obsah, s, ObsazenaCisla::Preskocit);
+    }
+    if (pridano != Zaznamu)
+        state.SkipWithError("not every record was imported");
+}
+
+// psql loading the same rows into the same empty table with \copy.
+void Import_ref(benchmark::State &state)
+{
+    const CilImportu &c = CilImportu::sdileny();
+    Ledger l;
+    l.pripojServer(c.server);
+    Psql psql(Kniha::sdilena().psql, c.server);
+    const QByteArray prikaz = "\\copy Data (Id, Datum, CisloDokladu, Popis, Pohyb, Castka) FROM '"
+                              + QFile::encodeName(c.radky) + "' WITH (DELIMITER '|')\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        c.vyprazdni(l);
+        state.ResumeTiming();
+        if (!psql.proved(prikaz))
+            state.SkipWithError("psql failed");
+    }
+}
+
 BENCHMARK(Open_kasibo)->Name("ServerOpen.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Open_ref)->Name("ServerOpen.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save_kasibo)->Name("ServerSave.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
@@ -339,5 +435,8 @@ BENCHMARK(Totals_kasibo)
     ->MinTime(2.0)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Totals_ref)->Name("ServerTotals.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(Import_kasibo)->Name("ServerImport.kasibo")->Arg(Zaznamu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import_ref)->Name("ServerImport.ref")->Arg(Zaznamu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

@@ -447,17 +447,8 @@ bool THlavni::FormCreate()
         break;
     }
 
-    // Only a book on a server can receive the file's ledger. Backing up, restoring and reading
-    // records in work on the file beside the program; a server's book is the server's to back up.
-    akce(Akce::PrenosNaServer)->setEnabled(m_ledger.naServeru());
-    if (m_ledger.naServeru()) {
-        const QString jenSoubor = QStringLiteral("Kniha je na databázovém serveru; zálohuje ji správce serveru.");
-        for (const Akce a : {Akce::Zalohovat, Akce::Obnovit, Akce::NacistExport}) {
-            akce(a)->setEnabled(false);
-            akce(a)->setStatusTip(jenSoubor);
-            akce(a)->setToolTip(jenSoubor);
-        }
-    }
+    // Only a book shared by several desks can receive the file's ledger.
+    akce(Akce::PrenosNaServer)->setEnabled(m_ledger.stroj().sdilenaKniha());
     nastavSloupce();
     m_grid->setEnabled(true);
     m_ledger.PosledniDatum = Clock::today();
@@ -600,9 +591,9 @@ void THlavni::DataSource1StateChange()
     akce(Akce::Novy)->setEnabled(prohlizeni);
     akce(Akce::Edit)->setEnabled(prohlizeni);
     akce(Akce::Smazat)->setEnabled(prohlizeni);
-    // Records are read into an open ledger only. Backing up and restoring work on the file
+    // Records are read into an open ledger only. Backing up and restoring work on the book
     // itself, so they stay on: a ledger that cannot be opened is what a restore is for.
-    akce(Akce::NacistExport)->setEnabled(prohlizeni && !m_ledger.naServeru());
+    akce(Akce::NacistExport)->setEnabled(prohlizeni);
     zakazZapisDoKnihy();
 }
 

@@ -52,7 +52,9 @@ DruhOdmitnuti podleSqlState(const QString &s)
         return DruhOdmitnuti::SpojeniPreruseno;
     if (s == QLatin1String("40P01") || s == QLatin1String("55006"))
         return DruhOdmitnuti::Zaneprazdnena;
-    if (s == QLatin1String("25006") || s == QLatin1String("42501"))
+    if (s == QLatin1String("42501"))
+        return DruhOdmitnuti::ChybiOpravneni;
+    if (s == QLatin1String("25006"))
         return DruhOdmitnuti::JenProCteni;
     if (s == QLatin1String("53100"))
         return DruhOdmitnuti::PlnyDisk;
@@ -130,6 +132,9 @@ QString textOdmitnuti(DruhOdmitnuti druh)
     case DruhOdmitnuti::SpojeniPreruseno:
         return QStringLiteral("Spojení s databázovým serverem bylo přerušeno. Změna nebyla uložena; co bylo uloženo "
                               "dříve, na serveru zůstává.");
+    case DruhOdmitnuti::ChybiOpravneni:
+        return QStringLiteral("Databázový server tuto změnu odmítl: váš uživatel k ní nemá oprávnění. Nic nebylo "
+                              "změněno; o oprávnění požádejte správce serveru.");
     case DruhOdmitnuti::Jine:
         break;
     }

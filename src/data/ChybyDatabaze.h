@@ -23,6 +23,7 @@ enum class DruhOdmitnuti {
     ChybaCteniZapisu,     // the file could not be read or written
     ZamcenoJinde,         // a server: another desk holds the table longer than a statement waits
     SpojeniPreruseno,     // a server: the connection is gone
+    ChybiOpravneni,       // a server: the user's role may not do this
 };
 
 // By SQLite's result code (the primary or the extended one; -1 when unknown), the SQLSTATE of

@@ -1,6 +1,7 @@
 #include "data/Stroj.h"
 
 #include "data/ChybyDatabaze.h"
+#include "data/Hromadne.h"
 #include "data/RadkyStroje.h"
 #include "data/StrojServeru.h"
 #include "data/StrojSouboru.h"
@@ -91,6 +92,11 @@ QList<SloupecTabulky> Stroj::sloupce(const QSqlDatabase &, const QString &) cons
 qint32 Stroj::idAplikace(const QSqlDatabase &) const
 {
     return 0;
+}
+
+QStringList Stroj::vadyCelistvosti(const QSqlDatabase &, int) const
+{
+    return {};
 }
 
 Stroj::DocasnySoubor::DocasnySoubor(const QString &soubor, bool pouzeCteni)

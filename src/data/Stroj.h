@@ -16,6 +16,7 @@
 
 #include <QList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -77,6 +78,13 @@ enum class KrokObnovy { Probiha, Hotovo, Selhalo };
 using DalsiRadek = std::function<bool(QVariantList &radek)>;
 // Progress of bulk work: rows done; false cancels (the work then throws and writes nothing).
 using PrubehHromadne = std::function<bool(qint64 hotovo)>;
+
+// Bulk work cancelled through its progress; nothing stays written.
+class PraceZrusena : public std::exception
+{
+public:
+    const char *what() const noexcept override { return "PraceZrusena"; }
+};
 
 class Stroj
 {
@@ -167,8 +175,37 @@ public:
     // The number by which a database file says which program's it is; 0 when it says none.
     // Throws DatabaseError when it cannot be read.
     virtual qint32 idAplikace(const QSqlDatabase &db) const;
+    // What the engine's own check of a database's integrity finds wrong (at most `nejvyse`
+    // findings); empty when it finds nothing or the engine has no such check. Writes nothing.
+    virtual QStringList vadyCelistvosti(const QSqlDatabase &db, int nejvyse) const;
 
-    // ---- backups, restore and bulk work: (below)
+    // ---- backups, restore and bulk work -------------------------------------------------
+    // Writes the book into the ledger file `cil`, which exists: the file engine replaces it by
+    // a byte-faithful online copy of its own file; the server fills the file (the program's
+    // empty template) with the table Data and its rows, Ids kept, in one consistent snapshot.
+    // Throws DatabaseError.
+    virtual void zalohuj(const QSqlDatabase &db, const QString &cil) const = 0;
+
+    // Inserts rows into `tabulka` inside the caller's transaction, values in the order of
+    // `sloupce`, as fast as the engine can take them. Returns the rows written. Throws
+    // DatabaseError (the caller then rolls back), PraceZrusena when `prubeh` says so, and
+    // passes on whatever `dalsi` or `prubeh` throw.
+    virtual qint64 vlozRadky(const QSqlDatabase &db, const QString &tabulka, const QStringList &sloupce,
+                             const DalsiRadek &dalsi, const PrubehHromadne &prubeh = {}) const = 0;
+
+    // A number that stays the same while nothing is written into the book: compared with the
+    // one taken at a moment, it tells whether the book changed since. The file counts this
+    // connection's writes only; on the server any desk's committed write changes it.
+    virtual qint64 znamkaZmen(const QSqlDatabase &db) const = 0;
+
+    // Replaces every row of the book's table Data by the rows of the ledger file `soubor`, in
+    // one transaction under the table lock (other desks' saves wait), Ids kept; new records
+    // continue after the greatest Id. All or nothing: on a refusal (the database's, or a
+    // missing right) DatabaseError, and the book stays as it was. Returns the rows written.
+    qint64 nahradRadky(const QSqlDatabase &db, const QString &soubor) const;
+
+    // The columns of the table Data as a backup holds them.
+    static QStringList sloupceKnihy();
 
     // ---- one more book file, for a moment: a backup being checked, a ledger being moved ----
     // Opens a ledger file under a connection of its own, closed and removed with the object.

@@ -37,6 +37,12 @@ public:
 
     QList<SloupecTabulky> sloupce(const QSqlDatabase &db, const QString &tabulka) const override;
 
+    // Backups and bulk work (HromadneSoubor.cpp / HromadneServer.cpp).
+    void zalohuj(const QSqlDatabase &db, const QString &cil) const override;
+    qint64 vlozRadky(const QSqlDatabase &db, const QString &tabulka, const QStringList &sloupce,
+                     const DalsiRadek &dalsi, const PrubehHromadne &prubeh) const override;
+    qint64 znamkaZmen(const QSqlDatabase &db) const override;
+
 protected:
     void nactiPrimo(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry,
                     Cteni &cteni) const override;

@@ -327,4 +327,17 @@ qint32 StrojSouboru::idAplikace(const QSqlDatabase &db) const
     return q.next() ? q.value(0).toInt() : 0;
 }
 
+QStringList StrojSouboru::vadyCelistvosti(const QSqlDatabase &db, int nejvyse) const
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(nejvyse)))
+        return {q.lastError().databaseText().isEmpty() ? QStringLiteral("bez odpovědi") : q.lastError().databaseText()};
+    QStringList vady;
+    while (q.next())
+        vady << q.value(0).toString();
+    if (vady == QStringList{QStringLiteral("ok")})
+        return {};
+    return vady.isEmpty() ? QStringList{QStringLiteral("bez odpovědi")} : vady;
+}
+
 }   // namespace kasibo

@@ -27,6 +27,13 @@ public:
     QList<ObjektSchematu> objektySchematu(const QSqlDatabase &db) const override;
     QList<SloupecTabulky> sloupce(const QSqlDatabase &db, const QString &tabulka) const override;
     qint32 idAplikace(const QSqlDatabase &db) const override;
+    QStringList vadyCelistvosti(const QSqlDatabase &db, int nejvyse) const override;
+
+    // Backups and bulk work (HromadneSoubor.cpp / HromadneServer.cpp).
+    void zalohuj(const QSqlDatabase &db, const QString &cil) const override;
+    qint64 vlozRadky(const QSqlDatabase &db, const QString &tabulka, const QStringList &sloupce,
+                     const DalsiRadek &dalsi, const PrubehHromadne &prubeh) const override;
+    qint64 znamkaZmen(const QSqlDatabase &db) const override;
 
 protected:
     void nactiPrimo(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry,

@@ -57,8 +57,6 @@ public:
     const Stroj &stroj() const { return Stroj::pro(m_db); }
     // Its SQL.
     const SqlDialekt &dialekt() const { return stroj().dialekt(); }
-    // Deprecated: ask stroj() what the book can do. Kept until the backup commands stop asking.
-    bool naServeru() const { return stroj().sdilenaKniha(); }
     void odpoj();
     bool ExistujeTabulka(const QString &jmeno);
     bool VytvorTabulku();

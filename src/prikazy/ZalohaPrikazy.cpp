@@ -11,7 +11,6 @@
 #include "settings/Tini.h"
 #include "zaloha/Import.h"
 #include "zaloha/Obnova.h"
-#include "zaloha/Sqlite.h"
 #include "zaloha/Zaloha.h"
 
 #include <QApplication>
@@ -263,15 +262,13 @@ ZalohaPrikazy::ZalohaPrikazy(Ledger &ledger, const TINI &ini, std::function<QStr
 
 void ZalohaPrikazy::zacatekBehu()
 {
-    if (m_ledger.naServeru())
-        return;   // no file of ours to back up
-    m_zmenyNaZacatku = pocetZmen(m_ledger.databaze());
+    m_zmenyNaZacatku = m_ledger.stroj().znamkaZmen(m_ledger.databaze());
     m_nahrazena = false;
 }
 
 bool ZalohaPrikazy::knihaZmenena() const
 {
-    return m_nahrazena || pocetZmen(m_ledger.databaze()) != m_zmenyNaZacatku;
+    return m_nahrazena || m_ledger.stroj().znamkaZmen(m_ledger.databaze()) != m_zmenyNaZacatku;
 }
 
 QString ZalohaPrikazy::slozka() const
@@ -281,7 +278,7 @@ QString ZalohaPrikazy::slozka() const
 
 void ZalohaPrikazy::zalohaPriZavreni()
 {
-    if (!m_ledger.pripojeno() || m_ledger.naServeru() || !knihaZmenena())
+    if (!m_ledger.pripojeno() || !knihaZmenena())
         return;
     const QString cil = slozka();
     QString chyba;
@@ -310,7 +307,8 @@ void ZalohaPrikazy::Akce_ZalohovatExecute()
     if (!volba)
         return;
     const QString soubor = upravPriponu(volba->soubor, QStringLiteral(".mdb"));
-    if (QFileInfo(soubor).absoluteFilePath() == QFileInfo(m_souborKnihy()).absoluteFilePath()) {
+    if (m_ledger.stroj().umiZalohuSouboru() &&
+        QFileInfo(soubor).absoluteFilePath() == QFileInfo(m_souborKnihy()).absoluteFilePath()) {
         Zprava(QStringLiteral("Zálohu nelze zapsat přes samotnou knihu. Zvolte jiné jméno nebo jinou složku."));
         return;
     }
@@ -342,12 +340,22 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
                        QStringLiteral("Soubor „%1“ nelze obnovit: %2\r\nKniha zůstala beze změny.").arg(nativni(soubor), k.duvod));
         return;
     }
-    if (QFileInfo(soubor).canonicalFilePath() == QFileInfo(m_souborKnihy()).canonicalFilePath()) {
+    if (m_ledger.stroj().umiZalohuSouboru() &&
+        QFileInfo(soubor).canonicalFilePath() == QFileInfo(m_souborKnihy()).canonicalFilePath()) {
         Zprava(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
         return;
     }
+    // Another desk may have saved since this one last read a shared book: its count is asked.
+    qint64 pocetNyni = m_ledger.data().recordCount();
+    if (m_ledger.stroj().sdilenaKniha()) {
+        try {
+            pocetNyni = m_ledger.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
+        } catch (const KasiboError &) {
+            // The count the window shows is the next best.
+        }
+    }
     {
-        TKontrolaZalohy dialog(m_okno, soubor, k, m_ledger.data().recordCount(), slozka());
+        TKontrolaZalohy dialog(m_okno, soubor, k, pocetNyni, slozka());
         if (spustDialog(dialog) != QDialog::Accepted)
             return;
     }

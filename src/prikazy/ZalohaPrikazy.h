@@ -23,7 +23,8 @@ public:
 
     // Marks the ledger as it stands after start-up as unchanged.
     void zacatekBehu();
-    // True when a record was written since start-up (or the ledger was replaced).
+    // True when a record was written since start-up (or the ledger was replaced). A book on a
+    // server cannot tell one desk's writes from another's: any change counts there.
     bool knihaZmenena() const;
     // The folder of automatic backups by the setting.
     QString slozka() const;

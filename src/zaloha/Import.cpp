@@ -3,15 +3,18 @@
 #include "data/Cp1250.h"
 #include "ledger/TextPole.h"
 #include "ledger/Format.h"
-#include "zaloha/Sqlite.h"
+#include "data/ChybyDatabaze.h"
+#include "data/Stroj.h"
+#include "ledger/Ledger.h"
+#include "ledger/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QXmlStreamReader>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -42,46 +45,36 @@ void pricti(CislaSouhrnu &c, const ZaznamImportu &z)
     (z.pohyb == 1 ? c.prijmy : c.vydaje) += z.castka;
 }
 
-struct Prikaz
+// The running numbers the book uses, and the greatest of them.
+struct CislaKnihy
 {
-    sqlite3 *h;
-    sqlite3_stmt *st = nullptr;
-    Prikaz(sqlite3 *spojeni, const char *sql) : h(spojeni)
-    {
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
-    }
-    ~Prikaz() { sqlite3_finalize(st); }
+    QSet<QString> ctyrciferna;
+    int nejvyssi = 0;
 };
 
-sqlite3 *spojeniKnihy(const QSqlDatabase &db)
+CislaKnihy cislaKnihy(const QSqlDatabase &db)
 {
-    sqlite3 *h = sqliteSpojeni(db);
-    if (!h)
+    if (!db.isOpen())
         throw DatabaseError(QStringLiteral("Kniha není otevřená."));
-    return h;
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM Data")
+                    .arg(SqlDialekt::pro(db).posledniCtyri(QStringLiteral("CisloDokladu")))))
+        throw chybaDatabaze(q.lastError());
+    CislaKnihy c;
+    while (q.next()) {
+        const QString tail = q.value(0).toString();
+        c.ctyrciferna.insert(tail);
+        c.nejvyssi = std::max(c.nejvyssi, beziciCislo(tail));
+    }
+    if (q.lastError().isValid())
+        throw chybaDatabaze(q.lastError());
+    return c;
 }
 
-} // namespace
-
-SouhrnImportu pripravImport(const QSqlDatabase &db, const ObsahExportu &obsah)
+SouhrnImportu porovnej(const CislaKnihy &kniha, const ObsahExportu &obsah)
 {
-    sqlite3 *h = spojeniKnihy(db);
-    QSet<QString> ctyrciferna;   // running numbers the book uses
-    int nejvyssi = 0;
-    {
-        Prikaz p(h, "SELECT substr(CisloDokladu, -4) FROM Data");
-        int rc;
-        while ((rc = sqlite3_step(p.st)) == SQLITE_ROW) {
-            const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(p.st, 0));
-            const QString tail = t ? QString::fromUtf8(t) : QString();
-            ctyrciferna.insert(tail);
-            nejvyssi = std::max(nejvyssi, beziciCislo(tail));
-        }
-        if (rc != SQLITE_DONE)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
-    }
-
+    int nejvyssi = kniha.nejvyssi;
     SouhrnImportu s;
     s.nalezeno = obsah.nalezeno;
     s.odmitnute = obsah.odmitnute;
@@ -91,7 +84,7 @@ SouhrnImportu pripravImport(const QSqlDatabase &db, const ObsahExportu &obsah)
     for (size_t i = 0; i < obsah.zaznamy.size(); ++i) {
         const ZaznamImportu &z = obsah.zaznamy[i];
         QString duvod;
-        if (ctyrciferna.contains(z.cislo.right(4)))
+        if (kniha.ctyrciferna.contains(z.cislo.right(4)))
             duvod = QStringLiteral("číslo dokladu %1 už kniha používá").arg(z.cislo.right(4));
         else if (zeSouboru.contains(z.cislo))
             duvod = QStringLiteral("číslo dokladu %1 se v souboru opakuje").arg(z.cislo);
@@ -109,59 +102,92 @@ SouhrnImportu pripravImport(const QSqlDatabase &db, const ObsahExportu &obsah)
     return s;
 }
 
-int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnImportu &souhrn, ObsazenaCisla volba,
+}   // namespace
+
+SouhrnImportu pripravImport(const QSqlDatabase &db, const ObsahExportu &obsah)
+{
+    return porovnej(cislaKnihy(db), obsah);
+}
+
+int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnImportu &ukazany, ObsazenaCisla volba,
                 const PrubehImportu &prubeh)
 {
-    const int precislovat = volba == ObsazenaCisla::Precislovat ? int(souhrn.obsazene.size()) : 0;
-    if (souhrn.posledniCislo + precislovat > 9999)
-        throw ChybaImportu(QStringLiteral("Záznamům s obsazeným číslem (%1) nelze dát nová čísla: číselná řada by "
-                                          "přesáhla 9999. Zvolte jejich přeskočení, nebo nejdříve vytvořte novou "
-                                          "číselnou řadu dokladů.")
-                               .arg(souhrn.obsazene.size()));
-    sqlite3 *h = spojeniKnihy(db);
-    provedSql(h, "BEGIN IMMEDIATE");
-    int pridano = 0;
+    auto odmitniPrecislovani = [](const SouhrnImportu &s, ObsazenaCisla v) {
+        const int precislovat = v == ObsazenaCisla::Precislovat ? int(s.obsazene.size()) : 0;
+        if (s.posledniCislo + precislovat > NejvyssiCisloDokladu)
+            throw ChybaImportu(QStringLiteral("Záznamům s obsazeným číslem (%1) nelze dát nová čísla: číselná řada by "
+                                              "přesáhla 9999. Zvolte jejich přeskočení, nebo nejdříve vytvořte novou "
+                                              "číselnou řadu dokladů.")
+                                   .arg(s.obsazene.size()));
+    };
+    odmitniPrecislovani(ukazany, volba);
+    for (const ZaznamImportu &z : obsah.zaznamy)
+        if (z.popis.size() > NejdelsiPopis)
+            throw ChybaImportu(QStringLiteral("Záznam č. %1 (%2): popis je delší než %3 znaků.")
+                                   .arg(z.radek)
+                                   .arg(z.cislo)
+                                   .arg(NejdelsiPopis));
+
+    QSqlDatabase kniha = db;
+    if (!kniha.isOpen())
+        throw DatabaseError(QStringLiteral("Kniha není otevřená."));
+    const Stroj &stroj = Stroj::pro(kniha);
+    const SqlDialekt &d = stroj.dialekt();
+    QSqlQuery q(kniha);
+    q.setForwardOnly(true);
+    const QString zacatek = d.zacatekZapisu();
+    if (zacatek.isEmpty() ? !kniha.transaction() : !q.exec(zacatek))
+        throw chybaDatabaze(zacatek.isEmpty() ? kniha.lastError() : q.lastError());
+    qint64 pridano = 0;
     try {
-        Prikaz p(h, "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, ?, ?, ?)");
+        // The numbers are compared again under the numbering lock: another desk may have
+        // saved since the summary was ukazany. Its records must not change what the user chose.
+        const QString zamek = d.zamekCislovani();
+        if (!zamek.isEmpty() && !q.exec(zamek))
+            throw chybaDatabaze(q.lastError());
+        const SouhrnImportu souhrn = porovnej(cislaKnihy(kniha), obsah);
+        if (souhrn.obsazeno != ukazany.obsazeno)
+            throw ChybaImportu(
+                QStringLiteral("Kniha se mezitím změnila: jiné pracoviště uložilo doklady s čísly, která "
+                               "jsou v souboru. Spusťte načítání znovu, souhrn pak ukáže nový stav."));
+        odmitniPrecislovani(souhrn, volba);
+
         int dalsi = souhrn.posledniCislo;
+        size_t i = 0;
         const qint64 celkem = qint64(obsah.zaznamy.size());
-        QByteArray datum, cislo, popis;
-        for (size_t i = 0; i < obsah.zaznamy.size(); ++i) {
-            const ZaznamImportu &z = obsah.zaznamy[i];
-            if (souhrn.obsazeno[i] && volba == ObsazenaCisla::Preskocit)
-                continue;
-            datum = z.datum.toLatin1();
-            if (souhrn.obsazeno[i])
-                cislo = (z.pohyb == 1 ? QByteArrayLiteral("PPD") : QByteArrayLiteral("VPD"))
-                        + QByteArray::number(++dalsi).rightJustified(4, '0');
-            else
-                cislo = z.cislo.toUtf8();
-            sqlite3_bind_text(p.st, 1, datum.constData(), int(datum.size()), SQLITE_STATIC);
-            sqlite3_bind_text(p.st, 2, cislo.constData(), int(cislo.size()), SQLITE_STATIC);
-            if (z.popis.isNull()) {
-                sqlite3_bind_null(p.st, 3);
-            } else {
-                popis = z.popis.toUtf8();
-                sqlite3_bind_text(p.st, 3, popis.constData(), int(popis.size()), SQLITE_STATIC);
+        const DalsiRadek radky = [&](QVariantList &radek) {
+            for (; i < obsah.zaznamy.size(); ++i) {
+                if (souhrn.obsazeno[i] && volba == ObsazenaCisla::Preskocit)
+                    continue;
+                const ZaznamImportu &z = obsah.zaznamy[i];
+                const Pohyb pohyb = Pohyb(z.pohyb);
+                QString cislo = z.cislo;
+                if (souhrn.obsazeno[i])
+                    cislo = predponaDokladu(pohyb) + cisliceDokladu(++dalsi);
+                else if (cislo.isEmpty() || cislo.front() != pismenoDokladu(pohyb))
+                    cislo = sPismenemDruhu(cislo, pohyb);
+                radek = {z.datum, cislo, z.popis.isNull() ? QVariant() : QVariant(z.popis), z.pohyb, z.castka};
+                ++i;
+                return true;
             }
-            sqlite3_bind_int(p.st, 4, z.pohyb);
-            sqlite3_bind_int64(p.st, 5, z.castka);
-            if (sqlite3_step(p.st) != SQLITE_DONE)
-                throw DatabaseError(QStringLiteral("Záznam č. %1 (%2) nelze zapsat: %3")
-                                        .arg(z.radek)
-                                        .arg(QString::fromUtf8(cislo), QString::fromUtf8(sqlite3_errmsg(h))));
-            sqlite3_reset(p.st);
-            ++pridano;
-            if (pridano % KrokPrubehu == 0)
-                hlasPrubeh(prubeh, qint64(i), celkem);
-        }
-        hlasPrubeh(prubeh, celkem, celkem);
+            return false;
+        };
+        pridano = stroj.vlozRadky(kniha, QStringLiteral("Data"),
+                                  {QStringLiteral("Datum"), QStringLiteral("CisloDokladu"), QStringLiteral("Popis"),
+                                   QStringLiteral("Pohyb"), QStringLiteral("Castka")},
+                                  radky, [&](qint64) {
+                                      hlasPrubeh(prubeh, qint64(i), celkem);
+                                      return true;
+                                  });
+        q = QSqlQuery();
+        if (!kniha.commit())
+            throw chybaDatabaze(kniha.lastError());
     } catch (...) {
-        sqlite3_exec(h, "ROLLBACK", nullptr, nullptr, nullptr);
+        q = QSqlQuery();
+        kniha.rollback();
         throw;
     }
-    provedSql(h, "COMMIT");
-    return pridano;
+    return int(pridano);
 }
 
 } // namespace kasibo

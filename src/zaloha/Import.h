@@ -50,10 +50,13 @@ SouhrnImportu pripravImport(const QSqlDatabase &db, const ObsahExportu &obsah);
 
 enum class ObsazenaCisla { Preskocit, Precislovat };
 
-// Adds the records in one transaction; records with a taken number are skipped or get the
-// next numbers at the end of the series. On any error or a cancel nothing stays written.
-// Returns the number of records added. Throws ChybaImportu when renumbering would pass 9999,
-// DatabaseError when the database refuses, ImportZrusen.
+// Adds the records in one transaction, through the book's engine (the file or a server);
+// records with a taken number are skipped or get the next numbers at the end of the series.
+// The numbers are compared with the book again under the numbering lock, so that another
+// desk's saves since pripravImport are counted. On any error or a cancel nothing stays
+// written. Returns the number of records added. Throws ChybaImportu when renumbering would
+// pass 9999 or when another desk has since saved a number of the file, DatabaseError when
+// the database refuses (a server's user without the right to insert, too), ImportZrusen.
 int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnImportu &souhrn, ObsazenaCisla volba,
                 const PrubehImportu &prubeh = {});
 

@@ -3,15 +3,16 @@
 #include "data/Errors.h"
 #include "ledger/KontrolaSchematu.h"
 #include "ledger/Ledger.h"
-#include "zaloha/Sqlite.h"
+#include "data/ChybyDatabaze.h"
+#include "data/Stroj.h"
 #include "zaloha/Zaloha.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryFile>
-
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <memory>
@@ -27,22 +28,15 @@ namespace kasibo {
 
 namespace {
 
-struct Prikaz
+// A query on the file being checked; throws DatabaseError when the file refuses it.
+QSqlQuery dotaz(QSqlDatabase &db, const QString &sql)
 {
-    sqlite3_stmt *st = nullptr;
-    Prikaz(sqlite3 *h, const char *sql)
-    {
-        if (sqlite3_prepare_v2(h, sql, -1, &st, nullptr) != SQLITE_OK)
-            throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
-    }
-    ~Prikaz() { sqlite3_finalize(st); }
-    bool krok() { return sqlite3_step(st) == SQLITE_ROW; }
-    QString text(int i) const
-    {
-        const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, i));
-        return t ? QString::fromUtf8(t) : QString();
-    }
-};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw chybaDatabaze(q.lastError());
+    return q;
+}
 
 // The restored ledger, written under a hidden temporary name beside the ledger and given the
 // ledger's name in one rename when complete and on the disk. The name is one that the removal
@@ -122,6 +116,25 @@ bool hlavickaSqlite(const QString &soubor)
 
 } // namespace
 
+namespace {
+
+// A book without a file of its own (a server's): its rows are backed up into a ledger file,
+// then replaced by the backup's rows in one transaction that other desks wait for.
+QString obnovRadkyZeZalohy(Ledger &ledger, const QString &zaloha, const QString &slozkaZaloh)
+{
+    // The chosen file is held open, and the rotation after the backup below spares it.
+    QFile zdroj(zaloha);
+    if (!zdroj.open(QIODevice::ReadOnly))
+        throw FileError(
+            QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
+    const QString zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy(), {zaloha});
+    ledger.stroj().nahradRadky(ledger.databaze(), zaloha);
+    ledger.otevriKnihu();
+    return zalohaPuvodni;
+}
+
+}   // namespace
+
 KontrolaZalohy zkontrolujZalohu(const QString &soubor)
 {
     KontrolaZalohy k;
@@ -139,34 +152,24 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
         return k;
     }
     try {
-        VlastniSpojeni s(soubor, true);
-        sqlite3 *h = s.handle();
-        {
-            Prikaz p(h, "PRAGMA integrity_check(5)");
-            QStringList zpravy;
-            while (p.krok())
-                zpravy << p.text(0);
-            if (zpravy != QStringList{QStringLiteral("ok")}) {
-                k.duvod = QStringLiteral("Databáze je poškozená (kontrola celistvosti: %1).")
-                              .arg(zpravy.isEmpty() ? QStringLiteral("bez odpovědi") : zpravy.join(QStringLiteral("; ")));
-                return k;
-            }
+        Stroj::DocasnySoubor s(soubor, true);
+        QSqlDatabase &db = s.db();
+        const Stroj &soubory = Stroj::souboru();
+        if (const QStringList vady = soubory.vadyCelistvosti(db, 5); !vady.isEmpty()) {
+            k.duvod = QStringLiteral("Databáze je poškozená (kontrola celistvosti: %1).").arg(vady.join(QStringLiteral("; ")));
+            return k;
         }
-        QString tabulka;
-        {
-            Prikaz p(h, "SELECT name FROM sqlite_master WHERE type = 'table' AND lower(name) = 'data'");
-            if (p.krok())
-                tabulka = p.text(0);
-        }
-        if (tabulka.isEmpty()) {
+        bool maTabulku = false;
+        for (const ObjektSchematu &o : soubory.objektySchematu(db))
+            maTabulku = maTabulku || (o.druh == QLatin1String("table") && o.jmeno.compare(QLatin1String("Data"), Qt::CaseInsensitive) == 0);
+        if (!maTabulku) {
             k.duvod = QStringLiteral("Databáze neobsahuje tabulku „Data“: není to pokladní kniha.");
             return k;
         }
         {
-            Prikaz p(h, "SELECT name FROM pragma_table_info('Data')");
             QStringList sloupce;
-            while (p.krok())
-                sloupce << p.text(0).toLower();
+            for (const SloupecTabulky &sl : soubory.sloupce(db, QStringLiteral("Data")))
+                sloupce << sl.jmeno.toLower();
             QStringList chybi;
             for (const char *jmeno : {"Id", "Datum", "CisloDokladu", "Popis", "Pohyb", "Castka"})
                 if (!sloupce.contains(QString::fromLatin1(jmeno).toLower()))
@@ -194,16 +197,16 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
             }
         }
         {
-            Prikaz p(h, "SELECT count(*), min(Datum), max(Datum), "
-                        "coalesce(sum(CASE WHEN Pohyb = 1 THEN Castka END), 0), "
-                        "coalesce(sum(CASE WHEN Pohyb = 0 THEN Castka END), 0) FROM Data");
-            if (!p.krok())
-                throw DatabaseError(QString::fromUtf8(sqlite3_errmsg(h)));
-            k.pocet = sqlite3_column_int64(p.st, 0);
-            k.prvni = QDate::fromString(p.text(1).left(10), Qt::ISODate);
-            k.posledni = QDate::fromString(p.text(2).left(10), Qt::ISODate);
-            k.prijmy = sqlite3_column_int64(p.st, 3);
-            k.vydaje = sqlite3_column_int64(p.st, 4);
+            QSqlQuery p = dotaz(db, QStringLiteral("SELECT count(*), min(Datum), max(Datum), "
+                                                   "coalesce(sum(CASE WHEN Pohyb = 1 THEN Castka END), 0), "
+                                                   "coalesce(sum(CASE WHEN Pohyb = 0 THEN Castka END), 0) FROM Data"));
+            if (!p.next())
+                throw chybaDatabaze(p.lastError());
+            k.pocet = p.value(0).toLongLong();
+            k.prvni = QDate::fromString(p.value(1).toString().left(10), Qt::ISODate);
+            k.posledni = QDate::fromString(p.value(2).toString().left(10), Qt::ISODate);
+            k.prijmy = p.value(3).toLongLong();
+            k.vydaje = p.value(4).toLongLong();
             if (k.pocet > 0 && (!k.prvni.isValid() || !k.posledni.isValid())) {
                 k.duvod = QStringLiteral("Tabulka „Data“ obsahuje záznamy bez platného data.");
                 return k;
@@ -222,6 +225,8 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     const KontrolaZalohy k = zkontrolujZalohu(zaloha);
     if (!k.ok)
         throw KasiboError(QStringLiteral("Soubor „%1“ nelze obnovit: %2").arg(QDir::toNativeSeparators(zaloha), k.duvod));
+    if (!ledger.stroj().umiZalohuSouboru())
+        return obnovRadkyZeZalohy(ledger, zaloha, slozkaZaloh);
     if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
         throw KasiboError(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
 

@@ -35,8 +35,12 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor);
 //     what killed restores left there), disconnects the ledger and renames the complete copy
 //     over it;
 //  4. connects again and reopens the ledger view.
-// When step 3 fails the old ledger is connected again, unchanged. Returns the path of the
-// backup of the replaced ledger.
+// When step 3 fails the old ledger is connected again, unchanged. A book without a file of its
+// own (on a server) is backed up as a ledger file in step 2; steps 3 and 4 are then one
+// transaction that replaces its rows by the backup's (the server's refusal, such as a user
+// without the right to delete or insert: DatabaseError, nothing changed) and a reopening of
+// the ledger view; `souborKnihy` does not count. Returns the path of the backup of the
+// replaced ledger.
 QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh);
 
 } // namespace kasibo

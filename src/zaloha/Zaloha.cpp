@@ -2,7 +2,8 @@
 
 #include "data/Clock.h"
 #include "data/Errors.h"
-#include "zaloha/Sqlite.h"
+#include "data/Stroj.h"
+#include "ledger/Ledger.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,8 +11,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -60,11 +59,12 @@ QDateTime okamzikZalohy()
     return QDateTime(Clock::today(), QTime::currentTime());
 }
 
-void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
+void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
 {
     const QString jmeno = QDir::toNativeSeparators(cil);
-    if (!zdroj)
+    if (!db.isOpen())
         throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: kniha není otevřená.").arg(jmeno));
+    const Stroj &stroj = Stroj::pro(db);
     const QFileInfo info(cil);
     if (!info.absoluteDir().exists())
         throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: složka „%2“ neexistuje.")
@@ -72,7 +72,8 @@ void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
     odstranPozustatky(info.absolutePath());
 
     // A temporary name in the same folder: the rename at the end is atomic, so a backup that
-    // fails half way never carries a backup's name.
+    // fails half way never carries a backup's name. A book without a file of its own is
+    // written into the program's empty ledger, so that its backup is a ledger like any other.
     QString docasny;
     {
         QTemporaryFile t(info.absoluteDir().filePath(QStringLiteral(".Kasibo-zaloha-XXXXXX")));
@@ -80,6 +81,13 @@ void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
         if (!t.open())
             throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
         docasny = t.fileName();
+        if (!stroj.umiZalohuSouboru()) {
+            const QByteArray sablona = Ledger::sablonaDatabaze();
+            if (sablona.isEmpty() || t.write(sablona) != sablona.size() || !t.flush()) {
+                t.remove();
+                throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
+            }
+        }
     }
     struct Uklid
     {
@@ -91,33 +99,11 @@ void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
         }
     } uklid{docasny};
 
-    QString chyba;
-    {
-        sqlite3 *h = nullptr;
-        int rc = sqlite3_open_v2(docasny.toUtf8().constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
-        if (rc == SQLITE_OK) {
-            sqlite3_backup *b = sqlite3_backup_init(h, "main", zdroj, "main");
-            if (b) {
-                do {
-                    rc = sqlite3_backup_step(b, 256);
-                    if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
-                        sqlite3_sleep(20);
-                } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
-                sqlite3_backup_finish(b);
-                rc = rc == SQLITE_DONE ? sqlite3_errcode(h) : rc;
-            } else {
-                rc = sqlite3_errcode(h);
-            }
-            if (rc != SQLITE_OK)
-                chyba = QString::fromUtf8(sqlite3_errmsg(h));
-        } else {
-            chyba = QString::fromUtf8(sqlite3_errstr(rc));
-        }
-        if (sqlite3_close(h) != SQLITE_OK && chyba.isEmpty())
-            chyba = QStringLiteral("soubor nelze uzavřít");
+    try {
+        stroj.zalohuj(db, docasny);
+    } catch (const DatabaseError &e) {
+        throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
     }
-    if (!chyba.isEmpty())
-        throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo zapsat: %2").arg(jmeno, chyba));
 
     // The copy is complete; it takes its name by one rename.
     if (QFile::exists(cil) && !QFile::remove(cil))
@@ -125,11 +111,6 @@ void zalohujDatabazi(sqlite3 *zdroj, const QString &cil)
     if (!QFile::rename(docasny, cil))
         throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo dokončit.").arg(jmeno));
     uklid.soubor.clear();
-}
-
-void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
-{
-    zalohujDatabazi(sqliteSpojeni(db), cil);
 }
 
 QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,

@@ -1,6 +1,7 @@
 #pragma once
-// Backup copies of the ledger: written with SQLite's online backup, so a copy taken while the
-// ledger is open is a consistent database; named by the moment they were taken
+// Backup copies of the ledger: ledger files written by the book's engine (an online copy of a
+// book's file, or a server's rows in one snapshot), so a copy taken while the ledger is open is
+// a consistent database; named by the moment they were taken
 // ("Kasibo-2024-03-10-174502.mdb"); kept by a rotation rule: the newest 20, and the newest
 // one of each calendar month of the last 24 months.
 
@@ -9,8 +10,6 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
-
-struct sqlite3;
 
 namespace kasibo {
 
@@ -24,16 +23,16 @@ QString jmenoZalohy(const QDateTime &cas);
 QDateTime casZeJmenaZalohy(const QString &jmeno);
 
 // The folder of automatic backups: the setting when it is not empty, else "Zalohy" beside
-// the ledger file.
+// the ledger file (for a book on a server: beside where its file would be, the data folder).
 QString slozkaZaloh(const QString &souborKnihy, const QString &nastaveni);
 
 // The date from the settable clock with the wall-clock time of day.
 QDateTime okamzikZalohy();
 
-// Copies the open database into `cil` with the online backup. The copy is written under a
-// temporary name in the target folder and takes its name only when complete; an existing
-// file of that name is replaced. Throws FileError naming the target when it fails.
-void zalohujDatabazi(sqlite3 *zdroj, const QString &cil);
+// Copies the open book into the ledger file `cil`: a file book with the online backup, a
+// server's book as a new ledger file of the same form. The copy is written under a temporary
+// name in the target folder and takes its name only when complete; an existing file of that
+// name is replaced. Throws FileError naming the target when it fails.
 void zalohujDatabazi(const QSqlDatabase &db, const QString &cil);
 
 // A backup into `slozka` (created when missing) named by `cas`; then the rotation, which

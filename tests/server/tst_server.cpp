@@ -10,17 +10,22 @@
 #include "ledger/Prenos.h"
 #include "ledger/SpojeniServeru.h"
 #include "ledger/Start.h"
+#include "prikazy/OtviraciDialog.h"
 #include "settings/Server.h"
+#include "zaloha/Obnova.h"
 
 #include "Soubory.h"
 #include "TestPresenter.h"
 #include "TestServer.h"
+#include "TestUkladaciDialog.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QTableView>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -82,6 +87,45 @@ void zapisIni(const QString &slozka, const NastaveniServeru &n)
 }
 
 } // namespace
+
+namespace {
+
+// The open dialog answered by the test.
+class TestOtviraciDialog : public OtviraciDialog
+{
+public:
+    QStringList odpovedi;
+    TestOtviraciDialog() : m_predchozi(nastavOtviraciDialog(this)) {}
+    ~TestOtviraciDialog() override { nastavOtviraciDialog(m_predchozi); }
+    QString vyber(QWidget *, const QString &, const QString &, const QString &) override
+    {
+        return odpovedi.isEmpty() ? QString() : odpovedi.takeFirst();
+    }
+
+private:
+    OtviraciDialog *m_predchozi;
+};
+
+// With KASIBO_SNIMKY set to a folder, a window is saved there as a PNG picture.
+void snimek(QWidget *w, const char *jmeno)
+{
+    const QString slozka = qEnvironmentVariable("KASIBO_SNIMKY");
+    if (slozka.isEmpty())
+        return;
+    QDir().mkpath(slozka);
+    QCoreApplication::processEvents();
+    w->grab().save(QDir(slozka).filePath(QLatin1String(jmeno)));
+}
+
+QMenu *menuSoubor(THlavni &w)
+{
+    for (QAction *m : w.menuBar()->actions())
+        if (m->menu() && m->menu()->objectName() == QLatin1String("HMenu_Soubor"))
+            return m->menu();
+    return nullptr;
+}
+
+}   // namespace
 
 class TestServerKniha : public QObject
 {
@@ -145,10 +189,10 @@ private slots:
             QVERIFY(tp.messages.isEmpty());
             QVERIFY(w.ledger().stroj().sdilenaKniha());
             QVERIFY(w.ledger().ExistujeTabulka(QStringLiteral("Data")));
-            // The file commands have no file here; the move to the server is offered.
+            // A shared book takes a file's ledger, and is backed up, restored and read into as a file is.
             QVERIFY(w.akce(Akce::PrenosNaServer)->isEnabled());
             for (const Akce a : {Akce::Zalohovat, Akce::Obnovit, Akce::NacistExport})
-                QVERIFY(!w.akce(a)->isEnabled());
+                QVERIFY2(w.akce(a)->isEnabled(), qPrintable(w.akce(a)->text()));
         } else {
             QCOMPARE(tp.messages.size(), 1);
             const QString text = tp.messages[0].text;
@@ -158,6 +202,77 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("nepřijímá spojení")), qPrintable(text));
             QVERIFY(text.endsWith(QStringLiteral("Aplikace bude ukončena.")));
         }
+    }
+
+    // The book's commands of the "Soubor" menu on a server's book: a backup into a file, a
+    // restore from it (the server's ledger is backed up first, the other desk reads the
+    // restored book), and the backup at closing on the desk that changed the book.
+    void zalohaAObnovaZMenu()
+    {
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        Pracoviste b(n);
+        QVERIFY(b.ledger.poslouchejZmeny());
+        QVERIFY(b.novy(1, 1000));
+        QVERIFY(b.novy(0, 250));
+        QTemporaryDir slozka;
+        zapisIni(slozka.path(), n);
+        const QString zalohy = QDir(slozka.path()).filePath(QStringLiteral("Zalohy"));
+        auto seznamZaloh = [&] { return QDir(zalohy).entryList({QStringLiteral("Kasibo-*.mdb")}, QDir::Files); };
+        {
+            TestPresenter tp;
+            THlavni w(slozka.path());
+            QVERIFY(w.FormCreate());
+            w.show();
+            QMenu *soubor = menuSoubor(w);
+            QVERIFY(soubor);
+            soubor->popup(w.mapToGlobal(QPoint(0, 0)));
+            snimek(soubor, "hromadne-menu-server.png");
+            soubor->hide();
+
+            const QString kopie = slozka.filePath(QStringLiteral("kopie.mdb"));
+            TestUkladaciDialog ud;
+            ud.odpovez(slozka.filePath(QStringLiteral("kopie")), 1);
+            w.akce(Akce::Zalohovat)->trigger();
+            QCOMPARE(tp.texts(), QStringList{QStringLiteral("Kniha je zálohovaná do souboru „%1“.").arg(kopie)});
+            const KontrolaZalohy k = zkontrolujZalohu(kopie);
+            QVERIFY2(k.ok, qPrintable(k.duvod));
+            QCOMPARE(k.pocet, 2);
+            QCOMPARE(k.prijmy, 1000);
+            QCOMPARE(k.vydaje, 250);
+
+            QVERIFY(b.novy(1, 77));
+            tp.messages.clear();
+            TestOtviraciDialog od;
+            od.odpovedi << kopie;
+            tp.nextDialog = [](QDialog *d) {
+                d->adjustSize();
+                snimek(d, "hromadne-obnova-server.png");
+                [&] {
+                    QCOMPARE(d->findChild<QLabel *>(QStringLiteral("La_Pocet"))->text(), QStringLiteral("2"));
+                    // What the book holds now, the other desk's latest record included.
+                    const QString varovani = d->findChild<QLabel *>(QStringLiteral("La_Varovani"))->text();
+                    QVERIFY2(varovani.contains(QStringLiteral("(počet záznamů: 3)")), qPrintable(varovani));
+                    QVERIFY(varovani.contains(QStringLiteral("Zalohy")));
+                }();
+                d->findChild<QPushButton *>(QStringLiteral("Tl_Obnovit"))->click();
+                return d->result();
+            };
+            QSignalSpy zmeny(&b.ledger, &Ledger::zmenaJinde);
+            w.akce(Akce::Obnovit)->trigger();
+            QCOMPARE(tp.messages.size(), 1);
+            QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Kniha je obnovená ze zálohy (počet záznamů: 2).")),
+                     qPrintable(tp.messages[0].text));
+            QCOMPARE(w.ledger().data().recordCount(), 2);
+            // The server's ledger as it was before: the three records, in the backup folder.
+            QCOMPARE(seznamZaloh().size(), 1);
+            QCOMPARE(zkontrolujZalohu(QDir(zalohy).filePath(seznamZaloh().first())).pocet, 3);
+            // The other desk reads the restored book.
+            QVERIFY(zmeny.wait(5000));
+            QCOMPARE(b.ledger.data().recordCount(), 2);
+            w.close();
+        }
+        // The book changed on this desk: closing backed it up.
+        QCOMPARE(seznamZaloh().size(), 2);
     }
 
     // A user whom the server asks for a password: the password dialog until the server takes

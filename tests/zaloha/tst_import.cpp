@@ -251,11 +251,63 @@ private slots:
             QCOMPARE(s.sPrecislovanim.vydaje, 48);
             zapisImport(cil.ledger.databaze(), obsah, s, volba);
             if (volba == ObsazenaCisla::Preskocit)
-                QCOMPARE(cil.sql(QStringLiteral("SELECT group_concat(CisloDokladu) FROM Data")).toString(),
+                QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")),
                          QStringLiteral("PPD0001,PPD0002,VPD0010"));
             else
-                QCOMPARE(cil.sql(QStringLiteral("SELECT group_concat(CisloDokladu) FROM (SELECT * FROM Data ORDER BY Id)")).toString(),
+                QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")),
                          QStringLiteral("PPD0001,PPD0002,PPD0011,VPD0010,VPD0012,VPD0013"));
+        }
+    }
+
+    // A record with a time of day: the file keeps it, the server's date column keeps the day.
+    void datumSCasem()
+    {
+        TestLedger cil;
+        QCOMPARE(nacti(cil, csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
+                                               "1|05.01.2024 14:05:09|PPD0001|Vklad|1|100\n"))),
+                 1);
+        const QString datum = cil.radky(QStringLiteral("SELECT Datum FROM Data"));
+        QCOMPARE(datum.left(10), QStringLiteral("2024-01-05"));
+        if (!testujeServer())
+            QCOMPARE(datum, QStringLiteral("2024-01-05 14:05:09"));
+    }
+
+    void ulozenoMezitim_data()
+    {
+        QTest::addColumn<QString>("cisloJinde");
+        QTest::addColumn<QString>("ocekavane");
+        QTest::newRow("a number of the file") << "VPD0003"
+                                              << "";
+        QTest::newRow("a greater number") << "VPD0050"
+                                          << "PPD0001,VPD0050,PPD0051,VPD0003";
+    }
+
+    // Another desk saves between the summary and the writing: a number of the file that it
+    // took refuses the whole import; renumbered records continue after whatever it saved.
+    void ulozenoMezitim()
+    {
+        QFETCH(QString, cisloJinde);
+        QFETCH(QString, ocekavane);
+        TestLedger cil;
+        cil.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0001"), QStringLiteral("Staré"), 1, 5);
+        const ObsahExportu obsah = nactiExport(csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
+                                                                  "1|05.01.2024|PPD0001|Obsazené|1|100\n"
+                                                                  "2|06.01.2024|VPD0003|Volné|0|40\n")));
+        const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+        QCOMPARE(s.obsazene.size(), 1);
+        cil.vloz(QDate(2023, 1, 2), cisloJinde, QStringLiteral("Jinde"), 0, 7);
+        const QString pred = cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id"));
+        if (ocekavane.isEmpty()) {
+            try {
+                zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Precislovat);
+                QFAIL("imported");
+            } catch (const ChybaImportu &e) {
+                QVERIFY2(e.message().contains(QStringLiteral("mezitím")), qPrintable(e.message()));
+            }
+            QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")), pred);
+        } else {
+            QCOMPARE(zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Precislovat), 2);
+            QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")), ocekavane);
         }
     }
 

@@ -4,7 +4,9 @@
 #include "Soubory.h"
 #include "TestLedger.h"
 
+#include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
+#include "zaloha/Import.h"
 #include "zaloha/Obnova.h"
 #include "zaloha/Zaloha.h"
 
@@ -35,6 +37,20 @@ QString otisk(const QString &soubor)
     }
     QSqlDatabase::removeDatabase(jmeno);
     return vysledek;
+}
+
+// The same of the book itself, read through its own connection (the file or the server).
+QString otisk(TestLedger &t)
+{
+    QSqlQuery q(t.ledger.databaze());
+    if (!q.exec(QStringLiteral("SELECT Datum, CisloDokladu, Popis, Pohyb, Castka FROM Data ORDER BY Datum, Id")))
+        return q.lastError().text();
+    QStringList radky;
+    while (q.next())
+        radky << QStringList{q.value(0).toString().left(10), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString()}
+                     .join(QLatin1Char('/'));
+    return radky.join(QLatin1Char(';'));
 }
 
 } // namespace
@@ -70,7 +86,7 @@ private slots:
         const QString cil = t.slozka.filePath(QStringLiteral("kopie.mdb"));
         zalohujDatabazi(t.ledger.databaze(), cil);
         ds.cancel();
-        QCOMPARE(otisk(cil), otisk(t.soubor));
+        QCOMPARE(otisk(cil), otisk(t));
         QVERIFY(otisk(cil).contains(QStringLiteral("PPD0001")));
         QVERIFY(zkontrolujZalohu(cil).ok);
         // Nothing but the copy is left in the folder (no temporary file).
@@ -160,9 +176,9 @@ private slots:
     {
         QFETCH(QByteArray, obsah);
         QFETCH(QString, duvod);
-        TestLedger t;
-        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        const QString soubor = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
+        // The file first: on a server one ledger fixture lives at a time.
+        QTemporaryDir jinde;
+        const QString soubor = jinde.filePath(QStringLiteral("zaloha.mdb"));
         if (obsah == "jina" || obsah == "sloupce") {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("jina"));
             db.setDatabaseName(soubor);
@@ -188,7 +204,10 @@ private slots:
         } else {
             zapisSoubor(soubor, obsah);
         }
-        const QString predObnovou = otisk(t.soubor);
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        t.ledger.otevriKnihu();
+        const QString predObnovou = otisk(t);
         const KontrolaZalohy k = zkontrolujZalohu(soubor);
         QVERIFY(!k.ok);
         QVERIFY2(k.duvod.contains(duvod), qPrintable(k.duvod));
@@ -200,7 +219,7 @@ private slots:
         } catch (const KasiboError &e) {
             QVERIFY2(e.message().contains(duvod), qPrintable(e.message()));
         }
-        QCOMPARE(otisk(t.soubor), predObnovou);
+        QCOMPARE(otisk(t), predObnovou);
         QVERIFY(!QDir(slozka).exists());   // not even a backup was made
     }
 
@@ -227,23 +246,25 @@ private slots:
         // The ledger changes after the backup, then the backup comes back.
         t.vloz(QDate(2024, 4, 1), QStringLiteral("PPD0004"), QStringLiteral("Později"), 1, 999);
         t.ledger.otevriKnihu();
-        const QString nahrazena = otisk(t.soubor);
+        const QString nahrazena = otisk(t);
         Clock::setToday(QDate(2024, 4, 2));
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
         // The ledger shared with a group keeps that through the restore.
         const QFileDevice::Permissions prava = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup |
                                                QFileDevice::WriteGroup;
-        QVERIFY(QFile::setPermissions(t.soubor, prava));
+        if (!testujeServer())
+            QVERIFY(QFile::setPermissions(t.soubor, prava));
         const QString kopie = obnovZeZalohy(t.ledger, t.soubor, zaloha, slozka);
 
         QVERIFY(QFileInfo(kopie).fileName().startsWith(QStringLiteral("Kasibo-2024-04-02-")));
         QCOMPARE(otisk(kopie), nahrazena);
-        QCOMPARE(otisk(t.soubor), obsahZalohy);
+        QCOMPARE(otisk(t), obsahZalohy);
         QCOMPARE(t.ledger.data().recordCount(), 3);
         QCOMPARE(t.ledger.SoucetPrijmu(), 1500);
         QCOMPARE(otisk(zaloha), obsahZalohy);   // the backup itself is untouched
-        QCOMPARE(QFile::permissions(t.soubor), prava);
+        if (!testujeServer())
+            QCOMPARE(QFile::permissions(t.soubor), prava);
     }
 
     // The chosen backup is the oldest of a full folder: the backup of the replaced ledger
@@ -274,13 +295,108 @@ private slots:
         Clock::setToday(QDate(2024, 6, 20));
         const QString kopie = obnovZeZalohy(t.ledger, t.soubor, nejstarsi, slozka);
 
-        QCOMPARE(otisk(t.soubor), obsahNejstarsi);
+        QCOMPARE(otisk(t), obsahNejstarsi);
         QCOMPARE(t.ledger.data().recordCount(), 1);
         QVERIFY(QFile::exists(nejstarsi));
         QCOMPARE(otisk(nejstarsi), obsahNejstarsi);
         QVERIFY(otisk(kopie).contains(QStringLiteral("VPD0002")));
         QVERIFY(QFile::exists(kveten));            // the newest of its month
         QVERIFY(!QFile::exists(cerven.first()));   // the 21st newest
+    }
+
+    // A backup keeps the records' Ids, gaps included, and a restore brings them back; a record
+    // saved afterwards continues after the greatest of them.
+    void obnovaZachovaId()
+    {
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        t.vloz(QDate(2024, 1, 3), QStringLiteral("VPD0002"), QStringLiteral("Smazaný"), 0, 10);
+        t.vloz(QDate(2024, 1, 4), QStringLiteral("VPD0003"), QString(), 0, 300);
+        t.proved(QStringLiteral("DELETE FROM Data WHERE CisloDokladu = 'VPD0002'"));
+        const QString radky = QStringLiteral("SELECT Id, CisloDokladu, Popis FROM Data ORDER BY Id");
+        const QString puvodni = t.radky(radky);
+        const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        {
+            // The backup is a ledger like any other: the program opens it as its book.
+            TINI ini;
+            Ledger kopie;
+            kopie.setNastaveni(&ini);
+            kopie.pripoj(zaloha, true);
+            QSqlQuery q(kopie.databaze());
+            QStringList vZaloze;
+            QVERIFY(q.exec(radky));
+            while (q.next())
+                vZaloze << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}.join(
+                    QLatin1Char(':'));
+            QCOMPARE(vZaloze.join(QLatin1Char(',')), puvodni);
+        }
+
+        t.proved(QStringLiteral("DELETE FROM Data"));
+        t.vlozMnoho(6, QDate(2024, 2, 1));
+        t.ledger.otevriKnihu();
+        obnovZeZalohy(t.ledger, t.soubor, zaloha, t.slozka.filePath(QStringLiteral("Zalohy")));
+        QCOMPARE(t.radky(radky), puvodni);
+        QCOMPARE(t.ledger.data().recordCount(), 2);
+
+        Dataset &ds = t.ledger.data();
+        ds.append();
+        ds.setValue(QStringLiteral("Pohyb"), 1);
+        ds.setValue(QStringLiteral("Castka"), 5);
+        QVERIFY(ds.post());
+        QVERIFY2(t.sql(QStringLiteral("SELECT max(Id) FROM Data")).toInt() > 3, qPrintable(t.radky(radky)));
+        QCOMPARE(t.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 3);
+    }
+
+    // A user whom the server lets read the book but not change it: the backup of the book is
+    // taken, then the server refuses the restore and the import, the user reads why in Czech,
+    // and the book stays as it was.
+    void obnovaBezOpravneni()
+    {
+        if (!testujeServer())
+            QSKIP("roles are the server's; a file's rights are the read-only ledger's tests");
+        TestLedger t;
+        t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
+        const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
+        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        t.vloz(QDate(2024, 1, 3), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
+        const QString pred = otisk(t);
+
+        NastaveniServeru n = testovaciDatabaze();
+        TestServer::sdileny().prikaz(QStringLiteral("CREATE ROLE jen_cteni LOGIN"));
+        TestServer::sdileny().prikaz(QStringLiteral("GRANT SELECT ON Data TO jen_cteni"), n.Databaze);
+        n.Uzivatel = QStringLiteral("jen_cteni");
+        TINI ini;
+        Ledger ctenar;
+        ctenar.setNastaveni(&ini);
+        ctenar.pripojServer(n);
+        ctenar.otevriKnihu();
+
+        const QString odmitnuti = textOdmitnuti(DruhOdmitnuti::ChybiOpravneni);
+        const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
+        try {
+            obnovZeZalohy(ctenar, QString(), zaloha, slozka);
+            QFAIL("restored");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().startsWith(odmitnuti), qPrintable(e.message()));
+        }
+        QCOMPARE(otisk(t), pred);
+        QCOMPARE(ctenar.data().recordCount(), 2);
+        // What the reader could do is done: the book as it was is in the backup folder.
+        const QStringList zalohy = QDir(slozka).entryList({QStringLiteral("Kasibo-*.mdb")}, QDir::Files);
+        QCOMPARE(zalohy.size(), 1);
+        QCOMPARE(zkontrolujZalohu(QDir(slozka).filePath(zalohy[0])).pocet, 2);
+
+        const ObsahExportu obsah = nactiExport(
+            QByteArray("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n1|2024-02-01|PPD0005|Vklad|1|100\r\n"));
+        QCOMPARE(obsah.zaznamy.size(), size_t(1));
+        try {
+            zapisImport(ctenar.databaze(), obsah, pripravImport(ctenar.databaze(), obsah), ObsazenaCisla::Preskocit);
+            QFAIL("imported");
+        } catch (const DatabaseError &e) {
+            QVERIFY2(e.message().startsWith(odmitnuti), qPrintable(e.message()));
+        }
+        QCOMPARE(otisk(t), pred);
     }
 
     void pozustatky_data()
@@ -296,6 +412,8 @@ private slots:
     void pozustatky()
     {
         QFETCH(bool, obnova);
+        if (obnova && testujeServer())
+            QSKIP("a book on a server has no file to write a restore beside");
         TestLedger t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         const QString zalohy = t.slozka.filePath(QStringLiteral("Zalohy"));
