@@ -1,5 +1,5 @@
 // The ledger on a PostgreSQL server: opening it, saving a new record, the totals, reading an
-// export back, each against the server's own command-line client psql doing the same work on
+// export back, renumbering, each against the server's own command-line client psql doing the same work on
 // the same server.
 //
 // One throwaway server (TestServer.h, a Unix socket, no TCP) holds one database with the
@@ -19,6 +19,7 @@
 #include "TestServer.h"
 
 #include "export/Export1.h"
+#include "ledger/NovaRada.h"
 #include "ledger/Schema.h"
 #include "prikazy/ExportPrikazy.h"
 #include "zaloha/Import.h"
@@ -424,6 +425,76 @@ void Import_ref(benchmark::State &state)
     }
 }
 
+
+// A new voucher series for a book of 9 999 records on the server (the most four digits can
+// number): the program's renumbering (the record rules checked for the whole table, the table
+// lock, two statements in one transaction, the ledger read again) against psql running the
+// same lock and statements in one transaction, and reading the ledger.
+struct KnihaKPrecislovani
+{
+    NastaveniServeru server;
+
+    static const KnihaKPrecislovani &sdilena()
+    {
+        static const KnihaKPrecislovani k;
+        return k;
+    }
+
+private:
+    KnihaKPrecislovani()
+    {
+        server = TestServer::sdileny().novaDatabaze();
+        Ledger l;
+        l.pripojServer(server);
+        if (!l.VytvorTabulku())
+            qFatal("cannot create table Data");
+        QSqlQuery q(l.databaze());
+        const QString naplneni =
+            QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                           "SELECT DATE '2015-01-01' + i * 3650 / %1, "
+                           " CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END || lpad(i::text, 4, '0'), "
+                           " 'Pohyb č. ' || i || ' – nákup kancelářských potřeb', "
+                           " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END, 50 + (i * 37) % 20000 "
+                           "FROM generate_series(1, %1) AS i")
+                .arg(NejvetsiPocetDokladu);
+        if (!q.exec(naplneni) || !q.exec(QStringLiteral("VACUUM ANALYZE Data")))
+            qFatal("filling the ledger failed: %s", qPrintable(q.lastError().text()));
+    }
+};
+
+void Renumber_kasibo(benchmark::State &state)
+{
+    TINI ini;
+    Ledger l;
+    l.setNastaveni(&ini);
+    l.pripojServer(KnihaKPrecislovani::sdilena().server);
+    l.otevriKnihu();
+    for (auto _ : state) {
+        if (!NovaRadaDokladu(l))
+            state.SkipWithError("refused");
+    }
+    state.counters["records"] = l.data().recordCount();
+}
+
+void Renumber_ref(benchmark::State &state)
+{
+    const KnihaKPrecislovani &k = KnihaKPrecislovani::sdilena();
+    Psql psql(Kniha::sdilena().psql, k.server);
+    const QByteArray prikazy =
+        "BEGIN;\n"
+        "LOCK TABLE Data IN EXCLUSIVE MODE;\n"
+        "UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN 'PXX' ELSE 'VXX' END) || lpad(r.n::text, 4, '0') "
+        "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r WHERE Data.Id = r.Id;\n"
+        "UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN 'PPD' ELSE 'VPD' END) || lpad(r.n::text, 4, '0') "
+        "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r WHERE Data.Id = r.Id;\n"
+        "COMMIT;\n"
+        "SELECT * FROM Data ORDER BY Datum, Id;\n";
+    for (auto _ : state) {
+        if (!psql.proved(prikazy))
+            state.SkipWithError("psql failed");
+    }
+}
+
 BENCHMARK(Open_kasibo)->Name("ServerOpen.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Open_ref)->Name("ServerOpen.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save_kasibo)->Name("ServerSave.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
@@ -438,5 +509,18 @@ BENCHMARK(Totals_ref)->Name("ServerTotals.ref")->Arg(Zaznamu)->UseRealTime()->Mi
 
 BENCHMARK(Import_kasibo)->Name("ServerImport.kasibo")->Arg(Zaznamu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(Import_ref)->Name("ServerImport.ref")->Arg(Zaznamu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+BENCHMARK(Renumber_kasibo)
+    ->Name("ServerRenumber.kasibo")
+    ->Arg(NejvetsiPocetDokladu)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_ref)
+    ->Name("ServerRenumber.ref")
+    ->Arg(NejvetsiPocetDokladu)
+    ->UseRealTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()
