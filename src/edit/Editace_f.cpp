@@ -14,7 +14,7 @@
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,6 +7,7 @@
 #include "data/Stroj.h"
 #include "settings/Server.h"
 #include "settings/Tini.h"
+#include "settings/Umisteni.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -22,7 +23,6 @@
 
 namespace kasibo {
 
-inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
 // The longest description the column takes.
 inline constexpr int NejdelsiPopis = 100;
 // How long a statement waits for a database that another connection is writing.

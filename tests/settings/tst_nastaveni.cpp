@@ -4,7 +4,7 @@
 #include "ledger/Aplikace.h"
 #include "ledger/Pomocne.h"
 #include "dialogy/Nastaveni_f.h"
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
