@@ -35,16 +35,17 @@ for cesta in */; do
         chyby=1
         continue
     fi
-    while IFS= read -r nalez; do
-        [ -n "$nalez" ] || continue
-        cil=$(sed -E 's/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([a-z]+)\/.*/\1/' <<<"$nalez")
-        [ -d "$cil" ] || continue  # not a folder of src/ (tiskmod/, a system header)
-        [ "$cil" = "$slozka" ] && continue
-        case "${smi[$slozka]}" in
-            *" $cil "*) ;;
-            *) nalezy+="src/$nalez"$'\n' ;;
-        esac
-    done < <(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][a-z]+/' "$slozka")
+    # The folder an include names is the text up to its first slash; only folders of src/ count
+    # (not tiskmod/ nor a system header).
+    zde=$(grep -rnE --include='*.cpp' --include='*.h' '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<][a-z]+/' "$slozka" |
+        awk -v slozka="$slozka" -v dovolene="${smi[$slozka]}" -v vrstvy=" ${!uvedena[*]} " '{
+            cil = $0
+            sub(/^[^:]*:[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]/, "", cil)
+            sub(/\/.*/, "", cil)
+            if (cil != slozka && index(vrstvy, " " cil " ") && !index(dovolene, " " cil " "))
+                print "src/" $0
+        }')
+    [ -n "$zde" ] && nalezy+="$zde"$'\n'
 done
 
 if [ -n "$nalezy" ]; then
