@@ -23,8 +23,6 @@
 namespace kasibo {
 
 inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
-// The longest description the column takes.
-inline constexpr int NejdelsiPopis = 100;
 // How long a statement waits for a database that another connection is writing.
 inline constexpr int CekaniNaDatabaziMs = 5000;
 

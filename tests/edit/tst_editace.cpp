@@ -276,7 +276,7 @@ void TestEditace::dlouhyPopisZvenku()
         QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
         tp.answers << QMessageBox::Yes;
         klik(d.get(), "Tl_Ok");
-        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(100)));
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(NejdelsiPopis)));
     }
 }
 
@@ -717,7 +717,7 @@ void TestEditace::klavesnice()
     QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("125-"));
     QCOMPARE(tp.beeps, 2);
     napsat(d.get(), "DB_Popis", QString(120, u'ž'));
-    QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QString(100, u'ž'));
+    QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QString(NejdelsiPopis, u'ž'));
 }
 
 void TestEditace::castka_data()

@@ -348,7 +348,7 @@ private slots:
         QVERIFY(w.FormCreate());
         QVERIFY(tp.messages.isEmpty());
         Ledger &l = w.ledger();
-        const QString popis = QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(100);
+        const QString popis = QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(NejdelsiPopis);
         Dataset &ds = l.data();
         for (int i = 0; i < 2; ++i) {
             tp.answers << QMessageBox::Yes;   // over the cash payment limit: the cashier goes on
@@ -358,7 +358,7 @@ private slots:
             ds.setValue(QStringLiteral("Castka"), 2147483647);
             QVERIFY(ds.post());
         }
-        QCOMPARE(popis.size(), 100);
+        QCOMPARE(popis.size(), NejdelsiPopis);
         QCOMPARE(tp.messages.size(), 2);
         QVERIFY(tp.messages[0].text.contains(QStringLiteral("převyšuje limit plateb v hotovosti")));
         l.otevriKnihu();
