@@ -498,7 +498,7 @@ void Ledger::zkratPopis(Dataset &ds)
             .arg(nejvic + 1)
             .arg(popis.mid(nejvic, 200));
     // Without a way to ask (bulk work, tests) the text is cut as the field demands.
-    if (dotaz && dotaz(QStringLiteral("Pozor!"), otazka, 2) != 6)
+    if (dotaz && dotaz(QStringLiteral("Pozor!"), otazka, 2) != OdpovedAno)
         throw Abort();
     ds.setValue(pole, popis.left(nejvic));
 }
@@ -689,7 +689,7 @@ bool Ledger::souhrnyZustatku()
 
 void Ledger::zeptatSe(const QString &text)
 {
-    if (dotaz(QString::fromLatin1(NadpisStraze), text, DruhOtazkyStraze) != 6)
+    if (dotaz(QString::fromLatin1(NadpisStraze), text, DruhOtazkyStraze) != OdpovedAno)
         throw Abort();
 }
 
@@ -739,7 +739,7 @@ bool Ledger::OveritOdstraneni()
     const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku());
     if (!zaporny)
         return true;
-    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), DruhOtazkyStraze) == 6;
+    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), DruhOtazkyStraze) == OdpovedAno;
 }
 
 } // namespace kasibo
