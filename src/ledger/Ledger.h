@@ -170,7 +170,6 @@ private:
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
-    void declareLedgerFields(Dataset &ds);
     void zkratPopis(Dataset &ds);
     void zkontrolujSloupce();
     QString m_zmenaCisla;    // told after the save that gave the record another number
