@@ -31,6 +31,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -423,12 +424,16 @@ private slots:
         QCOMPARE(a.ledger.data().recNo(), 1);
         QCOMPARE(zmeny.size(), 1);   // its own saves did not count
 
-        // A edits its first record while B saves another: A's buffer stays as typed.
+        // A edits its first record while B saves another: once B's announcement has reached A,
+        // the reading it asks for (run here at once instead of after its short delay) leaves
+        // A's buffer as typed.
         Dataset &ds = a.ledger.data();
         ds.edit();
         ds.setValue(QStringLiteral("Castka"), 111);
+        QSignalSpy oznameni(a.ledger.databaze().driver(), &QSqlDriver::notification);
         QVERIFY(b.novy(0, 7));
-        QTest::qWait(600);
+        QVERIFY(oznameni.wait(5000));   // a deadline for a slow machine
+        a.ledger.obnovPoZmeneJinde();
         QCOMPARE(zmeny.size(), 1);
         QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 111);
