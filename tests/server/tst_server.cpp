@@ -14,6 +14,7 @@
 #include "settings/Server.h"
 #include "zaloha/Obnova.h"
 
+#include "Pracoviste.h"
 #include "Soubory.h"
 #include "TestPresenter.h"
 #include "TestServer.h"
@@ -41,43 +42,6 @@ using namespace kasibo;
 namespace {
 
 // One desk: a ledger connected to the server, its messages collected.
-struct Pracoviste
-{
-    TINI ini;
-    Ledger ledger;
-    QStringList zpravy;
-
-    explicit Pracoviste(const NastaveniServeru &server)
-    {
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [this](const QString &t) { zpravy << t; };
-        ledger.pripojServer(server);
-        if (!ledger.ExistujeTabulka(QStringLiteral("Data")) && !ledger.VytvorTabulku())
-            qFatal("table Data not created");
-        ledger.pripravOznamovani();
-        ledger.otevriKnihu();
-    }
-
-    // A new record through the record rules, as the edit dialog saves it.
-    bool novy(int pohyb, int castka, const QString &popis = QStringLiteral("Pokladna"))
-    {
-        Dataset &ds = ledger.data();
-        ds.append();
-        ds.setValue(QStringLiteral("Popis"), popis);
-        ds.setValue(QStringLiteral("Pohyb"), pohyb);
-        ds.setValue(QStringLiteral("Castka"), castka);
-        return ds.post();
-    }
-
-    QVariant sql(const QString &dotaz)
-    {
-        QSqlQuery q(ledger.databaze());
-        if (!q.exec(dotaz) || !q.next())
-            return {};
-        return q.value(0);
-    }
-};
-
 void zapisIni(const QString &slozka, const NastaveniServeru &n)
 {
     zapisSoubor(QDir(slozka).filePath(QStringLiteral("Kasibo.ini")),
