@@ -41,7 +41,6 @@ using namespace kasibo;
 
 namespace {
 
-// One desk: a ledger connected to the server, its messages collected.
 void zapisIni(const QString &slozka, const NastaveniServeru &n)
 {
     zapisSoubor(QDir(slozka).filePath(QStringLiteral("Kasibo.ini")),
