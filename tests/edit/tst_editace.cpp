@@ -85,16 +85,6 @@ struct Kniha : TestLedger
 
     Dataset &ds() { return ledger.data(); }
 
-    // Moves the ledger to the record with this number.
-    void naZaznam(const QString &cislo)
-    {
-        const int pole = ds().fieldIndex(QStringLiteral("CisloDokladu"));
-        for (int i = 0; i < ds().recordCount(); ++i)
-            if (ds().rowValue(i, pole).toString() == cislo)
-                return ds().setRecNo(i + 1);
-        qFatal("no such record");
-    }
-
     // What the file holds for a number: "datum|popis|pohyb|castka", empty when there is no row.
     QString ulozeno(const QString &cislo)
     {

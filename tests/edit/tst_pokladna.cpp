@@ -1,6 +1,7 @@
 // The cash box's guards and the quick-entry keys, on a real ledger file through the edit
 // dialog as the user drives it: the negative-balance question, the cash-limit question, and what
 // each answer leaves in the file and in the dialog.
+#include "TestLedger.h"
 #include "TestPresenter.h"
 #include "TestStroj.h"
 
@@ -44,44 +45,22 @@ struct Zaznam
 using Zaznamy = QList<Zaznam>;
 
 // A ledger file with the questions wired as the main window wires them.
-struct Kniha
+struct Kniha : TestLedger
 {
-    QTemporaryDir slozka;
-    TINI ini;
-    Ledger ledger;
     QAction novy, vzad, vpred;
 
-    explicit Kniha(const Zaznamy &zaznamy)
+    explicit Kniha(const Zaznamy &zaznamy) : TestLedger(false)
     {
-        ledger.setNastaveni(&ini);
         ledger.zprava = [](const QString &text) { Zprava(text); };
         ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
             return ZpravaDotaz(nadpis, text, quint8(druh));
         };
-        pripojTestovaciKnihu(ledger, slozka.path());
-        QSqlQuery q(ledger.databaze());
-        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, '', ?, ?)"));
-        for (const Zaznam &z : zaznamy) {
-            q.addBindValue(z.datum.toString(Qt::ISODate));
-            q.addBindValue(z.cislo);
-            q.addBindValue(z.pohyb);
-            q.addBindValue(z.castka);
-            if (!q.exec())
-                qFatal("a test row could not be written");
-        }
+        for (const Zaznam &z : zaznamy)
+            vloz(z.datum, z.cislo, QStringLiteral(""), z.pohyb, z.castka);
         ledger.otevriKnihu();
     }
 
     Dataset &ds() { return ledger.data(); }
-
-    void naZaznam(const QString &cislo)
-    {
-        const int pole = ds().fieldIndex(QStringLiteral("CisloDokladu"));
-        for (int i = 0; i < ds().recordCount(); ++i)
-            if (ds().rowValue(i, pole).toString() == cislo)
-                return ds().setRecNo(i + 1);
-        qFatal("no such record");
-    }
 
     // The whole book, one "date number kind amount" per record in ledger order.
     QStringList soubor()
