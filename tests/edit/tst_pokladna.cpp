@@ -1,6 +1,7 @@
 // The cash box's guards and the quick-entry keys, on a real ledger file through the edit
 // dialog as the user drives it: the negative-balance question, the cash-limit question, and what
 // each answer leaves in the file and in the dialog.
+#include "KnihaPokladny.h"
 #include "TestLedger.h"
 #include "TestPresenter.h"
 #include "TestStroj.h"
@@ -34,53 +35,6 @@ using namespace kasibo;
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
-
-struct Zaznam
-{
-    QDate datum;
-    QString cislo;
-    int pohyb;
-    int castka;
-};
-using Zaznamy = QList<Zaznam>;
-
-// A ledger file with the questions wired as the main window wires them.
-struct Kniha : TestLedger
-{
-    QAction novy, vzad, vpred;
-
-    explicit Kniha(const Zaznamy &zaznamy) : TestLedger(false)
-    {
-        ledger.zprava = [](const QString &text) { Zprava(text); };
-        ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
-            return ZpravaDotaz(nadpis, text, quint8(druh));
-        };
-        for (const Zaznam &z : zaznamy)
-            vloz(z.datum, z.cislo, QStringLiteral(""), z.pohyb, z.castka);
-        ledger.otevriKnihu();
-    }
-
-    Dataset &ds() { return ledger.data(); }
-
-    // The whole book, one "date number kind amount" per record in ledger order.
-    QStringList soubor()
-    {
-        QStringList v;
-        QSqlQuery q(QStringLiteral("SELECT Datum, CisloDokladu, Pohyb, Castka FROM Data ORDER BY Datum, Id"),
-                    ledger.databaze());
-        while (q.next())
-            v << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString(Qt::ISODate), q.value(1).toString(),
-                                                    q.value(2).toString(), q.value(3).toString());
-        return v;
-    }
-
-    std::unique_ptr<TEditace> dialog(const QString &titulek)
-    {
-        auto d = std::make_unique<TEditace>(nullptr, ledger, &novy, &vzad, &vpred);
-        d->setWindowTitle(titulek);
-        return d;
-    }
-};
 
 QLineEdit *pole(QWidget *d, const char *jmeno)
 {
@@ -300,8 +254,8 @@ void TestPokladna::zapornyZustatek()
                                                                                                  QMessageBox::No};
     for (const QMessageBox::StandardButton odpoved : odpovedi) {
         const QByteArray kde = QByteArray("answer ") + QByteArray::number(int(odpoved));
-        Kniha k(kniha);
-        const QStringList predtim = k.soubor();
+        KnihaPokladny k(kniha);
+        const QStringList predtim = k.obsah();
         TestPresenter tp;
         if (!otazka.isEmpty())
             tp.answers << odpoved;
@@ -311,7 +265,7 @@ void TestPokladna::zapornyZustatek()
             if (k.ledger.OveritOdstraneni())
                 k.ds().remove();
             QCOMPARE(tp.texts(), otazka.isEmpty() ? QStringList() : QStringList{otazka});
-            QCOMPARE(k.soubor(), odpoved == QMessageBox::Yes || otazka.isEmpty() ? poUlozeni : predtim);
+            QCOMPARE(k.obsah(), odpoved == QMessageBox::Yes || otazka.isEmpty() ? poUlozeni : predtim);
             continue;
         }
 
@@ -339,13 +293,13 @@ void TestPokladna::zapornyZustatek()
                  qPrintable(tp.texts().join(u'\n')));
         switch (odpoved) {
         case QMessageBox::No:   // back to the record, as typed
-            QCOMPARE(k.soubor(), predtim);
+            QCOMPARE(k.obsah(), predtim);
             QVERIFY(d->isVisible());
             QVERIFY(k.ds().state() == DatasetState::Insert || k.ds().state() == DatasetState::Edit);
             QCOMPARE(k.ds().asInteger(QStringLiteral("Castka")), krok.castka);
             break;
         default:   // saved, the dialog closed
-            QVERIFY2(k.soubor() == poUlozeni, qPrintable(kde + ": " + k.soubor().join(u'|')));
+            QVERIFY2(k.obsah() == poUlozeni, qPrintable(kde + ": " + k.obsah().join(u'|')));
             QVERIFY(!d->isVisible());
             QCOMPARE(k.ds().state(), DatasetState::Browse);
             break;
@@ -357,11 +311,11 @@ void TestPokladna::zapornyZustatek()
 // even in a book that is already short.
 void TestPokladna::bezDotazuPriHromadnePraci()
 {
-    Kniha k({{QDate(2024, 3, 5), "VPD0007", 0, 500}, {QDate(2024, 3, 1), "PPD0009", 1, 100}});
+    KnihaPokladny k({{QDate(2024, 3, 5), "VPD0007", 0, 500}, {QDate(2024, 3, 1), "PPD0009", 1, 100}});
     TestPresenter tp;
     QVERIFY(NovaRadaDokladu(k.ledger));
     QVERIFY(tp.messages.isEmpty());
-    QCOMPARE(k.soubor(), (QStringList{"2024-03-01 PPD0001 1 100", "2024-03-05 VPD0002 0 500"}));
+    QCOMPARE(k.obsah(), (QStringList{"2024-03-01 PPD0001 1 100", "2024-03-05 VPD0002 0 500"}));
 }
 
 // The monthly sums the balance starts from follow every kind of change of the ledger, through
@@ -370,7 +324,7 @@ void TestPokladna::mesicniSouhrnySleduji()
 {
     if (testujeServer())
         QSKIP("the server sums the ledger itself");
-    Kniha k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
+    KnihaPokladny k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
     QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));   // what the guard's first question builds
     auto souhrny = [&k] {
         QStringList v;
@@ -423,7 +377,7 @@ void TestPokladna::limitHotovosti()
     for (const bool ano : {true, false}) {
         if (otazka.isEmpty() && !ano)
             continue;
-        Kniha k({});
+        KnihaPokladny k({});
         k.ini.LimitHotovosti = limit;
         TestPresenter tp;
         if (!otazka.isEmpty())
@@ -437,7 +391,7 @@ void TestPokladna::limitHotovosti()
         QCOMPARE(tp.texts(), otazka.isEmpty() ? QStringList() : QStringList{otazka});
         if (!otazka.isEmpty())
             QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
-        QCOMPARE(k.soubor(), ano ? QStringList{QStringLiteral("2024-03-12 PPD0001 1 %1").arg(castka)} : QStringList());
+        QCOMPARE(k.obsah(), ano ? QStringList{QStringLiteral("2024-03-12 PPD0001 1 %1").arg(castka)} : QStringList());
 
         // A correction that leaves the amount alone does not ask again.
         if (ano && !otazka.isEmpty()) {
@@ -473,10 +427,10 @@ void TestPokladna::otazkaNechavaZaznam()
     QFETCH(Straz, straz);
     QFETCH(Zpusob, zpusob);
     // Balances: 1 000, 1 500 from 5 March, 300 from 20 March.
-    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 1000},
+    KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 1000},
              {QDate(2024, 3, 5), "PPD0002", 1, 500},
              {QDate(2024, 3, 20), "VPD0003", 0, 1200}});
-    const QStringList predtim = k.soubor();
+    const QStringList predtim = k.obsah();
     OdpovedNaObrazovce odpoved;
     const QString text = straz == Straz::Limit ? QStringLiteral("Částka 300 000 Kč převyšuje limit")
                          : straz == Straz::Zustatek
@@ -499,13 +453,13 @@ void TestPokladna::otazkaNechavaZaznam()
         odpoved.pripravit(zpusob, QMessageBox::No);
         QVERIFY(!k.ledger.OveritOdstraneni());
         zkontrolovatOtazku();
-        QCOMPARE(k.soubor(), predtim);
+        QCOMPARE(k.obsah(), predtim);
         QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0002"));
 
         odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
         QVERIFY(k.ledger.OveritOdstraneni());
         k.ds().remove();
-        QCOMPARE(k.soubor(), (QStringList{predtim[0], predtim[2]}));
+        QCOMPARE(k.obsah(), (QStringList{predtim[0], predtim[2]}));
         return;
     }
 
@@ -555,7 +509,7 @@ void TestPokladna::otazkaNechavaZaznam()
     QCOMPARE(k.ds().state(), DatasetState::Insert);
     QCOMPARE(zobrazeno(d.get()), napsano);
     QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 13));
-    QCOMPARE(k.soubor(), predtim);
+    QCOMPARE(k.obsah(), predtim);
 
     odpoved.poPokusu = {};
     odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
@@ -563,7 +517,7 @@ void TestPokladna::otazkaNechavaZaznam()
     QVERIFY(odpoved.videno.ukazana);
     QVERIFY(!d->isVisible());
     QCOMPARE(
-        k.soubor(),
+        k.obsah(),
         (QStringList{predtim[0], predtim[1],
                      straz == Straz::Limit ? "2024-03-13 PPD0004 1 300000" : "2024-03-13 VPD0004 0 400", predtim[2]}));
 }
@@ -572,7 +526,7 @@ void TestPokladna::otazkaNechavaZaznam()
 // Ctrl+plus move the date by a day, from any field.
 void TestPokladna::klavesyZadavani()
 {
-    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 5000}});
+    KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 5000}});
     TestPresenter tp;
     k.ds().append();
     auto d = k.dialog(QStringLiteral("Nový záznam"));
@@ -591,7 +545,7 @@ void TestPokladna::klavesyZadavani()
     QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 11));
 
     QTest::keyClick(castka, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(k.soubor(), (QStringList{"2024-03-01 PPD0001 1 5000", "2024-03-11 VPD0002 0 120"}));
+    QCOMPARE(k.obsah(), (QStringList{"2024-03-01 PPD0001 1 5000", "2024-03-11 VPD0002 0 120"}));
     QCOMPARE(k.ds().state(), DatasetState::Insert);
     QCOMPARE(d->windowTitle(), QStringLiteral("Nový záznam"));
     QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("VPD0003"));
@@ -621,7 +575,7 @@ void TestPokladna::obrazkyOtazek()
     if (preklad.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&preklad);
-    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 18851}});
+    KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 18851}});
     TestPresenter tp;
     tp.answers << QMessageBox::No << QMessageBox::Yes << QMessageBox::No;   // limit, balance, deletion
     k.ds().append();
