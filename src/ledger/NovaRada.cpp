@@ -84,8 +84,7 @@ QString dotazCislovani(const SqlDialekt &dialekt, QString (*predpona)(Pohyb))
     return QStringLiteral("UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN '%1' ELSE '%2' END) || %3 "
                           "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r "
                           "WHERE Data.Id = r.Id")
-        .arg(predpona(Pohyb::Prijem), predpona(Pohyb::Vydaj),
-             dialekt.posledniCtyri(QStringLiteral("('0000' || r.n)")));
+        .arg(predpona(Pohyb::Prijem), predpona(Pohyb::Vydaj), dialekt.posledniCtyri(QStringLiteral("('0000' || r.n)")));
 }
 
 // A prefix that no final number has: the letter of the kind and "XX".
@@ -198,7 +197,8 @@ bool NovaRadaDokladu(Ledger &ledger)
         // Two statements, so that no number is ever held twice (the column is unique): first
         // every record gets a temporary number ("VXX" or "PXX" and its running number, which no
         // final number has), then its final one.
-        for (const QString &sql : {dotazCislovani(dialekt, docasnaPredpona), dotazCislovani(dialekt, predponaDokladu)}) {
+        for (const QString &sql :
+             {dotazCislovani(dialekt, docasnaPredpona), dotazCislovani(dialekt, predponaDokladu)}) {
             if (!q.exec(sql))
                 throw chybaDatabaze(q.lastError());
         }

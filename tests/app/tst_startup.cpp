@@ -248,9 +248,10 @@ private slots:
         if (!ini.isEmpty())
             zapisSoubor(slozka + "/Kasibo.ini", ini);
         QVERIFY(Ledger::VytvorDatabazi(slozka + "/Kasibo.mdb"));
-        sqlNaSoubor(slozka + "/Kasibo.mdb",
-                    SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
-                        << "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2009-03-05', 'VPD0001', 0, 10)");
+        sqlNaSoubor(
+            slozka + "/Kasibo.mdb",
+            SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
+                << "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2009-03-05', 'VPD0001', 0, 10)");
         TestPresenter tp;
         THlavni w(slozka);
         QVERIFY(w.FormCreate());

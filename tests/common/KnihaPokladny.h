@@ -53,8 +53,9 @@ struct KnihaPokladny : TestLedger
         QSqlQuery q(QStringLiteral("SELECT Datum, CisloDokladu, Pohyb, Castka FROM Data ORDER BY Datum, Id"),
                     ledger.databaze());
         while (q.next())
-            v << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString(Qt::ISODate), q.value(1).toString(),
-                                                    q.value(2).toString(), q.value(3).toString());
+            v << QStringLiteral("%1 %2 %3 %4")
+                     .arg(q.value(0).toDate().toString(Qt::ISODate), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString());
         return v;
     }
 

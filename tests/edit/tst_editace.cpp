@@ -266,7 +266,8 @@ void TestEditace::dlouhyPopisZvenku()
         QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
         tp.answers << QMessageBox::Yes;
         klik(d.get(), "Tl_Ok");
-        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(NejdelsiPopis)));
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")),
+                 QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(NejdelsiPopis)));
     }
 }
 

@@ -428,8 +428,8 @@ void TestPokladna::otazkaNechavaZaznam()
     QFETCH(Zpusob, zpusob);
     // Balances: 1 000, 1 500 from 5 March, 300 from 20 March.
     KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 1000},
-             {QDate(2024, 3, 5), "PPD0002", 1, 500},
-             {QDate(2024, 3, 20), "VPD0003", 0, 1200}});
+                     {QDate(2024, 3, 5), "PPD0002", 1, 500},
+                     {QDate(2024, 3, 20), "VPD0003", 0, 1200}});
     const QStringList predtim = k.obsah();
     OdpovedNaObrazovce odpoved;
     const QString text = straz == Straz::Limit ? QStringLiteral("Částka 300 000 Kč převyšuje limit")
@@ -516,10 +516,9 @@ void TestPokladna::otazkaNechavaZaznam()
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(odpoved.videno.ukazana);
     QVERIFY(!d->isVisible());
-    QCOMPARE(
-        k.obsah(),
-        (QStringList{predtim[0], predtim[1],
-                     straz == Straz::Limit ? "2024-03-13 PPD0004 1 300000" : "2024-03-13 VPD0004 0 400", predtim[2]}));
+    QCOMPARE(k.obsah(), (QStringList{predtim[0], predtim[1],
+                                     straz == Straz::Limit ? "2024-03-13 PPD0004 1 300000" : "2024-03-13 VPD0004 0 400",
+                                     predtim[2]}));
 }
 
 // Ctrl+Enter saves and begins the next record with the focus in the description; Ctrl+minus and

@@ -26,8 +26,8 @@ namespace {
 QStringList knihaSJednimZaznamem()
 {
     return SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
-        << QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
-                          "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)");
+           << QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                             "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)");
 }
 
 } // namespace

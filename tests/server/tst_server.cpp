@@ -312,7 +312,8 @@ private slots:
         QVERIFY(w.FormCreate());
         QVERIFY(tp.messages.isEmpty());
         Ledger &l = w.ledger();
-        const QString popis = QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(NejdelsiPopis);
+        const QString popis =
+            QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(NejdelsiPopis);
         Dataset &ds = l.data();
         for (int i = 0; i < 2; ++i) {
             tp.answers << QMessageBox::Yes;   // over the cash payment limit: the cashier goes on
