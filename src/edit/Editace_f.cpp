@@ -343,7 +343,7 @@ void TEditace::FormCloseQuery(bool &CanClose)
     CanClose = true;
     if (!upravuje())
         return;
-    const int odpoved = ZpravaDotaz(QStringLiteral("Pozor!"),
+    const Odpoved odpoved = ZpravaDotaz(QStringLiteral("Pozor!"),
                                     QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty záznamu "
                                                    "změněny, požadujete jejich uložení?"),
                                     3);
