@@ -344,9 +344,9 @@ void TEditace::FormCloseQuery(bool &CanClose)
     if (!upravuje())
         return;
     const Odpoved odpoved = ZpravaDotaz(QStringLiteral("Pozor!"),
-                                    QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty záznamu "
-                                                   "změněny, požadujete jejich uložení?"),
-                                    3);
+                                        QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty záznamu "
+                                                       "změněny, požadujete jejich uložení?"),
+                                        3);
     switch (odpoved) {
     case OdpovedAno:
         CanClose = ulozit();
