@@ -100,7 +100,6 @@ void TEditace::FormCreate()
 
     ui->DB_Castka->setValidator(new ValidatorCastky(ui->DB_Castka));
     ui->DB_Popis->setValidator(new ValidatorCp1250(ui->DB_Popis));
-    ui->DB_Popis->setMaxLength(NejdelsiPopis);
 
     connect(ui->DB_Datum, &QPushButton::clicked, this, [this] { Tl_DatumClick(); });
     connect(ui->Tl_Datum, &QPushButton::clicked, this, [this] { Tl_DatumClick(); });
