@@ -250,7 +250,7 @@ void Save_kasibo(benchmark::State &state)
     TINI ini;
     Ledger l;
     l.setNastaveni(&ini);
-    l.dotaz = [](const QString &, const QString &, int) { return 6; };
+    l.dotaz = [](const QString &, const QString &, int) { return OdpovedAno; };
     l.pripojServer(k.server);
     l.otevriKnihu();
     Dataset &ds = l.data();

@@ -8,6 +8,7 @@
 // the report was laid out and painted.
 
 #include "BenchCommon.h"
+#include "VyplneneNastaveni.h"
 
 #include "data/Dataset.h"
 #include "print/Sestavy.h"
@@ -27,23 +28,11 @@ QString sablona()
     return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../Ses/PokladniKniha.fr3"));
 }
 
-kasibo::TINI nastaveni()
-{
-    kasibo::TINI ini;
-    ini.NazevSubjektu = QStringLiteral("Truhlářství Dvořák s.r.o.");
-    ini.JmenoPokladnika = QStringLiteral("Jana Nováková");
-    ini.Ulice = QStringLiteral("Na Příkopě 12");
-    ini.PSC = QStringLiteral("110 00");
-    ini.Mesto = QStringLiteral("Praha 1");
-    ini.IC = QStringLiteral("12345678");
-    return ini;
-}
-
 void TiskKnihy(benchmark::State &state)
 {
     const int n = int(state.range(0));
     const QString soubor = bench::ledgerFile(n);
-    const kasibo::TINI ini = nastaveni();
+    const kasibo::TINI ini = vyplneneNastaveni();
     kasibo::Ledger ledger;
     ledger.pripoj(soubor);
     ledger.setNastaveni(&ini);

@@ -25,7 +25,7 @@ void ulozVydaj(benchmark::State &state, bool straz, const QDate &datum)
     if (straz)
         l.dotaz = [&otazek](const QString &, const QString &, int) {
             ++otazek;
-            return 6;
+            return OdpovedAno;
         };
     l.pripoj(file);
     if (straz)   // the guard's schema comes with its first query: built here, outside the timing

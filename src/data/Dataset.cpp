@@ -541,7 +541,7 @@ void Dataset::zmenenoJinde()
         throw ZaznamZmenenJinde(QStringLiteral(
             "Záznam byl mezitím z databáze odstraněn (jiným programem nebo jinou kopií programu). "
             "Změna nebyla uložena."));
-    // The user's own changes stay; every field the user left as it was follows the file.
+    // The user's own changes stay; every field the user left as it was follows the database.
     for (int i = 0; i < m_buffer.size(); ++i)
         if (m_buffer[i] == m_puvodni[i])
             m_buffer[i] = ted[i];
@@ -748,7 +748,7 @@ void Dataset::remove()
                                                    "programu), proto nebyl odstraněn.\r\n\r\nV databázi je nyní:") +
                                     textZaznamu(ted));
         }
-        // Already gone from the file: it goes from the view as the user asked.
+        // Already gone from the database: it goes from the view as the user asked.
     }
 
     const int row = m_cur;

@@ -159,13 +159,13 @@ public:
     //
     // The write runs in a writing transaction of its own (unless one is already open), begun
     // before onWrite so that what onWrite reads stays true until the record is written.
-    // A changed record is written only where the file still holds the values it was read
+    // A changed record is written only where the database still holds the values it was read
     // with; otherwise ZaznamZmenenJinde: nothing is written, the stored copy of the record
-    // takes what the file holds now, the fields the user did not change follow it, and the
+    // takes what the database holds now, the fields the user did not change follow it, and the
     // dataset stays in edit state with the user's changes.
     bool post();
     void cancel();
-    // Deletes the current record (browse state). A record that the file no longer holds as it
+    // Deletes the current record (browse state). A record that the database no longer holds as it
     // was read is not deleted: ZaznamZmenenJinde, and the stored copy takes the current values.
     void remove();
     // Saves a changed record or drops an unchanged edit; false when the save was refused.
@@ -241,7 +241,7 @@ private:
     // The WHERE that finds a record only as it was read: its key and every value.
     const QString &podminkaZaznamu();
     QString textZaznamu(const QVector<QVariant> &hodnoty) const;
-    // The record with this key as the file holds it now; empty when it is gone.
+    // The record with this key as the database holds it now; empty when it is gone.
     QVector<QVariant> nactiZaznam(const QVariant &klic);
     [[noreturn]] void zmenenoJinde();
     void nactiVysledek();

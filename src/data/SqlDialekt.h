@@ -11,6 +11,9 @@ namespace kasibo {
 
 enum class DruhStroje { SQLite, PostgreSQL };
 
+// The longest description the column Popis takes.
+inline constexpr int NejdelsiPopis = 100;
+
 class SqlDialekt
 {
 public:

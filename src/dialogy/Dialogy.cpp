@@ -131,7 +131,7 @@ void ZpravaVarovani(const QString &Nadpis, const QString &Text)
     ukazat(Nadpis, Text, QMessageBox::Warning);
 }
 
-int ZpravaDotaz(const QString &Nadpis, const QString &Text, quint8 Druh)
+Odpoved ZpravaDotaz(const QString &Nadpis, const QString &Text, quint8 Druh)
 {
     QMessageBox::StandardButtons tlacitka;
     QMessageBox::Icon ikona;

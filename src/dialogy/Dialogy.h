@@ -2,6 +2,7 @@
 // Message boxes, shell helpers and the small modal pickers shared by all windows.
 // Every box and every picker goes through the presenter (dialogy/Presenter.h).
 
+#include "ledger/Aplikace.h"
 #include "ledger/Pomocne.h"
 
 #include <QChar>
@@ -18,12 +19,6 @@ namespace kasibo {
 // ---- Message boxes ---------------------------------------------------------------------------
 // An empty caption (Nadpis) stands for the application title (Aplikace::titulek()).
 
-// Answers of ZpravaDotaz.
-constexpr int OdpovedAno = 6;      // Yes
-constexpr int OdpovedNe = 7;       // No
-constexpr int OdpovedStorno = 2;   // Cancel
-constexpr int OdpovedZadna = 0;    // no box was shown (unknown kind)
-
 // Information box captioned with the application title.
 void Zprava(const QString &Text);
 // Information box.
@@ -32,9 +27,8 @@ void ZpravaInfo(const QString &Nadpis, const QString &Text);
 void ZpravaVarovani(const QString &Nadpis, const QString &Text);
 // Question. Druh: 1 Yes/No with a question mark, 2 Yes/No with a warning icon,
 // 3 Yes/No/Cancel with a question mark, 4 Yes/No/Cancel with a warning icon; No is always the
-// default button. Any other kind shows nothing and answers 0.
-// Answers: OdpovedAno (6), OdpovedNe (7), OdpovedStorno (2), OdpovedZadna (0).
-int ZpravaDotaz(const QString &Nadpis, const QString &Text, quint8 Druh);
+// default button. Any other kind shows nothing and answers OdpovedZadna.
+Odpoved ZpravaDotaz(const QString &Nadpis, const QString &Text, quint8 Druh);
 // The standard error box for errors that a command did not handle: critical icon, OK,
 // captioned with the application title.
 void ZpravaChyba(const QString &Text);

@@ -8,7 +8,7 @@
 #include "data/Cp1250.h"
 #include "dialogy/ValidatorCastky.h"
 #include "dialogy/ValidatorCp1250.h"
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 #include "ledger/Pomocne.h"
 
 #include "ui_Nastaveni_f.h"

@@ -2,10 +2,10 @@
 // The filter of every field that takes an amount in whole crowns: digits, a sign and the
 // decimal separators stay; thousands separators (spaces) are dropped silently, anything else
 // with a beep. Typed keys, pasted text and text set through the accessibility interface all
-// pass here. What stays is read with rozebratCastku (ledger/VstupCastky.h) when it is used.
+// pass here. What stays is read with rozebratCastku (data/VstupCastky.h) when it is used.
 
 #include "dialogy/Presenter.h"
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 
 #include <QValidator>
 

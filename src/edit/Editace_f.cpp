@@ -14,7 +14,7 @@
 #include "ledger/Format.h"
 #include "ledger/Ledger.h"
 #include "ledger/Schema.h"
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -342,10 +342,10 @@ void TEditace::FormCloseQuery(bool &CanClose)
     CanClose = true;
     if (!upravuje())
         return;
-    const int odpoved = ZpravaDotaz(QStringLiteral("Pozor!"),
-                                    QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty záznamu "
-                                                   "změněny, požadujete jejich uložení?"),
-                                    3);
+    const Odpoved odpoved = ZpravaDotaz(QStringLiteral("Pozor!"),
+                                        QStringLiteral("Formulář je v režimu editace. Pokud byly hodnoty záznamu "
+                                                       "změněny, požadujete jejich uložení?"),
+                                        3);
     switch (odpoved) {
     case OdpovedAno:
         CanClose = ulozit();

@@ -1,6 +1,6 @@
 #include "export/CelySoubor.h"
 
-#include "export/ChybaZapisu.h"
+#include "formaty/ChybaZapisu.h"
 
 #include <QDir>
 #include <QFileInfo>

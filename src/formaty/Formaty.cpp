@@ -1,6 +1,6 @@
 #include "formaty/Formaty.h"
 
-#include "export/ChybaZapisu.h"
+#include "formaty/ChybaZapisu.h"
 
 namespace kasibo {
 

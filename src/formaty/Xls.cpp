@@ -1,7 +1,7 @@
 #include "formaty/Xls.h"
 
 #include "data/Cp1250.h"
-#include "export/ChybaZapisu.h"
+#include "formaty/ChybaZapisu.h"
 #include "formaty/Radky.h"
 
 #include <cstring>

@@ -389,23 +389,28 @@ QVariant Ledger::SoucetPresne(int pohyb)
 Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
 {
     // Everything the rules store: a valid day as "YYYY-MM-DD", a number of three letters
-    // matching the kind and four digits, a description of at most 100 characters, the kind 0
-    // or 1, a whole amount within 32 bits.
-    static const char *const sql =
-        "SELECT CisloDokladu FROM Data WHERE NOT ("
-        " typeof(Datum) = 'text' AND Datum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
-        " AND date(Datum) IS Datum"
-        " AND typeof(CisloDokladu) = 'text' AND CisloDokladu GLOB '[VP]PD[0-9][0-9][0-9][0-9]'"
-        " AND (Popis IS NULL OR (typeof(Popis) = 'text' AND length(Popis) <= 100))"
-        " AND typeof(Pohyb) = 'integer' AND Pohyb IN (0, 1)"
-        " AND substr(CisloDokladu, 1, 1) = CASE Pohyb WHEN 0 THEN 'V' ELSE 'P' END"
-        " AND typeof(Castka) = 'integer' AND Castka BETWEEN -2147483648 AND 2147483647"
-        ") ORDER BY Datum, Id";
+    // matching the kind (the prefixes differ only in their first letter) and four digits, a
+    // description of at most NejdelsiPopis characters, the kind 0 or 1, a whole amount within
+    // 32 bits.
+    const QString sql = QStringLiteral(
+                            "SELECT CisloDokladu FROM Data WHERE NOT ("
+                            " typeof(Datum) = 'text' AND Datum GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'"
+                            " AND date(Datum) IS Datum"
+                            " AND typeof(CisloDokladu) = 'text' AND CisloDokladu GLOB '[%1%2]%3[0-9][0-9][0-9][0-9]'"
+                            " AND (Popis IS NULL OR (typeof(Popis) = 'text' AND length(Popis) <= %4))"
+                            " AND typeof(Pohyb) = 'integer' AND Pohyb IN (0, 1)"
+                            " AND substr(CisloDokladu, 1, 1) = CASE Pohyb WHEN 0 THEN '%1' ELSE '%2' END"
+                            " AND typeof(Castka) = 'integer' AND Castka BETWEEN -2147483648 AND 2147483647"
+                            ") ORDER BY Datum, Id")
+                            .arg(pismenoDokladu(Pohyb::Vydaj))
+                            .arg(pismenoDokladu(Pohyb::Prijem))
+                            .arg(predponaDokladu(Pohyb::Vydaj).mid(1))
+                            .arg(NejdelsiPopis);
     CiziHodnoty c;
     if (!stroj().ciziHodnoty())   // typed columns hold no foreign values
         return c;
     QSqlQuery q(m_db);
-    if (!q.exec(QString::fromLatin1(sql)))
+    if (!q.exec(sql))
         return c;
     while (q.next()) {
         if (++c.pocet <= 10)
@@ -493,7 +498,7 @@ void Ledger::zkratPopis(Dataset &ds)
             .arg(nejvic + 1)
             .arg(popis.mid(nejvic, 200));
     // Without a way to ask (bulk work, tests) the text is cut as the field demands.
-    if (dotaz && dotaz(QStringLiteral("Pozor!"), otazka, 2) != 6)
+    if (dotaz && dotaz(QStringLiteral("Pozor!"), otazka, 2) != OdpovedAno)
         throw Abort();
     ds.setValue(pole, popis.left(nejvic));
 }
@@ -684,7 +689,7 @@ bool Ledger::souhrnyZustatku()
 
 void Ledger::zeptatSe(const QString &text)
 {
-    if (dotaz(QString::fromLatin1(NadpisStraze), text, DruhOtazkyStraze) != 6)
+    if (dotaz(QString::fromLatin1(NadpisStraze), text, DruhOtazkyStraze) != OdpovedAno)
         throw Abort();
 }
 
@@ -734,7 +739,8 @@ bool Ledger::OveritOdstraneni()
     const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku());
     if (!zaporny)
         return true;
-    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), DruhOtazkyStraze) == 6;
+    return dotaz(QString::fromLatin1(NadpisStraze), TextZapornehoZustatku(*zaporny, true), DruhOtazkyStraze) ==
+           OdpovedAno;
 }
 
 } // namespace kasibo

@@ -5,8 +5,10 @@
 #include "data/Dataset.h"
 #include "data/SqlDialekt.h"
 #include "data/Stroj.h"
+#include "ledger/Aplikace.h"
 #include "settings/Server.h"
 #include "settings/Tini.h"
+#include "settings/Umisteni.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -22,9 +24,6 @@
 
 namespace kasibo {
 
-inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
-// The longest description the column takes.
-inline constexpr int NejdelsiPopis = 100;
 // How long a statement waits for a database that another connection is writing.
 inline constexpr int CekaniNaDatabaziMs = 5000;
 
@@ -99,9 +98,9 @@ public:
     // Shows a refusal to the user (an information box in the program).
     std::function<void(const QString &)> zprava;
     // Asks the user before a questionable save or deletion: caption, text and kind as a question
-    // box takes them; answers 6 Yes, 7 No, 2 Cancel. The main window sets it; without it the
+    // box takes them, answered as the box answers. The main window sets it; without it the
     // cash box's guards (negative balance, cash limit) ask nothing and cost nothing.
-    std::function<int(const QString &, const QString &, int)> dotaz;
+    std::function<Odpoved(const QString &, const QString &, int)> dotaz;
 
     // Work that posts many records at once (renumbering, imports) asks nothing while one lives.
     class BezDotazu
@@ -171,7 +170,6 @@ private:
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
-    void declareLedgerFields(Dataset &ds);
     void zkratPopis(Dataset &ds);
     void zkontrolujSloupce();
     QString m_zmenaCisla;    // told after the save that gave the record another number

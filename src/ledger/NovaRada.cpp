@@ -78,14 +78,28 @@ QString textChybnehoZaznamu(const QSqlQuery &q)
     }
 }
 
-// Every record gets its running number in ledger order behind the prefix of its kind, given as
-// the two prefixes for an expense and an income.
-QString dotazCislovani(const SqlDialekt &dialekt, const char *vydaj, const char *prijem)
+// Every record gets its running number in ledger order behind the prefix of its kind.
+QString dotazCislovani(const SqlDialekt &dialekt, QString (*predpona)(Pohyb))
 {
     return QStringLiteral("UPDATE Data SET CisloDokladu = (CASE Pohyb WHEN 1 THEN '%1' ELSE '%2' END) || %3 "
                           "FROM (SELECT Id, row_number() OVER (ORDER BY Datum, Id) AS n FROM Data) AS r "
                           "WHERE Data.Id = r.Id")
-        .arg(QLatin1String(prijem), QLatin1String(vydaj), dialekt.posledniCtyri(QStringLiteral("('0000' || r.n)")));
+        .arg(predpona(Pohyb::Prijem), predpona(Pohyb::Vydaj), dialekt.posledniCtyri(QStringLiteral("('0000' || r.n)")));
+}
+
+// A prefix that no final number has: the letter of the kind and "XX".
+QString docasnaPredpona(Pohyb pohyb)
+{
+    return pismenoDokladu(pohyb) + QStringLiteral("XX");
+}
+
+// Locks the table for the running transaction where the engine needs it (a server; the file's
+// writing transaction holds it already); throws the database's error when that fails.
+void zamkniTabulku(QSqlQuery &q, const SqlDialekt &dialekt)
+{
+    for (const QString &sql : dialekt.zamekTabulky())
+        if (!q.exec(sql))
+            throw chybaDatabaze(q.lastError());
 }
 
 } // namespace
@@ -137,15 +151,15 @@ bool NovaRadaDokladu(Ledger &ledger)
         throw chybaDatabaze(zacatek.isEmpty() ? db.lastError() : q.lastError());
     // Other desks may save meanwhile on a server: the table is locked before it is read, so that
     // the series covers every record and no save slips in until the commit (theirs wait).
-    for (const QString &sql : dialekt.zamekTabulky()) {
-        if (!q.exec(sql)) {
-            const QString chyba = chybaDatabaze(q.lastError()).message();
-            q = QSqlQuery();
-            db.rollback();
-            throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
-                                               "nebyla vytvořena, zkuste to prosím znovu.\r\n(%1)")
-                                    .arg(chyba));
-        }
+    try {
+        zamkniTabulku(q, dialekt);
+    } catch (const DatabaseError &e) {
+        const QString chyba = e.message();
+        q = QSqlQuery();
+        db.rollback();
+        throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
+                                           "nebyla vytvořena, zkuste to prosím znovu.\r\n(%1)")
+                                .arg(chyba));
     }
 
     // Everything back as it was: the file by the rollback, the ledger read again from it.
@@ -183,7 +197,8 @@ bool NovaRadaDokladu(Ledger &ledger)
         // Two statements, so that no number is ever held twice (the column is unique): first
         // every record gets a temporary number ("VXX" or "PXX" and its running number, which no
         // final number has), then its final one.
-        for (const QString &sql : {dotazCislovani(dialekt, "VXX", "PXX"), dotazCislovani(dialekt, "VPD", "PPD")}) {
+        for (const QString &sql :
+             {dotazCislovani(dialekt, docasnaPredpona), dotazCislovani(dialekt, predponaDokladu)}) {
             if (!q.exec(sql))
                 throw chybaDatabaze(q.lastError());
         }
@@ -213,8 +228,7 @@ void ObnovaSetrideni(Ledger &ledger)
 {
     // On a server the reading holds the table for its transaction: no desk's save lands
     // half-way through it.
-    const QStringList zamek = ledger.dialekt().zamekTabulky();
-    if (zamek.isEmpty()) {
+    if (ledger.dialekt().zamekTabulky().isEmpty()) {
         ledger.otevriKnihu();
         return;
     }
@@ -223,9 +237,7 @@ void ObnovaSetrideni(Ledger &ledger)
         throw chybaDatabaze(db.lastError());
     try {
         QSqlQuery q(db);
-        for (const QString &sql : zamek)
-            if (!q.exec(sql))
-                throw chybaDatabaze(q.lastError());
+        zamkniTabulku(q, ledger.dialekt());
         ledger.otevriKnihu();
     } catch (...) {
         db.rollback();

@@ -1,6 +1,7 @@
 #include "ledger/Schema.h"
 
 #include "data/Dataset.h"
+#include "data/SqlDialekt.h"
 #include "ledger/Format.h"
 
 namespace kasibo {
@@ -10,7 +11,7 @@ void deklarujPoleKnihy(Dataset &ds)
     ds.declareField(Pole::Id, FieldType::AutoInc);
     ds.declareField(Pole::Datum, FieldType::DateTime);
     ds.declareField(Pole::CisloDokladu, FieldType::String, DelkaCislaDokladu);
-    ds.declareField(Pole::Popis, FieldType::String, 100);
+    ds.declareField(Pole::Popis, FieldType::String, NejdelsiPopis);
     ds.declareField(Pole::Pohyb, FieldType::Integer);
     ds.declareField(Pole::Castka, FieldType::Integer);
 }

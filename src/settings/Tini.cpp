@@ -1,6 +1,6 @@
 #include "settings/Tini.h"
 
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 #include "settings/IniSoubor.h"
 
 namespace kasibo {

@@ -1,6 +1,5 @@
 #include "settings/Umisteni.h"
 
-#include "ledger/Ledger.h"
 #include "settings/Tini.h"
 
 #include <QCoreApplication>

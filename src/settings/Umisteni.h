@@ -16,6 +16,8 @@
 
 namespace kasibo {
 
+// The ledger's database file in the data folder.
+inline constexpr const char *SouborDatabaze = "Kasibo.mdb";
 inline constexpr const char *SlozkaSablon = "Ses";
 inline constexpr const char *SlozkaNapovedy = "napoveda";
 inline constexpr const char *SouborNapovedyChm = "Kasibo.chm";

@@ -248,11 +248,10 @@ private slots:
         if (!ini.isEmpty())
             zapisSoubor(slozka + "/Kasibo.ini", ini);
         QVERIFY(Ledger::VytvorDatabazi(slozka + "/Kasibo.mdb"));
-        sqlNaSoubor(slozka + "/Kasibo.mdb",
-                    {"CREATE TABLE Data (Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
-                     "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL DEFAULT 0, "
-                     "Castka INT NOT NULL)",
-                     "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2009-03-05', 'VPD0001', 0, 10)"});
+        sqlNaSoubor(
+            slozka + "/Kasibo.mdb",
+            SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
+                << "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES ('2009-03-05', 'VPD0001', 0, 10)");
         TestPresenter tp;
         THlavni w(slozka);
         QVERIFY(w.FormCreate());

@@ -1,7 +1,9 @@
 #pragma once
 // TestLedger: a real ledger on a fresh database file in a temporary folder, or on a fresh
-// table of the test server when the program tests the server (TestStroj.h); the one fixture
-// of every test that needs a ledger (a test adds what only it needs by deriving from it).
+// table of the test server when the program tests the server (TestStroj.h): the fixture of a
+// test that needs a fresh book (a test adds what only it needs by deriving from it). Another
+// desk on the same book is Pracoviste.h; a test of how a book is opened (start-up, a backup, a
+// second process) opens its own Ledger on the file it prepared.
 //
 //     TestLedger t;                                   // empty table Data, ledger open
 //     t.vloz(QDate(2024, 3, 10), "PPD0001", "Vklad", 1, 1500);   // straight into the file
@@ -77,6 +79,17 @@ struct TestLedger
                 qFatal("insert failed: %s", qPrintable(q.lastError().text()));
         }
         db.commit();
+    }
+
+    // Moves the ledger to the record with this number.
+    void naZaznam(const QString &cislo)
+    {
+        kasibo::Dataset &ds = ledger.data();
+        const int pole = ds.fieldIndex(QStringLiteral("CisloDokladu"));
+        for (int i = 0; i < ds.recordCount(); ++i)
+            if (ds.rowValue(i, pole).toString() == cislo)
+                return ds.setRecNo(i + 1);
+        qFatal("no such record");
     }
 
     // Voucher numbers in ledger order, as the dataset holds them.

@@ -85,16 +85,6 @@ struct Kniha : TestLedger
 
     Dataset &ds() { return ledger.data(); }
 
-    // Moves the ledger to the record with this number.
-    void naZaznam(const QString &cislo)
-    {
-        const int pole = ds().fieldIndex(QStringLiteral("CisloDokladu"));
-        for (int i = 0; i < ds().recordCount(); ++i)
-            if (ds().rowValue(i, pole).toString() == cislo)
-                return ds().setRecNo(i + 1);
-        qFatal("no such record");
-    }
-
     // What the file holds for a number: "datum|popis|pohyb|castka", empty when there is no row.
     QString ulozeno(const QString &cislo)
     {
@@ -276,7 +266,8 @@ void TestEditace::dlouhyPopisZvenku()
         QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy));
         tp.answers << QMessageBox::Yes;
         klik(d.get(), "Tl_Ok");
-        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")), QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(100)));
+        QCOMPARE(k.ulozeno(QStringLiteral("PPD0001")),
+                 QStringLiteral("2014-01-10|%1|1|50001").arg(dlouhy.left(NejdelsiPopis)));
     }
 }
 
@@ -717,7 +708,7 @@ void TestEditace::klavesnice()
     QCOMPARE(text(d.get(), "DB_Castka"), QStringLiteral("125-"));
     QCOMPARE(tp.beeps, 2);
     napsat(d.get(), "DB_Popis", QString(120, u'ž'));
-    QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QString(100, u'ž'));
+    QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QString(NejdelsiPopis, u'ž'));
 }
 
 void TestEditace::castka_data()

@@ -1,6 +1,8 @@
 // The cash box's guards and the quick-entry keys, on a real ledger file through the edit
 // dialog as the user drives it: the negative-balance question, the cash-limit question, and what
 // each answer leaves in the file and in the dialog.
+#include "KnihaPokladny.h"
+#include "TestLedger.h"
 #include "TestPresenter.h"
 #include "TestStroj.h"
 
@@ -33,75 +35,6 @@ using namespace kasibo;
 Q_DECLARE_METATYPE(QMessageBox::StandardButton)
 
 namespace {
-
-struct Zaznam
-{
-    QDate datum;
-    QString cislo;
-    int pohyb;
-    int castka;
-};
-using Zaznamy = QList<Zaznam>;
-
-// A ledger file with the questions wired as the main window wires them.
-struct Kniha
-{
-    QTemporaryDir slozka;
-    TINI ini;
-    Ledger ledger;
-    QAction novy, vzad, vpred;
-
-    explicit Kniha(const Zaznamy &zaznamy)
-    {
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [](const QString &text) { Zprava(text); };
-        ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
-            return ZpravaDotaz(nadpis, text, quint8(druh));
-        };
-        pripojTestovaciKnihu(ledger, slozka.path());
-        QSqlQuery q(ledger.databaze());
-        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, '', ?, ?)"));
-        for (const Zaznam &z : zaznamy) {
-            q.addBindValue(z.datum.toString(Qt::ISODate));
-            q.addBindValue(z.cislo);
-            q.addBindValue(z.pohyb);
-            q.addBindValue(z.castka);
-            if (!q.exec())
-                qFatal("a test row could not be written");
-        }
-        ledger.otevriKnihu();
-    }
-
-    Dataset &ds() { return ledger.data(); }
-
-    void naZaznam(const QString &cislo)
-    {
-        const int pole = ds().fieldIndex(QStringLiteral("CisloDokladu"));
-        for (int i = 0; i < ds().recordCount(); ++i)
-            if (ds().rowValue(i, pole).toString() == cislo)
-                return ds().setRecNo(i + 1);
-        qFatal("no such record");
-    }
-
-    // The whole book, one "date number kind amount" per record in ledger order.
-    QStringList soubor()
-    {
-        QStringList v;
-        QSqlQuery q(QStringLiteral("SELECT Datum, CisloDokladu, Pohyb, Castka FROM Data ORDER BY Datum, Id"),
-                    ledger.databaze());
-        while (q.next())
-            v << QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toDate().toString(Qt::ISODate), q.value(1).toString(),
-                                                    q.value(2).toString(), q.value(3).toString());
-        return v;
-    }
-
-    std::unique_ptr<TEditace> dialog(const QString &titulek)
-    {
-        auto d = std::make_unique<TEditace>(nullptr, ledger, &novy, &vzad, &vpred);
-        d->setWindowTitle(titulek);
-        return d;
-    }
-};
 
 QLineEdit *pole(QWidget *d, const char *jmeno)
 {
@@ -321,8 +254,8 @@ void TestPokladna::zapornyZustatek()
                                                                                                  QMessageBox::No};
     for (const QMessageBox::StandardButton odpoved : odpovedi) {
         const QByteArray kde = QByteArray("answer ") + QByteArray::number(int(odpoved));
-        Kniha k(kniha);
-        const QStringList predtim = k.soubor();
+        KnihaPokladny k(kniha);
+        const QStringList predtim = k.obsah();
         TestPresenter tp;
         if (!otazka.isEmpty())
             tp.answers << odpoved;
@@ -332,7 +265,7 @@ void TestPokladna::zapornyZustatek()
             if (k.ledger.OveritOdstraneni())
                 k.ds().remove();
             QCOMPARE(tp.texts(), otazka.isEmpty() ? QStringList() : QStringList{otazka});
-            QCOMPARE(k.soubor(), odpoved == QMessageBox::Yes || otazka.isEmpty() ? poUlozeni : predtim);
+            QCOMPARE(k.obsah(), odpoved == QMessageBox::Yes || otazka.isEmpty() ? poUlozeni : predtim);
             continue;
         }
 
@@ -360,13 +293,13 @@ void TestPokladna::zapornyZustatek()
                  qPrintable(tp.texts().join(u'\n')));
         switch (odpoved) {
         case QMessageBox::No:   // back to the record, as typed
-            QCOMPARE(k.soubor(), predtim);
+            QCOMPARE(k.obsah(), predtim);
             QVERIFY(d->isVisible());
             QVERIFY(k.ds().state() == DatasetState::Insert || k.ds().state() == DatasetState::Edit);
             QCOMPARE(k.ds().asInteger(QStringLiteral("Castka")), krok.castka);
             break;
         default:   // saved, the dialog closed
-            QVERIFY2(k.soubor() == poUlozeni, qPrintable(kde + ": " + k.soubor().join(u'|')));
+            QVERIFY2(k.obsah() == poUlozeni, qPrintable(kde + ": " + k.obsah().join(u'|')));
             QVERIFY(!d->isVisible());
             QCOMPARE(k.ds().state(), DatasetState::Browse);
             break;
@@ -378,11 +311,11 @@ void TestPokladna::zapornyZustatek()
 // even in a book that is already short.
 void TestPokladna::bezDotazuPriHromadnePraci()
 {
-    Kniha k({{QDate(2024, 3, 5), "VPD0007", 0, 500}, {QDate(2024, 3, 1), "PPD0009", 1, 100}});
+    KnihaPokladny k({{QDate(2024, 3, 5), "VPD0007", 0, 500}, {QDate(2024, 3, 1), "PPD0009", 1, 100}});
     TestPresenter tp;
     QVERIFY(NovaRadaDokladu(k.ledger));
     QVERIFY(tp.messages.isEmpty());
-    QCOMPARE(k.soubor(), (QStringList{"2024-03-01 PPD0001 1 100", "2024-03-05 VPD0002 0 500"}));
+    QCOMPARE(k.obsah(), (QStringList{"2024-03-01 PPD0001 1 100", "2024-03-05 VPD0002 0 500"}));
 }
 
 // The monthly sums the balance starts from follow every kind of change of the ledger, through
@@ -391,7 +324,7 @@ void TestPokladna::mesicniSouhrnySleduji()
 {
     if (testujeServer())
         QSKIP("the server sums the ledger itself");
-    Kniha k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
+    KnihaPokladny k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
     QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));   // what the guard's first question builds
     auto souhrny = [&k] {
         QStringList v;
@@ -444,7 +377,7 @@ void TestPokladna::limitHotovosti()
     for (const bool ano : {true, false}) {
         if (otazka.isEmpty() && !ano)
             continue;
-        Kniha k({});
+        KnihaPokladny k({});
         k.ini.LimitHotovosti = limit;
         TestPresenter tp;
         if (!otazka.isEmpty())
@@ -458,7 +391,7 @@ void TestPokladna::limitHotovosti()
         QCOMPARE(tp.texts(), otazka.isEmpty() ? QStringList() : QStringList{otazka});
         if (!otazka.isEmpty())
             QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
-        QCOMPARE(k.soubor(), ano ? QStringList{QStringLiteral("2024-03-12 PPD0001 1 %1").arg(castka)} : QStringList());
+        QCOMPARE(k.obsah(), ano ? QStringList{QStringLiteral("2024-03-12 PPD0001 1 %1").arg(castka)} : QStringList());
 
         // A correction that leaves the amount alone does not ask again.
         if (ano && !otazka.isEmpty()) {
@@ -494,10 +427,10 @@ void TestPokladna::otazkaNechavaZaznam()
     QFETCH(Straz, straz);
     QFETCH(Zpusob, zpusob);
     // Balances: 1 000, 1 500 from 5 March, 300 from 20 March.
-    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 1000},
-             {QDate(2024, 3, 5), "PPD0002", 1, 500},
-             {QDate(2024, 3, 20), "VPD0003", 0, 1200}});
-    const QStringList predtim = k.soubor();
+    KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 1000},
+                     {QDate(2024, 3, 5), "PPD0002", 1, 500},
+                     {QDate(2024, 3, 20), "VPD0003", 0, 1200}});
+    const QStringList predtim = k.obsah();
     OdpovedNaObrazovce odpoved;
     const QString text = straz == Straz::Limit ? QStringLiteral("Částka 300 000 Kč převyšuje limit")
                          : straz == Straz::Zustatek
@@ -520,13 +453,13 @@ void TestPokladna::otazkaNechavaZaznam()
         odpoved.pripravit(zpusob, QMessageBox::No);
         QVERIFY(!k.ledger.OveritOdstraneni());
         zkontrolovatOtazku();
-        QCOMPARE(k.soubor(), predtim);
+        QCOMPARE(k.obsah(), predtim);
         QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0002"));
 
         odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
         QVERIFY(k.ledger.OveritOdstraneni());
         k.ds().remove();
-        QCOMPARE(k.soubor(), (QStringList{predtim[0], predtim[2]}));
+        QCOMPARE(k.obsah(), (QStringList{predtim[0], predtim[2]}));
         return;
     }
 
@@ -576,24 +509,23 @@ void TestPokladna::otazkaNechavaZaznam()
     QCOMPARE(k.ds().state(), DatasetState::Insert);
     QCOMPARE(zobrazeno(d.get()), napsano);
     QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 13));
-    QCOMPARE(k.soubor(), predtim);
+    QCOMPARE(k.obsah(), predtim);
 
     odpoved.poPokusu = {};
     odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
     QTest::mouseClick(ok, Qt::LeftButton);
     QVERIFY(odpoved.videno.ukazana);
     QVERIFY(!d->isVisible());
-    QCOMPARE(
-        k.soubor(),
-        (QStringList{predtim[0], predtim[1],
-                     straz == Straz::Limit ? "2024-03-13 PPD0004 1 300000" : "2024-03-13 VPD0004 0 400", predtim[2]}));
+    QCOMPARE(k.obsah(), (QStringList{predtim[0], predtim[1],
+                                     straz == Straz::Limit ? "2024-03-13 PPD0004 1 300000" : "2024-03-13 VPD0004 0 400",
+                                     predtim[2]}));
 }
 
 // Ctrl+Enter saves and begins the next record with the focus in the description; Ctrl+minus and
 // Ctrl+plus move the date by a day, from any field.
 void TestPokladna::klavesyZadavani()
 {
-    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 5000}});
+    KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 5000}});
     TestPresenter tp;
     k.ds().append();
     auto d = k.dialog(QStringLiteral("Nový záznam"));
@@ -612,7 +544,7 @@ void TestPokladna::klavesyZadavani()
     QCOMPARE(k.ds().asDateTime(QStringLiteral("Datum")).date(), QDate(2024, 3, 11));
 
     QTest::keyClick(castka, Qt::Key_Return, Qt::ControlModifier);
-    QCOMPARE(k.soubor(), (QStringList{"2024-03-01 PPD0001 1 5000", "2024-03-11 VPD0002 0 120"}));
+    QCOMPARE(k.obsah(), (QStringList{"2024-03-01 PPD0001 1 5000", "2024-03-11 VPD0002 0 120"}));
     QCOMPARE(k.ds().state(), DatasetState::Insert);
     QCOMPARE(d->windowTitle(), QStringLiteral("Nový záznam"));
     QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("VPD0003"));
@@ -642,7 +574,7 @@ void TestPokladna::obrazkyOtazek()
     if (preklad.load(QLocale(QLocale::Czech), QStringLiteral("qtbase"), QStringLiteral("_"),
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(&preklad);
-    Kniha k({{QDate(2024, 3, 1), "PPD0001", 1, 18851}});
+    KnihaPokladny k({{QDate(2024, 3, 1), "PPD0001", 1, 18851}});
     TestPresenter tp;
     tp.answers << QMessageBox::No << QMessageBox::Yes << QMessageBox::No;   // limit, balance, deletion
     k.ds().append();

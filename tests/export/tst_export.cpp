@@ -230,7 +230,7 @@ private slots:
     {
         const QString python = pythonSXlrd();
         if (python.isEmpty())
-            QSKIP("python3-xlrd is not installed");
+            QFAIL("python3-xlrd is not installed; scripts/setup.sh installs it");
         ExportLedger t;
         t.vloz(QStringLiteral("2024-01-15"), QStringLiteral("PPD0001"), QStringLiteral("Příjem hotovosti – šňůra €"), 1, 70000);
         t.vloz(QStringLiteral("2024-02-29 08:30:00"), QStringLiteral("VPD0002"), QStringLiteral("a→b"), 0, 1500);
@@ -463,7 +463,7 @@ private slots:
         const QString python = pythonSXlrd().isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("python3"))
                                                         : pythonSXlrd();
         if (python.isEmpty())
-            QSKIP("python3 is not installed");
+            QFAIL("python3 is not installed; scripts/setup.sh installs it");
         const QVariantList radky = spustPython(python, QLatin1String(SkriptCsv), {soubor}).toList();
         QCOMPARE(radky.size(), 6);   // header, 4 records, the broken description adds one
         QCOMPARE(radky[0].toStringList().size(), 6);

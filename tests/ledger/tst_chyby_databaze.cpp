@@ -27,7 +27,7 @@ void ulozitNovy(TestLedger &t, const QString &cislo = QString())
     ds.append();
     if (!cislo.isEmpty())
         ds.setValue(QStringLiteral("CisloDokladu"), cislo);
-    ds.setValue(QStringLiteral("Popis"), QString(100, u'x'));
+    ds.setValue(QStringLiteral("Popis"), QString(NejdelsiPopis, u'x'));
     ds.setValue(QStringLiteral("Pohyb"), 1);
     ds.setValue(QStringLiteral("Castka"), 5);
     ds.post();

@@ -1,6 +1,7 @@
 // One ledger file seen through two connections (another copy of the program, another program),
 // and a file holding values the record rules never store.
 
+#include "Pracoviste.h"
 #include "TestLedger.h"
 
 #include "data/Clock.h"
@@ -17,21 +18,6 @@
 using namespace kasibo;
 
 namespace {
-
-// A second connection to the ledger of `t`, with the same rules.
-struct DruhySpoj
-{
-    TINI ini;
-    Ledger ledger;
-    QStringList zpravy;
-    explicit DruhySpoj(const TestLedger &t)
-    {
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [this](const QString &z) { zpravy << z; };
-        ledger.pripoj(t.soubor);
-        ledger.otevriKnihu();
-    }
-};
 
 void zapisNovy(Dataset &ds, int pohyb, int castka)
 {
@@ -58,7 +44,7 @@ private slots:
         TestLedger a;
         a.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         a.ledger.otevriKnihu();
-        DruhySpoj b(a);
+        Pracoviste b(a.soubor);   // a second connection to the file, with the same rules
 
         Dataset &da = a.ledger.data();
         da.edit();
@@ -105,7 +91,7 @@ private slots:
     void cislovaniDvouSpoju()
     {
         TestLedger a;
-        DruhySpoj b(a);
+        Pracoviste b(a.soubor);   // a second connection to the file, with the same rules
         Dataset &da = a.ledger.data();
         Dataset &db = b.ledger.data();
         for (int i = 0; i < 200; ++i) {
@@ -129,7 +115,7 @@ private slots:
     void zaneprazdnenaDatabaze()
     {
         TestLedger a;
-        DruhySpoj b(a);
+        Pracoviste b(a.soubor);   // a second connection to the file, with the same rules
         QSqlQuery drz(b.ledger.databaze());
         QVERIFY(drz.exec(QStringLiteral("BEGIN IMMEDIATE")));
         Dataset &da = a.ledger.data();

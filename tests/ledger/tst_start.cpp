@@ -22,9 +22,13 @@ Q_DECLARE_METATYPE(kasibo::Start)
 
 namespace {
 
-const QString tabulkaData = "CREATE TABLE Data (Id INTEGER PRIMARY KEY AUTOINCREMENT, Datum DATETIME NOT NULL, "
-                            "CisloDokladu VARCHAR(7) NOT NULL UNIQUE, Popis VARCHAR(100), Pohyb INT NOT NULL "
-                            "DEFAULT 0, Castka INT NOT NULL)";
+// A ledger file's table with one record, as the program creates the table.
+QStringList knihaSJednimZaznamem()
+{
+    return SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
+           << QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                             "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)");
+}
 
 } // namespace
 
@@ -61,8 +65,7 @@ private slots:
         const QString soubor = d.filePath("Kasibo.mdb");
         std::unique_ptr<ReadOnlyDir> ro;
         if (slozka == "ledger")
-            sqlNaSoubor(soubor, {tabulkaData, "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
-                                              "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)"});
+            sqlNaSoubor(soubor, knihaSJednimZaznamem());
         else if (slozka == "other")
             sqlNaSoubor(soubor, {"CREATE TABLE Poznamky (t TEXT)"});
         else if (slozka == "garbage")
@@ -109,8 +112,7 @@ private slots:
         QTemporaryDir d;
         const QString soubor = d.filePath("Kasibo.mdb");
         if (slozka == "ledger")
-            sqlNaSoubor(soubor, {tabulkaData, "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
-                                              "VALUES ('2009-03-05', 'PPD0001', 'Vklad', 1, 1500)"});
+            sqlNaSoubor(soubor, knihaSJednimZaznamem());
         else if (slozka == "other")
             sqlNaSoubor(soubor, {"CREATE TABLE Poznamky (t TEXT)"});
         const QByteArray pred = nactiSoubor(soubor);

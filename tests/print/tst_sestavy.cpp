@@ -2,6 +2,7 @@
 // ledger file, the opening totals, the parameter strings, the titles and the voucher details.
 
 #include "TestLedger.h"
+#include "VyplneneNastaveni.h"
 
 #include "data/Dataset.h"
 #include "print/Sestavy.h"
@@ -14,21 +15,6 @@
 using namespace kasibo;
 
 namespace {
-
-TINI vyplnene()
-{
-    TINI ini;
-    ini.NazevSubjektu = QStringLiteral("Truhlářství Dvořák s.r.o.");
-    ini.JmenoPokladnika = QStringLiteral("Jana Nováková");
-    ini.Ulice = QStringLiteral("Na Příkopě 12");
-    ini.PSC = QStringLiteral("110 00");
-    ini.Mesto = QStringLiteral("Praha 1");
-    ini.IC = QStringLiteral("12345678");
-    ini.DIC = QStringLiteral("CZ12345678");
-    ini.Tel = QStringLiteral("222 333 444");
-    ini.Email = QStringLiteral("pokladna@dvorak.cz");
-    return ini;
-}
 
 void vlozText(TestLedger &t, const QString &datum, const QString &cislo, int pohyb, qint64 castka)
 {
@@ -66,7 +52,7 @@ private slots:
 
     void parameterStrings()
     {
-        const TINI ini = vyplnene();
+        const TINI ini = vyplneneNastaveni();
         QCOMPARE(ParametryCeleKnihy(ini),
                  QStringLiteral("NazevSubjektu|Truhlářství Dvořák s.r.o.|JmenoPokladnika|Jana Nováková|"
                                 "Ulice|Na Příkopě 12|PSC|110 00|Mesto|Praha 1|IC|12345678|DIC|CZ12345678|"
@@ -285,7 +271,7 @@ private slots:
         d.jmeno = QStringLiteral("A, B, IČ: 1");
         d.castka = 1250;
         d.popis = QStringLiteral("Úhrada faktury");
-        QCOMPARE(ParametryDokladu(vyplnene(), d),
+        QCOMPARE(ParametryDokladu(vyplneneNastaveni(), d),
                  QStringLiteral("Nazev|Truhlářství Dvořák s.r.o.|Ulice|Na Příkopě 12|PSC|110 00|Mesto|Praha 1|"
                                 "IC|12345678|DIC|CZ12345678|Tel|222 333 444|Email|pokladna@dvorak.cz|"
                                 "CisloDokladu|PPD0007|Datum|05.03.2024|Mena|Kč|Pohyb|1|Jmeno|A, B, IČ: 1|"

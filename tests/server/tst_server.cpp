@@ -14,6 +14,7 @@
 #include "settings/Server.h"
 #include "zaloha/Obnova.h"
 
+#include "Pracoviste.h"
 #include "Soubory.h"
 #include "TestPresenter.h"
 #include "TestServer.h"
@@ -31,6 +32,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSignalSpy>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -38,44 +40,6 @@
 using namespace kasibo;
 
 namespace {
-
-// One desk: a ledger connected to the server, its messages collected.
-struct Pracoviste
-{
-    TINI ini;
-    Ledger ledger;
-    QStringList zpravy;
-
-    explicit Pracoviste(const NastaveniServeru &server)
-    {
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [this](const QString &t) { zpravy << t; };
-        ledger.pripojServer(server);
-        if (!ledger.ExistujeTabulka(QStringLiteral("Data")) && !ledger.VytvorTabulku())
-            qFatal("table Data not created");
-        ledger.pripravOznamovani();
-        ledger.otevriKnihu();
-    }
-
-    // A new record through the record rules, as the edit dialog saves it.
-    bool novy(int pohyb, int castka, const QString &popis = QStringLiteral("Pokladna"))
-    {
-        Dataset &ds = ledger.data();
-        ds.append();
-        ds.setValue(QStringLiteral("Popis"), popis);
-        ds.setValue(QStringLiteral("Pohyb"), pohyb);
-        ds.setValue(QStringLiteral("Castka"), castka);
-        return ds.post();
-    }
-
-    QVariant sql(const QString &dotaz)
-    {
-        QSqlQuery q(ledger.databaze());
-        if (!q.exec(dotaz) || !q.next())
-            return {};
-        return q.value(0);
-    }
-};
 
 void zapisIni(const QString &slozka, const NastaveniServeru &n)
 {
@@ -348,7 +312,8 @@ private slots:
         QVERIFY(w.FormCreate());
         QVERIFY(tp.messages.isEmpty());
         Ledger &l = w.ledger();
-        const QString popis = QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(100);
+        const QString popis =
+            QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(NejdelsiPopis);
         Dataset &ds = l.data();
         for (int i = 0; i < 2; ++i) {
             tp.answers << QMessageBox::Yes;   // over the cash payment limit: the cashier goes on
@@ -358,7 +323,7 @@ private slots:
             ds.setValue(QStringLiteral("Castka"), 2147483647);
             QVERIFY(ds.post());
         }
-        QCOMPARE(popis.size(), 100);
+        QCOMPARE(popis.size(), NejdelsiPopis);
         QCOMPARE(tp.messages.size(), 2);
         QVERIFY(tp.messages[0].text.contains(QStringLiteral("převyšuje limit plateb v hotovosti")));
         l.otevriKnihu();
@@ -423,12 +388,16 @@ private slots:
         QCOMPARE(a.ledger.data().recNo(), 1);
         QCOMPARE(zmeny.size(), 1);   // its own saves did not count
 
-        // A edits its first record while B saves another: A's buffer stays as typed.
+        // A edits its first record while B saves another: once B's announcement has reached A,
+        // the reading it asks for (run here at once instead of after its short delay) leaves
+        // A's buffer as typed.
         Dataset &ds = a.ledger.data();
         ds.edit();
         ds.setValue(QStringLiteral("Castka"), 111);
+        QSignalSpy oznameni(a.ledger.databaze().driver(), &QSqlDriver::notification);
         QVERIFY(b.novy(0, 7));
-        QTest::qWait(600);
+        QVERIFY(oznameni.wait(5000));   // a deadline for a slow machine
+        a.ledger.obnovPoZmeneJinde();
         QCOMPARE(zmeny.size(), 1);
         QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 111);

@@ -1,10 +1,11 @@
 // The settings dialog "Nastavení prostředí", driven as the user would: typing, clicking,
 // picking, Ok, Storno, Esc and the close button.
 
+#include "VyplneneNastaveni.h"
 #include "ledger/Aplikace.h"
 #include "ledger/Pomocne.h"
 #include "dialogy/Nastaveni_f.h"
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
@@ -103,18 +104,9 @@ TINI sFormatem(const QString &format, int vychoziDatum = 0)
 
 TINI vyplnene()
 {
-    TINI ini;
-    ini.NazevSubjektu = QStringLiteral("Účetní s.r.o.");
-    ini.JmenoPokladnika = QStringLiteral("Jana Nováková");
+    TINI ini = vyplneneNastaveni();
     ini.VychoziDatum = 1;
     ini.FormatDatumu = QStringLiteral("dd.mm.yyyy");
-    ini.Ulice = QStringLiteral("Dlouhá 5");
-    ini.PSC = QStringLiteral("110 00");
-    ini.Mesto = QStringLiteral("Praha");
-    ini.IC = QStringLiteral("12345678");
-    ini.DIC = QStringLiteral("CZ12345678");
-    ini.Tel = QStringLiteral("+420 123 456 789");
-    ini.Email = QStringLiteral("info@example.cz");
     return ini;
 }
 

@@ -125,7 +125,7 @@ private slots:
     void reportToPdf()
     {
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            QFAIL("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
         QVector<Pohyb> pohyby = nahodnePohyby(80);
         pohyby[0].popis = QStringLiteral("Dárek ☺ pro účetní");  // outside code page 1250
         const PametovaTabulka t = knihaZ(pohyby);
@@ -175,7 +175,7 @@ private slots:
         QFETCH(int, radku);
         QFETCH(bool, sMesicem);
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            QFAIL("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
         const PametovaTabulka t = dlouhe::radky(radku, sMesicem);
         const QString pdf = m_dir.filePath(QStringLiteral("dlouhe-%1.pdf").arg(QTest::currentDataTag()));
         const int vysledek = m_rozhrani->SestavaDoPdf(sablona(jmeno), QStringLiteral("Sestava"), parametry, 1,

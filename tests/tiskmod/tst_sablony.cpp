@@ -144,7 +144,7 @@ private slots:
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         QVERIFY(m_dir.isValid());
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-            QSKIP("pdftotext (poppler-utils) is not installed");
+            QFAIL("pdftotext (poppler-utils) is not installed; scripts/setup.sh installs it");
     }
 
     void everyTemplateReads_data()

@@ -1,4 +1,4 @@
-#include "export/ChybaZapisu.h"
+#include "formaty/ChybaZapisu.h"
 
 #include "data/Errors.h"
 

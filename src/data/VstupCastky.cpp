@@ -1,4 +1,4 @@
-#include "ledger/VstupCastky.h"
+#include "data/VstupCastky.h"
 
 #include <QLocale>
 
