@@ -36,49 +36,10 @@ public:
     Prikaz(const Prikaz &) = delete;
     Prikaz &operator=(const Prikaz &) = delete;
 
+    // The row's own values, alive until the statement has run: texts are read in place.
     void navaz(int i, const QVariant &v)
     {
-        int rc = SQLITE_OK;
-        if (v.isNull()) {
-            rc = sqlite3_bind_null(m_st, i);
-        } else {
-            switch (v.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Bool:
-                rc = sqlite3_bind_int64(m_st, i, v.toLongLong());
-                break;
-            case QMetaType::Double:
-                rc = sqlite3_bind_double(m_st, i, v.toDouble());
-                break;
-            case QMetaType::QByteArray: {
-                const QByteArray b = v.toByteArray();
-                rc = sqlite3_bind_blob(m_st, i, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QDate: {
-                const QByteArray t = v.toDate().toString(Qt::ISODate).toLatin1();
-                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QString: {
-                // The row's own text, alive until the statement has run: SQLite reads it in place.
-                const QString &t = *static_cast<const QString *>(v.constData());
-                rc = sqlite3_bind_text16(m_st, i, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC);
-                break;
-            }
-            default: {
-                const QByteArray t = v.toString().toUtf8();
-                rc = sqlite3_bind_text(m_st, i, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
+        if (!navazHodnotu(m_st, i, v, true))
             throw chybaDatabaze(m_h);
     }
     // Runs the statement once with what is bound and makes it ready for the next row.

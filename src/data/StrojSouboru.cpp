@@ -14,14 +14,11 @@ namespace kasibo {
 static_assert(DruhBunky::Cele == SQLITE_INTEGER && DruhBunky::Desetinne == SQLITE_FLOAT &&
               DruhBunky::Text == SQLITE_TEXT && DruhBunky::Bajty == SQLITE_BLOB && DruhBunky::Prazdna == SQLITE_NULL);
 
-namespace {
-
-// Binds one value already passed through proDatabazi.
-bool navaz(sqlite3_stmt *st, int index, const QVariant &p)
+bool navazHodnotu(sqlite3_stmt *st, int index, const QVariant &v, bool naMiste)
 {
-    if (p.isNull())
+    if (v.isNull())
         return sqlite3_bind_null(st, index) == SQLITE_OK;
-    switch (p.typeId()) {
+    switch (v.typeId()) {
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -29,20 +26,33 @@ bool navaz(sqlite3_stmt *st, int index, const QVariant &p)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Bool:
-        return sqlite3_bind_int64(st, index, p.toLongLong()) == SQLITE_OK;
+        return sqlite3_bind_int64(st, index, v.toLongLong()) == SQLITE_OK;
     case QMetaType::Double:
     case QMetaType::Float:
-        return sqlite3_bind_double(st, index, p.toDouble()) == SQLITE_OK;
+        return sqlite3_bind_double(st, index, v.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
-        const QByteArray b = p.toByteArray();
+        const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    default: {
-        const QByteArray t = p.toString().toUtf8();
+    case QMetaType::QDate: {
+        const QByteArray t = v.toDate().toString(Qt::ISODate).toLatin1();
         return sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
+    case QMetaType::QString:
+        if (naMiste) {
+            const QString &t = *static_cast<const QString *>(v.constData());
+            return sqlite3_bind_text16(st, index, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC) ==
+                   SQLITE_OK;
+        }
+        break;
+    default:
+        break;
     }
+    const QByteArray t = v.toString().toUtf8();
+    return sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
 }
+
+namespace {
 
 // ==== Reading ======================================================================
 
@@ -57,7 +67,7 @@ public:
         if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK)
             throw chybaDatabaze(m_h);
         for (int i = 0; i < parametry.size(); ++i)
-            if (!navaz(m_st, i + 1, proDatabazi(parametry[i])))
+            if (!navazHodnotu(m_st, i + 1, proDatabazi(parametry[i])))
                 throw chybaDatabaze(m_h);
     }
     ~SqliteZdroj() { sqlite3_finalize(m_st); }
@@ -158,7 +168,7 @@ public:
         sqlite3_reset(m_st);
         sqlite3_clear_bindings(m_st);
         for (int i = 0; i < hodnoty.size(); ++i)
-            if (!navaz(m_st, i + 1, hodnoty[i]))
+            if (!navazHodnotu(m_st, i + 1, hodnoty[i]))
                 throw chybaDatabaze(m_h);
         if (sqlite3_step(m_st) != SQLITE_DONE) {
             const DatabaseError chyba = chybaDatabaze(m_h);

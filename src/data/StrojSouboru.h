@@ -3,7 +3,14 @@
 
 #include "data/Stroj.h"
 
+struct sqlite3_stmt;
+
 namespace kasibo {
+
+// Binds one value to a statement of the file: NULL, a whole number, a real, bytes, a date as
+// ISO text, anything else as text. With `naMiste` a text is read where it lies, so the value
+// must live until the statement has run. False when SQLite refuses.
+bool navazHodnotu(sqlite3_stmt *st, int index, const QVariant &v, bool naMiste = false);
 
 class StrojSouboru final : public Stroj
 {
