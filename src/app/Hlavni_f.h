@@ -1,5 +1,8 @@
 #pragma once
 // The main window: owner of the ledger, the grid, the status panel and every command.
+// Its members are defined a file per concern: HlavniAkce.cpp (the actions, the menus and the tool
+// bar), HlavniStart.cpp (start-up), HlavniMrizka.cpp (the grid and the panel kept in step with the
+// ledger), HlavniPrenos.cpp (moving the book to a server) and Hlavni_f.cpp (the rest).
 
 #include "ledger/Ledger.h"
 #include "settings/Server.h"
@@ -92,7 +95,7 @@ public:
     // Applies the date display setting to the grid.
     void nastavFormatDatumu();
 
-    // --- ledger view -----------------------------------------------------------------
+    // --- ledger view (HlavniMrizka.cpp) ---------------------------------------------
     void DataSource1StateChange();
     void DataSource1DataChange();
     void ZobrazSoucty();
@@ -131,6 +134,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // --- start-up (HlavniStart.cpp) --------------------------------------------------
     // Takes the ledger's lock; false after telling the user that another copy holds it.
     bool zamkniKnihu(const QString &soubor);
     // Start-up on the file. When it holds objects of another program, they are removed after a
@@ -140,21 +144,26 @@ private:
     // Tells that the program folder cannot be written; false when it holds no ledger either
     // (the program ends).
     bool oznamSlozkuJenProCteni(const QString &soubor);
-    // A ledger opened read-only offers no command that would write it.
-    void zakazZapisDoKnihy();
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
+
+    // --- actions, menus, tool bar (HlavniAkce.cpp) -----------------------------------
     void vytvorAkce();
     void vytvorMenu();
     void vytvorNastrojovouListu();
-    void vytvorPanel();
+
+    // --- grid and panel (HlavniMrizka.cpp) -------------------------------------------
     void vytvorMrizku();
+    void vytvorPanel();
     void nastavSloupce();
-    void otevriEditaci(const QString &titulek, bool novy);
+    // A ledger opened read-only offers no command that would write it.
+    void zakazZapisDoKnihy();
     void gridCurrentChanged(int row);
     void datasetCurrentChanged(int row);
     // The server's connection broke or came back: the panel says so and the grid looks stale.
     void ukazStavSpojeni(bool spojeno);
+
+    void otevriEditaci(const QString &titulek, bool novy);
 
     Umisteni m_umisteni;
     Ledger m_ledger;
