@@ -21,6 +21,19 @@
 
 namespace kasibo {
 
+namespace {
+
+// Tells that the program folder cannot be written; false when it holds no ledger either
+// (the program ends).
+bool oznamSlozkuJenProCteni(const Umisteni &umisteni, const QString &soubor)
+{
+    const bool kniha = QFileInfo::exists(soubor);
+    ZpravaVarovani(QStringLiteral("Upozornění"), TextSlozkyJenProCteni(umisteni.slozkaProgramu(), kniha));
+    return kniha;
+}
+
+} // namespace
+
 bool THlavni::FormCreate()
 {
     Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
@@ -38,7 +51,7 @@ bool THlavni::FormCreate()
     // A portable folder that cannot be written keeps its ledger: shown read-only, with why and
     // what to do about it, rather than an empty book somewhere else.
     const bool jenCteni = !Server.pouzit() && m_umisteni.pouzeCteni();
-    if (jenCteni && !oznamSlozkuJenProCteni(soubor))
+    if (jenCteni && !oznamSlozkuJenProCteni(m_umisteni, soubor))
         return false;
     // On a server no file beside the program is touched (and several desks share the book).
     if (!Server.pouzit() && !zamkniKnihu(soubor))
@@ -137,13 +150,6 @@ VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
                     e.message());
         return otevriPriStartu(m_ledger, soubor, true);
     }
-}
-
-bool THlavni::oznamSlozkuJenProCteni(const QString &soubor)
-{
-    const bool kniha = QFileInfo::exists(soubor);
-    ZpravaVarovani(QStringLiteral("Upozornění"), TextSlozkyJenProCteni(m_umisteni.slozkaProgramu(), kniha));
-    return kniha;
 }
 
 void THlavni::ukazSe()

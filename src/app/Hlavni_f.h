@@ -141,9 +141,6 @@ private:
     // backup if the user says so; else the book opens read-only (as it does in a folder that
     // cannot be written).
     VysledekStartu otevriSoubor(const QString &soubor, bool jenCteni);
-    // Tells that the program folder cannot be written; false when it holds no ledger either
-    // (the program ends).
-    bool oznamSlozkuJenProCteni(const QString &soubor);
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
 
