@@ -49,19 +49,6 @@ public:
     // description longer than its column is cut without asking.
     std::function<Odpoved(const QString &, const QString &, int)> dotaz;
 
-    // Work that posts many records at once (renumbering, imports) asks nothing while one lives.
-    class BezDotazu
-    {
-    public:
-        explicit BezDotazu(Ledger &l) : m_l(l) { ++m_l.m_bezDotazu; }
-        ~BezDotazu() { --m_l.m_bezDotazu; }
-        BezDotazu(const BezDotazu &) = delete;
-        BezDotazu &operator=(const BezDotazu &) = delete;
-
-    private:
-        Ledger &m_l;
-    };
-
     // --- connecting to a file or the server, the template, the table (LedgerSpojeni.cpp) ------
     // The empty database carried in the resources, byte for byte.
     static QByteArray sablonaDatabaze();
@@ -217,13 +204,12 @@ private:
     bool m_preruseno = false;
 
     // The cash box's guards.
-    bool ptatSe() const { return dotaz && m_bezDotazu == 0; }
+    bool ptatSe() const { return bool(dotaz); }
     // A guard's question, Yes or No: Yes goes on, No refuses the save and leaves the record as
     // typed. The box has no answer that drops the record, so no key can lose what was typed.
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
-    int m_bezDotazu = 0;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
 };
 
