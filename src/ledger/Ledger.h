@@ -1,6 +1,7 @@
 #pragma once
-// The ledger: the database file, the table Data, its datasets and the record rules that hang
-// on the ledger dataset's events (default date, next voucher number, checks before saving).
+// The ledger: the connection to its file or server, the table Data, its datasets and the record
+// rules that hang on the ledger dataset's events (default date, next voucher number, checks
+// before saving). One class over several sources, one concern each (the groups below).
 
 #include "data/Dataset.h"
 #include "data/SqlDialekt.h"
@@ -34,7 +35,21 @@ public:
     explicit Ledger(QObject *parent = nullptr);
     ~Ledger() override;
 
-    // --- the database file ---------------------------------------------------------
+    // --- settings, and how the rules tell and ask the user (Ledger.cpp) -----------------------
+    void setNastaveni(const TINI *ini) { m_ini = ini; }
+    const TINI &nastaveni() const;
+    // The date of the last record saved: a new record's date when the settings ask for it.
+    QDate PosledniDatum;
+
+    // Shows a refusal to the user (an information box in the program).
+    std::function<void(const QString &)> zprava;
+    // Asks the user before a questionable save or deletion: caption, text and kind as a question
+    // box takes them, answered as the box answers. The main window sets it; without it the
+    // cash box's guards (negative balance, cash limit) ask nothing and cost nothing, and a
+    // description longer than its column is cut without asking.
+    std::function<Odpoved(const QString &, const QString &, int)> dotaz;
+
+    // --- connecting to a file or the server, the template, the table (LedgerSpojeni.cpp) ------
     // The empty database carried in the resources, byte for byte.
     static QByteArray sablonaDatabaze();
     // Writes the template to a new file at `cesta`, never over an existing file; true when the
@@ -57,13 +72,70 @@ public:
     // Its SQL.
     const SqlDialekt &dialekt() const { return stroj().dialekt(); }
     void odpoj();
+    // Whether the book holds a table of that name, in any case of its letters.
     bool ExistujeTabulka(const QString &jmeno);
+    // Creates the table Data (and on the server the announcement of its changes) in one
+    // transaction; false when it failed, with nothing created.
     bool VytvorTabulku();
     // On the server: makes sure that every change of Data is announced to the other desks
     // (the trigger may be missing on a table created by other means). False when it failed.
     bool pripravOznamovani();
 
-    // --- several desks on one server ---------------------------------------------------
+    // --- the book's datasets, opening and closing it, single values (Ledger.cpp) --------------
+    Dataset &data() { return *m_data; }          // the ledger, in ledger order
+    Dataset &funkce() { return *m_funkce; }      // scratch dataset for single values
+    Dataset &sestavy() { return *m_sestavy; }    // reports and exports
+    QSqlDatabase databaze() const { return m_db; }
+
+    // Opens (or reopens) the ledger in date order and sets the date display format. A broken
+    // server connection is opened again first, and a table whose columns another program
+    // changed is refused with a Czech DatabaseError.
+    void otevriKnihu();
+    // Closes the scratch dataset and the ledger.
+    void zavri();
+
+    // Single-value pattern on the scratch dataset: close, set the text, open, read the first
+    // field of the first row, close whatever happens. Null or no row gives a null value.
+    QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
+
+    // --- checks of a table another program may have changed (LedgerKontroly.cpp) -------------
+    // Records whose values the record rules could never have stored (written by another
+    // program): how many, and the voucher numbers of the first ten in ledger order.
+    struct CiziHodnoty
+    {
+        int pocet = 0;
+        QStringList cisla;
+    };
+    CiziHodnoty najdiCiziHodnoty();
+    // The message about them at opening; empty when there are none.
+    static QString ZpravaOCizichHodnotach(const CiziHodnoty &cizi);
+
+    // --- record rules: numbering, totals, insert and post (LedgerPravidla.cpp) ---------------
+    // The four digits after the highest voucher number; tells the user and throws Abort when
+    // there is none (the series is used up, or the highest number does not end in four digits).
+    QString NoveCisloDokladu();
+    // Whether some record's number ends with these four digits already (true for anything but
+    // four characters: no such number is free).
+    bool PocetSCislem(const QString &cislice);
+    qint64 SoucetPrijmu();
+    qint64 SoucetVydaju();
+    // The totals exactly as the file gives them: a whole number, or a fraction when some
+    // record holds one (stored by another program).
+    QVariant SoucetPresne(int pohyb);
+
+    // Inside the writing transaction of a new record: the voucher's four digits, still free
+    // when the record was begun, may have been taken since by another copy or program; the
+    // record then takes the next free number, and the user is told after the save.
+    void PriZapisu(Dataset &ds);
+
+    // A new record: the next voucher number and the date the settings ask for.
+    void ADODataSet1AfterInsert(Dataset &ds);
+    // Before a record is saved (a broken server connection is opened again first): the fields
+    // that must be filled and the values they may hold, the description's length, the cash
+    // box's guards, the kind's letter of the voucher number; remembers the record's date.
+    void ADODataSet1BeforePost(Dataset &ds);
+
+    // --- watching the connection, reconnecting, other desks' changes (LedgerObnova.cpp) ------
     // Listens for the other desks' changes of Data (the server only; false on the file or when
     // the server refused). After each, soon and once for a burst of them, the ledger is read
     // again, keeping the current record, and zmenaJinde() follows. A record being edited or
@@ -79,77 +151,10 @@ public:
     // every second finds out by itself when the server is back (the file: always false).
     bool spojeniPreruseno() const { return m_preruseno; }
 
-    // --- datasets --------------------------------------------------------------------
-    Dataset &data() { return *m_data; }          // the ledger, in ledger order
-    Dataset &funkce() { return *m_funkce; }      // scratch dataset for single values
-    Dataset &sestavy() { return *m_sestavy; }    // reports and exports
-    QSqlDatabase databaze() const { return m_db; }
-
-    // Opens (or reopens) the ledger in date order and sets the date display format.
-    void otevriKnihu();
-    // Closes the scratch dataset and the ledger.
-    void zavri();
-
-    // --- settings and session state --------------------------------------------------
-    void setNastaveni(const TINI *ini) { m_ini = ini; }
-    const TINI &nastaveni() const;
-    QDate PosledniDatum;
-
-    // Shows a refusal to the user (an information box in the program).
-    std::function<void(const QString &)> zprava;
-    // Asks the user before a questionable save or deletion: caption, text and kind as a question
-    // box takes them, answered as the box answers. The main window sets it; without it the
-    // cash box's guards (negative balance, cash limit) ask nothing and cost nothing.
-    std::function<Odpoved(const QString &, const QString &, int)> dotaz;
-
-    // Work that posts many records at once (renumbering, imports) asks nothing while one lives.
-    class BezDotazu
-    {
-    public:
-        explicit BezDotazu(Ledger &l) : m_l(l) { ++m_l.m_bezDotazu; }
-        ~BezDotazu() { --m_l.m_bezDotazu; }
-        BezDotazu(const BezDotazu &) = delete;
-        BezDotazu &operator=(const BezDotazu &) = delete;
-
-    private:
-        Ledger &m_l;
-    };
-
+    // --- the cash box's guards (LedgerStraz.cpp) ----------------------------------------------
     // Before the current record is deleted: whether taking it out would push the balance below
     // zero, and if so, whether the user still wants it gone. True: delete.
     bool OveritOdstraneni();
-
-    // --- rules and queries -----------------------------------------------------------
-    // Single-value pattern on the scratch dataset: close, set the text, open, read the first
-    // field of the first row, close whatever happens. Null or no row gives a null value.
-    QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
-
-    QString NoveCisloDokladu();
-    bool PocetSCislem(const QString &cislice);
-    qint64 SoucetPrijmu();
-    qint64 SoucetVydaju();
-    // The totals exactly as the file gives them: a whole number, or a fraction when some
-    // record holds one (stored by another program).
-    QVariant SoucetPresne(int pohyb);
-
-    // Records whose values the record rules could never have stored (written by another
-    // program): how many, and the voucher numbers of the first ten in ledger order.
-    struct CiziHodnoty
-    {
-        int pocet = 0;
-        QStringList cisla;
-    };
-    CiziHodnoty najdiCiziHodnoty();
-    // The message about them at opening; empty when there are none.
-    static QString ZpravaOCizichHodnotach(const CiziHodnoty &cizi);
-
-    // Inside the writing transaction of a new record: the voucher's four digits, still free
-    // when the record was begun, may have been taken since by another copy or program; the
-    // record then takes the next free number, and the user is told after the save.
-    void PriZapisu(Dataset &ds);
-
-    void ADODataSet1AfterInsert(Dataset &ds);
-    void ADODataSet1BeforePost(Dataset &ds);
 
 signals:
     // The ledger was read again after another desk changed the table: the totals are due.
@@ -158,29 +163,38 @@ signals:
     void stavSpojeni(bool spojeno);
 
 private:
+    // Settings and messages.
     void oznam(const QString &text);
+    const TINI *m_ini = nullptr;
+
+    // Connecting.
     void nastavSpojeni(QSqlDatabase db);
+    QString m_spojeni;
+    QSqlDatabase m_db;
+    bool m_pouzeCteni = false;
+
+    // The book's datasets.
+    std::unique_ptr<Dataset> m_data;
+    std::unique_ptr<Dataset> m_funkce;
+    std::unique_ptr<Dataset> m_sestavy;
+
+    // Checks.
+    void zkontrolujSloupce();
+
+    // Record rules.
+    void zkratPopis(Dataset &ds);
+    QString m_zmenaCisla;    // told after the save that gave the record another number
+    QString m_noveCislo;
+
+    // Watching the connection and reconnecting.
+    // How often a server connection is looked at, and how long it waits between two attempts to
+    // reach a server that went away (milliseconds).
+    static constexpr int IntervalHlidani = 1000;
+    static constexpr int PauzaMeziPokusy = 2000;
     void pripravObnovu();
     void hlidejSpojeni();
     void poObnoveniSpojeni();
     void nastavPreruseni(bool preruseno);
-    bool ptatSe() const { return dotaz && m_bezDotazu == 0; }
-    // A guard's question, Yes or No: Yes goes on, No refuses the save and leaves the record as
-    // typed. The box has no answer that drops the record, so no key can lose what was typed.
-    void zeptatSe(const QString &text);
-    void zkontrolujPokladnu(Dataset &ds);
-    bool souhrnyZustatku();
-    void zkratPopis(Dataset &ds);
-    void zkontrolujSloupce();
-    QString m_zmenaCisla;    // told after the save that gave the record another number
-    QString m_noveCislo;
-
-    QString m_spojeni;
-    QSqlDatabase m_db;
-    std::unique_ptr<Dataset> m_data;
-    std::unique_ptr<Dataset> m_funkce;
-    std::unique_ptr<Dataset> m_sestavy;
-    const TINI *m_ini = nullptr;
     QTimer m_casovacObnovy;
     bool m_cekaObnova = false;
     QTimer m_hlidacSpojeni;
@@ -188,9 +202,15 @@ private:
     QElapsedTimer m_zacatekObnovy;   // when the attempt in progress began
     bool m_obnovaBezi = false;       // an attempt is under way without blocking the window
     bool m_preruseno = false;
-    int m_bezDotazu = 0;
+
+    // The cash box's guards.
+    bool ptatSe() const { return bool(dotaz); }
+    // A guard's question, Yes or No: Yes goes on, No refuses the save and leaves the record as
+    // typed. The box has no answer that drops the record, so no key can lose what was typed.
+    void zeptatSe(const QString &text);
+    void zkontrolujPokladnu(Dataset &ds);
+    bool souhrnyZustatku();
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
-    bool m_pouzeCteni = false;
 };
 
 } // namespace kasibo
