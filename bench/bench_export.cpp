@@ -126,13 +126,37 @@ void CsvView_ref(benchmark::State &state) { Reference(state, DotazPokladniKnihy(
 
 } // namespace
 
-BENCHMARK(Csv_kasibo)->Name("Csv.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Csv_ref)->Name("Csv.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Xls_kasibo)->Name("Xls.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Xls_ref)->Name("Xls.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Xml_kasibo)->Name("Xml.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Xml_ref)->Name("Xml.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CsvView_kasibo)->Name("CsvView.kasibo")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(CsvView_ref)->Name("CsvView.ref")->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(Csv_kasibo)
+    ->Name("Csv.kasibo")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Csv_ref)
+    ->Name("Csv.ref")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Xls_kasibo)
+    ->Name("Xls.kasibo")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Xls_ref)
+    ->Name("Xls.ref")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Xml_kasibo)
+    ->Name("Xml.kasibo")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Xml_ref)
+    ->Name("Xml.ref")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(CsvView_kasibo)->Name("CsvView.kasibo")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK(CsvView_ref)->Name("CsvView.ref")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

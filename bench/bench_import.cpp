@@ -102,9 +102,25 @@ void ImportXml_ref(benchmark::State &state) { Import_ref(state); }
 
 } // namespace
 
-BENCHMARK(ImportCsv_kasibo)->Name("ImportCsv.kasibo")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportCsv_ref)->Name("ImportCsv.ref")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportXml_kasibo)->Name("ImportXml.kasibo")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(ImportXml_ref)->Name("ImportXml.ref")->Arg(100000)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportCsv_kasibo)
+    ->Name("ImportCsv.kasibo")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportCsv_ref)
+    ->Name("ImportCsv.ref")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportXml_kasibo)
+    ->Name("ImportXml.kasibo")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportXml_ref)
+    ->Name("ImportXml.ref")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

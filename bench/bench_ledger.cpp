@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <fstream>
 #include <malloc.h>
 
@@ -143,23 +144,37 @@ void Totals_ref(benchmark::State &state)
     sqlite3_close(db);
 }
 
-// From the first record to the last with the main window following every move.
+// From the first record to the last with the main window following every move. A book past
+// the numbers of one series holds values the program's rules never write, and the window
+// reports them once at start-up: that box, and only that one, may come.
 void Scroll(benchmark::State &state)
 {
     const int n = int(state.range(0));
     QTemporaryDir dir;
-    QFile::copy(bench::ledgerFile(n), dir.filePath(QStringLiteral("Kasibo.mdb")));
+    const QString file = dir.filePath(QStringLiteral("Kasibo.mdb"));
+    QFile::copy(bench::ledgerFile(n), file);
+    bench::MessageWatch zpravy(state);
+    {
+        Ledger l;
+        l.pripoj(file);
+        zpravy.expect(Ledger::ZpravaOCizichHodnotach(l.najdiCiziHodnoty()));
+    }
     THlavni w(dir.path());
     w.FormCreate();
     w.show();
+    if (!zpravy.onlyExpected())
+        return;
     Dataset &ds = w.ADODataSet1();
+    std::chrono::steady_clock::duration celkem{};
     for (auto _ : state) {
+        const auto od = std::chrono::steady_clock::now();
         ds.first();
         while (!ds.eof())
             ds.next();
+        celkem += std::chrono::steady_clock::now() - od;
     }
-    state.counters["per_record_ns"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    const double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(celkem).count());
+    state.counters["per_record_ns"] = ns / double(std::max<benchmark::IterationCount>(state.iterations(), 1)) / n;
 }
 
 // Memory that the open 100 000-record ledger holds, against the file's size.
@@ -183,13 +198,29 @@ void Memory(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Open_kasibo)->Name("Open.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Open_ref)->Name("Open.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(NewRecord_kasibo)->Name("NewRecord.kasibo")->Arg(100000)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(NewRecord_ref)->Name("NewRecord.ref")->Arg(100000)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(Totals_kasibo)->Name("Totals.kasibo")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Totals_ref)->Name("Totals.ref")->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Scroll)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Memory)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open_kasibo)
+    ->Name("Open.kasibo")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Open_ref)
+    ->Name("Open.ref")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(NewRecord_kasibo)
+    ->Name("NewRecord.kasibo")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(500))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(NewRecord_ref)
+    ->Name("NewRecord.ref")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(500))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Totals_kasibo)->Name("Totals.kasibo")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK(Totals_ref)->Name("Totals.ref")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK(Scroll)->Arg(bench::records(10000))->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK(Memory)->Arg(bench::records(100000))->Iterations(1)->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

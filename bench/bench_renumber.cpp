@@ -50,7 +50,10 @@ void Renumber_ref(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(Renumber_kasibo)->Name("Renumber.kasibo")->Arg(NejvetsiPocetDokladu)->Unit(benchmark::kMillisecond);
-BENCHMARK(Renumber_ref)->Name("Renumber.ref")->Arg(NejvetsiPocetDokladu)->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_kasibo)
+    ->Name("Renumber.kasibo")
+    ->Arg(bench::records(NejvetsiPocetDokladu))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Renumber_ref)->Name("Renumber.ref")->Arg(bench::records(NejvetsiPocetDokladu))->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

@@ -41,10 +41,12 @@ using namespace kasibo;
 
 namespace {
 
-constexpr int Zaznamu = 100000;
+const int Zaznamu = bench::records(100000);
+// The book that is renumbered: the most four digits can number.
+const int KPrecislovani = bench::records(NejvetsiPocetDokladu);
 // Records saved, and totals computed, in one iteration of either side.
-constexpr int UlozeniNaBeh = 200;
-constexpr int SouctuNaBeh = 20;
+const int UlozeniNaBeh = bench::small() ? 5 : 200;
+const int SouctuNaBeh = bench::small() ? 2 : 20;
 
 // The ledger's query, as Ledger::otevriKnihu() issues it.
 const char *const DotazKnihy = "SELECT * FROM Data ORDER BY Datum, Id";
@@ -102,20 +104,21 @@ private:
         if (!l.VytvorTabulku())
             qFatal("cannot create table Data");
         // The records of bench::ledgerFile(): dates over ten years, two incomes to an expense,
-        // running numbers 1..9000 with a series prefix of their own for every further 9000.
+        // running numbers of one series with a series prefix of their own for every further one.
         QSqlQuery q(l.databaze());
         const QString naplneni =
             QStringLiteral(
                 "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
                 "SELECT DATE '2015-01-01' + i * 3650 / %1, "
-                " CASE WHEN (i - 1) / 9000 = 0 THEN CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END "
-                "      ELSE CASE WHEN i % 3 = 0 THEN 'V' ELSE 'P' END || lpad(((i - 1) / 9000)::text, 2, '0') END "
-                "   || lpad(((i - 1) % 9000 + 1)::text, 4, '0'), "
+                " CASE WHEN (i - 1) / %2 = 0 THEN CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END "
+                "      ELSE CASE WHEN i % 3 = 0 THEN 'V' ELSE 'P' END || lpad(((i - 1) / %2)::text, 2, '0') END "
+                "   || lpad(((i - 1) % %2 + 1)::text, 4, '0'), "
                 " 'Pohyb č. ' || i || ' – nákup kancelářských potřeb', "
                 " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END, "
                 " 50 + (i * 37) % 20000 "
                 "FROM generate_series(1, %1) AS i")
-                .arg(Zaznamu);
+                .arg(Zaznamu)
+                .arg(bench::seriesLength());
         if (!q.exec(naplneni) || !q.exec(QStringLiteral("VACUUM ANALYZE Data")))
             qFatal("filling the ledger failed: %s", qPrintable(q.lastError().text()));
     }
@@ -449,14 +452,14 @@ private:
         if (!l.VytvorTabulku())
             qFatal("cannot create table Data");
         QSqlQuery q(l.databaze());
-        const QString naplneni =
-            QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
-                           "SELECT DATE '2015-01-01' + i * 3650 / %1, "
-                           " CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END || lpad(i::text, 4, '0'), "
-                           " 'Pohyb č. ' || i || ' – nákup kancelářských potřeb', "
-                           " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END, 50 + (i * 37) % 20000 "
-                           "FROM generate_series(1, %1) AS i")
-                .arg(NejvetsiPocetDokladu);
+        const QString naplneni = QStringLiteral(
+                                     "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                     "SELECT DATE '2015-01-01' + i * 3650 / %1, "
+                                     " CASE WHEN i % 3 = 0 THEN 'VPD' ELSE 'PPD' END || lpad(i::text, 4, '0'), "
+                                     " 'Pohyb č. ' || i || ' – nákup kancelářských potřeb', "
+                                     " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 END, 50 + (i * 37) % 20000 "
+                                     "FROM generate_series(1, %1) AS i")
+                                     .arg(KPrecislovani);
         if (!q.exec(naplneni) || !q.exec(QStringLiteral("VACUUM ANALYZE Data")))
             qFatal("filling the ledger failed: %s", qPrintable(q.lastError().text()));
     }
@@ -495,32 +498,67 @@ void Renumber_ref(benchmark::State &state)
     }
 }
 
-BENCHMARK(Open_kasibo)->Name("ServerOpen.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Open_ref)->Name("ServerOpen.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save_kasibo)->Name("ServerSave.kasibo")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
-BENCHMARK(Save_ref)->Name("ServerSave.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Open_kasibo)
+    ->Name("ServerOpen.kasibo")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->MinTime(bench::minTime(2.0))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Open_ref)
+    ->Name("ServerOpen.ref")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->MinTime(bench::minTime(2.0))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Save_kasibo)
+    ->Name("ServerSave.kasibo")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->MinTime(bench::minTime(2.0))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Save_ref)
+    ->Name("ServerSave.ref")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->MinTime(bench::minTime(2.0))
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(Totals_kasibo)
     ->Name("ServerTotals.kasibo")
     ->Arg(Zaznamu)
     ->UseRealTime()
-    ->MinTime(2.0)
+    ->MinTime(bench::minTime(2.0))
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(Totals_ref)->Name("ServerTotals.ref")->Arg(Zaznamu)->UseRealTime()->MinTime(2.0)->Unit(benchmark::kMillisecond);
+BENCHMARK(Totals_ref)
+    ->Name("ServerTotals.ref")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->MinTime(bench::minTime(2.0))
+    ->Unit(benchmark::kMillisecond);
 
-BENCHMARK(Import_kasibo)->Name("ServerImport.kasibo")->Arg(Zaznamu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(Import_ref)->Name("ServerImport.ref")->Arg(Zaznamu)->UseRealTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(Import_kasibo)
+    ->Name("ServerImport.kasibo")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(Import_ref)
+    ->Name("ServerImport.ref")
+    ->Arg(Zaznamu)
+    ->UseRealTime()
+    ->Iterations(bench::iterations(3))
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK(Renumber_kasibo)
     ->Name("ServerRenumber.kasibo")
-    ->Arg(NejvetsiPocetDokladu)
+    ->Arg(KPrecislovani)
     ->UseRealTime()
-    ->Iterations(5)
+    ->Iterations(bench::iterations(5))
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(Renumber_ref)
     ->Name("ServerRenumber.ref")
-    ->Arg(NejvetsiPocetDokladu)
+    ->Arg(KPrecislovani)
     ->UseRealTime()
-    ->Iterations(5)
+    ->Iterations(bench::iterations(5))
     ->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()

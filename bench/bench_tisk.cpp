@@ -23,9 +23,10 @@
 
 namespace {
 
+// The source tree's template: __FILE__ may be relative to a build folder (ccache's base_dir).
 QString sablona()
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("../Ses/PokladniKniha.fr3"));
+    return QStringLiteral(KASIBO_SABLONY "/PokladniKniha.fr3");
 }
 
 void TiskKnihy(benchmark::State &state)
@@ -90,7 +91,17 @@ void TiskKnihyRef(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(TiskKnihy)->Name("TiskKnihy.kasibo")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(TiskKnihyRef)->Name("TiskKnihy.ref")->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(TiskKnihy)
+    ->Name("TiskKnihy.kasibo")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK(TiskKnihyRef)
+    ->Name("TiskKnihy.ref")
+    ->Arg(bench::records(10000))
+    ->Arg(bench::records(100000))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 KASIBO_BENCH_MAIN()

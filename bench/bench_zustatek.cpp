@@ -52,9 +52,25 @@ void BackDated_plain(benchmark::State &state) { ulozVydaj(state, false, QDate(20
 
 } // namespace
 
-BENCHMARK(NewExpense_guard)->Name("GuardNewExpense.kasibo")->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(NewExpense_plain)->Name("GuardNewExpense.ref")->Arg(100000)->Iterations(300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BackDated_guard)->Name("GuardBackDated.kasibo")->Arg(100000)->Iterations(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BackDated_plain)->Name("GuardBackDated.ref")->Arg(100000)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(NewExpense_guard)
+    ->Name("GuardNewExpense.kasibo")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(300))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(NewExpense_plain)
+    ->Name("GuardNewExpense.ref")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(300))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BackDated_guard)
+    ->Name("GuardBackDated.kasibo")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(100))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BackDated_plain)
+    ->Name("GuardBackDated.ref")
+    ->Arg(bench::records(100000))
+    ->Iterations(bench::iterations(100))
+    ->Unit(benchmark::kMillisecond);
 
 KASIBO_BENCH_MAIN()
