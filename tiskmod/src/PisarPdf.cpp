@@ -11,8 +11,11 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -24,9 +27,9 @@ constexpr double kBoduNaMm = 72.0 / 25.4;
 // Pages compress fast rather than small: a table page is mostly the same few operators.
 constexpr int kKomprese = 1;
 constexpr quint32 kNevime = 0xffffffffu;
-// Millimetres to points with y growing downwards, to enough digits that a point of a metre-long
-// page stays within a thousandth of a point.
-constexpr const char *kMerito = "2.83464567 0 0 -2.83464567 0 ";
+// Millimetres to points, to enough digits that a point of a metre-long page stays within a
+// thousandth of a point.
+constexpr const char *kMerito = "2.83464567 0 0 2.83464567 0 0 cm\n";
 
 // The content of a page or another stream, built with the few number forms PDF needs.
 class Proud
@@ -98,17 +101,83 @@ public:
         b.append(c, 4);
         return *this;
     }
+    // A byte of a literal string: the three that delimit or escape, and the line ends that a
+    // reader would change, are escaped.
+    Proud &bajt(quint32 v)
+    {
+        const char c = char(v);
+        switch (c) {
+        case '(':
+        case ')':
+        case '\\':
+            b.push_back('\\');
+            b.push_back(c);
+            break;
+        case '\r':
+            b.append("\\r");
+            break;
+        case '\n':
+            b.append("\\n");
+            break;
+        default:
+            b.push_back(c);
+        }
+        return *this;
+    }
     Proud &barva(const QColor &c)
     {
         return cislo(c.redF()).cislo(c.greenF()).cislo(c.blueF());
     }
 };
 
-QByteArray zkomprimuj(const std::string &data, int uroven = kKomprese)
+// A stream compressed once, smallest: the fonts and their maps.
+QByteArray zkomprimuj(const QByteArray &data)
 {
-    // qCompress puts the length before the zlib stream; PDF wants the stream alone.
-    return qCompress(reinterpret_cast<const uchar *>(data.data()), qsizetype(data.size()), uroven).mid(4);
+    uLongf delka = compressBound(uLong(data.size()));
+    QByteArray vysledek(qsizetype(delka), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef *>(vysledek.data()), &delka, reinterpret_cast<const Bytef *>(data.constData()),
+                  uLong(data.size()), Z_BEST_COMPRESSION) != Z_OK)
+        return {};
+    vysledek.resize(qsizetype(delka));
+    return vysledek;
 }
+
+// The pages' content, one after another through the same compressor: it is set up once.
+class Kompresor
+{
+public:
+    Kompresor()
+    {
+        m_z = {};
+        m_platny = deflateInit(&m_z, kKomprese) == Z_OK;
+    }
+    ~Kompresor()
+    {
+        if (m_platny)
+            deflateEnd(&m_z);
+    }
+    Kompresor(const Kompresor &) = delete;
+    Kompresor &operator=(const Kompresor &) = delete;
+
+    const QByteArray &zkomprimuj(const std::string &data)
+    {
+        m_vysledek.resize(qsizetype(deflateBound(&m_z, uLong(data.size()))));
+        m_z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.data()));
+        m_z.avail_in = uInt(data.size());
+        m_z.next_out = reinterpret_cast<Bytef *>(m_vysledek.data());
+        m_z.avail_out = uInt(m_vysledek.size());
+        if (!m_platny || deflate(&m_z, Z_FINISH) != Z_STREAM_END)
+            throw std::bad_alloc();  // zlib fails only when it has no memory
+        m_vysledek.resize(qsizetype(m_z.total_out));
+        deflateReset(&m_z);
+        return m_vysledek;
+    }
+
+private:
+    z_stream m_z;
+    bool m_platny = false;
+    QByteArray m_vysledek;
+};
 
 // A text string of the document information: UTF-16 with its byte order mark, in hex.
 std::string textPdf(const QString &s)
@@ -242,8 +311,12 @@ public:
     } stav;
     Proud obsah;
     std::vector<Znak> radek;
+    Kompresor kompresor;
+    double vyskaMm;  // the paper's height: y grows upwards in PDF
 
-    Data(QIODevice &v, QSizeF p) : vystup(v), papir(p) {}
+    double yPdf(double y) const { return vyskaMm - y; }
+
+    Data(QIODevice &v, QSizeF p) : vystup(v), papir(p), vyskaMm(p.height() / kBoduNaMm) {}
 
     void zapis(const char *data, qsizetype n)
     {
@@ -325,7 +398,7 @@ public:
     {
         Vlozene &v = *vlozena[size_t(t.vlozene)];
         const quint32 g = v.glyf(c);
-        if (g != 0 || c == 0xfffe)
+        if (g != 0)
             return {t.vlozene, g};
         auto it = t.nahrady.constFind(c);
         if (it != t.nahrady.constEnd())
@@ -367,7 +440,8 @@ public:
         if (w != stav.tloustka) {
             stav.tloustka = w;
             obsah.cislo(w) << "w\n";
-            stav.cary = -1;  // the dashes are in units of the width
+            if (stav.cary > 0)
+                stav.cary = -1;  // the dashes are in units of the width
         }
         if (cary != stav.cary) {
             stav.cary = cary;
@@ -437,7 +511,8 @@ public:
     double kresliRadek(const std::vector<Znak> &znaky, double velikost, double x0, double y)
     {
         double x = x0;
-        bool vTextu = false;
+        double xKusu = x0;
+        int vTextu = 0;  // 0 outside BT, 1 in it, 2 after a piece
         std::vector<std::pair<Znak, double>> obrysy;
         size_t i = 0;
         while (i < znaky.size()) {
@@ -453,7 +528,7 @@ public:
             }
             if (!vTextu) {
                 obsah << "BT\n";
-                vTextu = true;
+                vTextu = 1;
             }
             if (stav.pismo != v.cislo || stav.velikost != velikost) {
                 stav.pismo = v.cislo;
@@ -462,13 +537,19 @@ public:
                 obsah.cele(v.cislo) << ' ';
                 obsah.cislo(velikost) << "Tf\n";
             }
-            obsah << "1 0 0 -1 ";
-            obsah.cislo(x).cislo(y) << "Tm <";
+            // The first piece from the text space's origin, the next ones from the one before.
+            if (vTextu == 1)
+                obsah.cislo(x).cislo(yPdf(y));
+            else
+                obsah.cislo(x - xKusu) << "0 ";
+            obsah << "Td (";
+            xKusu = x;
+            vTextu = 2;
             for (; j < znaky.size() && znaky[j].pismo == znaky[i].pismo; ++j) {
-                obsah.hex4(znaky[j].glyf);
+                obsah.bajt(znaky[j].glyf >> 8).bajt(znaky[j].glyf & 0xff);
                 x += v.posun(znaky[j].glyf, velikost);
             }
-            obsah << ">Tj\n";
+            obsah << ")Tj\n";
             i = j;
         }
         if (vTextu)
@@ -486,13 +567,13 @@ public:
         for (int i = 0; i < cesta.elementCount(); ++i) {
             const QPainterPath::Element e = cesta.elementAt(i);
             if (e.isMoveTo()) {
-                obsah.cislo(x + e.x * m).cislo(y + e.y * m) << "m\n";
+                obsah.cislo(x + e.x * m).cislo(yPdf(y + e.y * m)) << "m\n";
             } else if (e.isLineTo()) {
-                obsah.cislo(x + e.x * m).cislo(y + e.y * m) << "l\n";
+                obsah.cislo(x + e.x * m).cislo(yPdf(y + e.y * m)) << "l\n";
             } else if (e.isCurveTo() && i + 2 < cesta.elementCount()) {
                 for (int k = 0; k < 3; ++k) {
                     const QPainterPath::Element c = cesta.elementAt(i + k);
-                    obsah.cislo(x + c.x * m).cislo(y + c.y * m);
+                    obsah.cislo(x + c.x * m).cislo(yPdf(y + c.y * m));
                 }
                 obsah << "c\n";
                 i += 2;
@@ -514,27 +595,25 @@ public:
             pod = v.raw.underlinePosition() * m;
             tloustka = v.raw.lineThickness() * m;
         }
-        obsah.cislo(x).cislo(y + pod - tloustka / 2).cislo(sirka).cislo(tloustka) << "re f\n";
+        obsah.cislo(x).cislo(yPdf(y + pod + tloustka / 2)).cislo(sirka).cislo(tloustka) << "re f\n";
     }
 
     void obdelnik(const QRectF &r)
     {
-        obsah.cislo(r.x()).cislo(r.y()).cislo(r.width()).cislo(r.height()) << "re ";
+        obsah.cislo(r.x()).cislo(yPdf(r.bottom())).cislo(r.width()).cislo(r.height()) << "re ";
     }
 
     void cara(double x1, double y1, double x2, double y2)
     {
-        obsah.cislo(x1).cislo(y1) << "m ";
-        obsah.cislo(x2).cislo(y2) << "l S\n";
+        obsah.cislo(x1).cislo(yPdf(y1)) << "m ";
+        obsah.cislo(x2).cislo(yPdf(y2)) << "l S\n";
     }
 
     void stranka(const Stranka &s)
     {
         obsah.b.clear();
         stav = Stav();
-        // Millimetres from the paper's top left corner; the texts turn themselves upright.
         obsah << kMerito;
-        obsah.cislo(papir.height()) << "cm\n";
         obsah << "0 J 2 j\n";
         for (const PolozkaStranky &p : s.polozky) {
             if (p.druh == Polozka::Druh::Cara) {
@@ -568,7 +647,7 @@ public:
             }
         }
         const int obsahObjekt = novyObjekt();
-        proud(obsahObjekt, " /Filter /FlateDecode", zkomprimuj(obsah.b));
+        proud(obsahObjekt, " /Filter /FlateDecode", kompresor.zkomprimuj(obsah.b));
         const int stranka = novyObjekt();
         Proud p;
         p << "<< /Type /Page /Parent 2 0 R /Resources 3 0 R /Contents ";
@@ -632,7 +711,7 @@ public:
         Proud d;
         d << " /Length1 ";
         d.cele(data.size()) << " /Filter /FlateDecode";
-        proud(soubor, d.b, qCompress(data, 9).mid(4));
+        proud(soubor, d.b, zkomprimuj(data));
 
         Proud cmap;
         cmap << "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -656,7 +735,7 @@ public:
             cmap << "endbfchar\n";
         }
         cmap << "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-        proud(mapa, " /Filter /FlateDecode", zkomprimuj(cmap.b, 9));
+        proud(mapa, " /Filter /FlateDecode", zkomprimuj(QByteArray::fromStdString(cmap.b)));
     }
 };
 
