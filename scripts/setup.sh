@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6sql6-sqlite qt6-translations-l10n
   libqt6sql6-psql libpq-dev postgresql
   qt6-qpa-plugins libgl-dev
-  sqlite3 libsqlite3-dev
+  sqlite3 libsqlite3-dev zlib1g-dev
   libbenchmark-dev
   python3 python3-xlrd libxml2-utils poppler-utils
   xvfb xauth xdotool fonts-dejavu-core

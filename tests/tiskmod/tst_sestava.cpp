@@ -4,8 +4,13 @@
 #include "Predloha.h"
 #include "Sestava.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLocale>
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <cmath>
 
 #include <optional>
 
@@ -105,6 +110,38 @@ class TestSestava : public QObject
 
 private slots:
     void initTestCase() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
+
+    // A text of numbers, dates and codes is measured from its characters' advances: the
+    // width is the laid-out one to the last bit, in every face and at every size an amount
+    // shrinks to, so that no text fits or breaks otherwise than when measured whole.
+    void numbersMeasureAsLaidOut()
+    {
+        QImage zarizeni(8, 8, QImage::Format_RGB32);
+        const int naMetr = int(std::lround(Mereni::kDpi / 0.0254));
+        zarizeni.setDotsPerMeterX(naMetr);
+        zarizeni.setDotsPerMeterY(naMetr);
+        const QString znaky = QStringLiteral("0123456789 \u00A0.,-+/:()%ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        QRandomGenerator nahoda(7);
+        QStringList texty{QStringLiteral("1\u00A0397,00"), QStringLiteral("-999\u00A0999\u00A0999\u00A0999,00"),
+                          QStringLiteral("31.12.2024"), QStringLiteral("PPD0001"), QStringLiteral("VPD9999")};
+        for (int i = 0; i < 300; ++i) {
+            QString t;
+            for (int n = 1 + int(nahoda.bounded(14)); n > 0; --n)
+                t += znaky[int(nahoda.bounded(int(znaky.size())))];
+            texty << t;
+        }
+        Mereni &mereni = Mereni::instance();
+        for (const bool tucne : {false, true})
+            for (double velikost = 4.5; velikost <= 16; velikost += 0.25) {
+                Pismo p;
+                p.velikost = velikost;
+                p.tucne = tucne;
+                const QFontMetricsF celek(mereni.font(p), &zarizeni);
+                for (const QString &t : std::as_const(texty))
+                    QVERIFY2(mereni.sirka(t, p) == celek.horizontalAdvance(t) * Mereni::kMmNaPx,
+                             qPrintable(QStringLiteral("%1 at %2 pt").arg(t).arg(velikost)));
+            }
+    }
 
     void smallReport()
     {

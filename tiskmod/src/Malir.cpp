@@ -1,5 +1,7 @@
 #include "Malir.h"
 
+#include "PisarPdf.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetricsF>
@@ -9,7 +11,6 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
 
@@ -258,28 +259,16 @@ bool ulozPdf(const Sestava &sestava, const QString &soubor, const QString &titul
     if (!f.open(QIODevice::WriteOnly))
         throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, duvod(f, soubor)));
     {
-        QPdfWriter pdf(&f);
-        pdf.setPageLayout(rozlozeni(sestava.predloha()));
-        pdf.setResolution(int(Mereni::kDpi));
-        pdf.setTitle(titulek);
-        pdf.setCreator(QStringLiteral("Kasibo"));
-        QPainter painter;
-        if (!painter.begin(&pdf))
-            throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat.").arg(jmeno));
-        const double pxNaMm = pdf.resolution() / 25.4;
+        PisarPdf pdf(f, rozlozeni(sestava.predloha()).fullRectPoints().size(), titulek, QStringLiteral("Kasibo"));
         const int pocet = sestava.pocetStran();
-        MalirStranek malir(painter, pxNaMm);
         for (int i = 0; i < pocet; ++i) {
-            if (i > 0)
-                pdf.newPage();
-            malir.kresli(sestava.stranka(i));
+            pdf.pridejStranku(sestava.stranka(i));
             if (prubeh && !prubeh(i + 1, pocet)) {
-                painter.end();
                 f.cancelWriting();
                 return false;
             }
         }
-        painter.end();
+        pdf.dokonci();
     }
     if (!f.commit())
         throw ChybaSestavy(QStringLiteral("Soubor „%1“ nelze zapsat: %2.").arg(jmeno, duvod(f, soubor)));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tiskmod {
 
@@ -60,13 +61,25 @@ QFont Mereni::font(const Pismo &p) const
 Mereni::Merene &Mereni::merene(const Pismo &p)
 {
     for (const auto &m : std::as_const(m_pisma))
-        if (m->pismo == p)
+        if (m->pismo.velikost == p.velikost && m->pismo == p)  // the size tells most fonts apart
             return *m;
     auto m = std::make_shared<Merene>();
     m->pismo = p;
     m->metriky = std::make_shared<QFontMetricsF>(font(p), &m_zarizeni);
     m->mezera = m->metriky->horizontalAdvance(QChar(' '));
     const QFontMetricsF &fm = *m->metriky;
+    m->znaky.fill(std::numeric_limits<double>::quiet_NaN());
+    // Letters, digits and the signs of amounts and dates side by side as they stand alone:
+    // a font that joins or moves any of them in a text measures each text whole.
+    for (const QString &zkouska : {QStringLiteral("0123456789 ABCDEFGHIJKLMNOPQRSTUVWXYZ"),
+                                   QStringLiteral("1\u00A0234\u00A0567,89 -0.5 +1/2 (3%) 12:30 #4 *6 =7 11.1.2024"),
+                                   QStringLiteral("AVATAR LT WA YO TY FF 00 11 77 .. ,, -- //")}) {
+        double w = 0;
+        if (!sirkaZeZnaku(*m, zkouska, &w) || w != fm.horizontalAdvance(zkouska)) {
+            m->prosteZnaky = false;
+            break;
+        }
+    }
     m->radkovani = fm.lineSpacing() * kMmNaPx;
     m->doBaseline = ((fm.lineSpacing() - (fm.ascent() + fm.descent())) / 2 + fm.ascent()) * kMmNaPx;
     // Shrunk texts add a few sizes of a font; a report uses a bounded number of them.
@@ -182,8 +195,55 @@ const QFontMetricsF &Mereni::metriky(const Pismo &p)
     return *merene(p).metriky;
 }
 
+namespace {
+
+// The characters whose advances add up to a text's width in every font without ligatures and
+// with kerning off: ASCII letters of upper case, digits, the signs of numbers, dates and codes,
+// the space and the no-break space that separates thousands.
+bool prostyZnak(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || c == u' ' || c == 0x00A0 || c == u'.' ||
+           c == u',' || c == u'-' || c == u'+' || c == u'/' || c == u':' || c == u'(' || c == u')' || c == u'%' ||
+           c == u'#' || c == u'*' || c == u'=';
+}
+
+} // namespace
+
+// Numbers, dates, amounts and voucher codes are new texts on every row: they are measured by
+// adding up the advances of their characters instead of laying each out. The advances are
+// the font's own at the measuring resolution, multiples of 1/64 of a pixel, so that the sum
+// equals the laid-out width to the last bit. The first texts of every font are measured both
+// ways, and a font that gives another width measures every text whole.
+bool Mereni::sirkaZeZnaku(Merene &m, const QString &text, double *sirka)
+{
+    if (!m.prosteZnaky)
+        return false;
+    double w = 0;
+    for (const QChar z : text) {
+        const char16_t c = z.unicode();
+        if (!prostyZnak(c))
+            return false;
+        double &a = m.znaky[c == 0x00A0 ? 160 : c];
+        if (std::isnan(a))
+            a = m.metriky->horizontalAdvance(z);
+        w += a;
+    }
+    *sirka = w;
+    return true;
+}
+
 double Mereni::sirkaSlova(Merene &m, const QString &slovo)
 {
+    double zeZnaku = 0;
+    if (sirkaZeZnaku(m, slovo, &zeZnaku)) {
+        if (m.overenoTextu >= 64)
+            return zeZnaku;
+        ++m.overenoTextu;
+        const double w = m.metriky->horizontalAdvance(slovo);
+        if (w == zeZnaku)
+            return w;
+        m.prosteZnaky = false;
+    }
     const auto it = m.slova.constFind(slovo);
     if (it != m.slova.constEnd())
         return *it;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVector>
 
+#include <array>
 #include <memory>
 
 namespace tiskmod {
@@ -60,6 +61,12 @@ private:
         std::shared_ptr<QFontMetricsF> metriky;
         QHash<QString, double> slova;  // widths of words already measured, px
         double mezera = 0;             // width of a space, px
+        // The advances of the characters that a text of numbers, dates and codes is made of,
+        // px, NaN until asked for; `prosteZnaky` is false when the font shapes them otherwise
+        // in a text than alone.
+        std::array<double, 161> znaky;
+        bool prosteZnaky = true;
+        int overenoTextu = 0;
         double radkovani = 0;          // mm
         double doBaseline = 0;         // mm
     };
@@ -67,6 +74,7 @@ private:
     Mereni();
     Merene &merene(const Pismo &p);
     double sirkaSlova(Merene &m, const QString &slovo);
+    bool sirkaZeZnaku(Merene &m, const QString &text, double *sirka);
 
     QImage m_zarizeni;
     QVector<std::shared_ptr<Merene>> m_pisma;  // a report uses a handful of fonts

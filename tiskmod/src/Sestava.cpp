@@ -362,8 +362,14 @@ double Sestava::umisti(const Pas &pas, const Stav &st, int uroven, double y, Str
     const KontextStavu k(*this, st, uroven);
     Rozvrh r;
     rozvrhniPas(pas, k, true, r);
+    poloz(pas, r, y, out);
+    return r.vyska;
+}
+
+void Sestava::poloz(const Pas &pas, const Rozvrh &r, double y, Stranka *out) const
+{
     if (r.vyska <= 0)
-        return r.vyska;
+        return;
     const double x0 = m_predloha.okraje.left();
     for (int i = 0; i < pas.polozky.size(); ++i) {
         if (!r.polozky[i])
@@ -424,7 +430,6 @@ double Sestava::umisti(const Pas &pas, const Stav &st, int uroven, double y, Str
         }
         out->polozky << ps;
     }
-    return r.vyska;
 }
 
 double Sestava::vyskaKonce(int od, const Stav &st) const
@@ -491,7 +496,15 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
         Stav novy = st;
         aplikuj(u, novy);
         const int uroven = u.pas ? u.pas->uroven : -1;
-        const double h = u.pas ? vyskaPasu(*u.pas, novy, uroven) : 0;
+        // A page being laid out fits the band's texts once, for its height and its items.
+        Rozvrh r;
+        double h = 0;
+        if (u.pas && out) {
+            rozvrhniPas(*u.pas, KontextStavu(*this, novy, uroven), true, r);
+            h = r.vyska;
+        } else if (u.pas) {
+            h = vyskaPasu(*u.pas, novy, uroven);
+        }
         if (h > 0) {
             double potreba = h;
             // A group header and the opening line stay with the first row after them.
@@ -505,7 +518,7 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
             if (neco && y + potreba > mez + kEps)
                 break;
             if (out)
-                umisti(*u.pas, novy, uroven, y, out);
+                poloz(*u.pas, r, y, out);
             y += h;
             neco = true;
         }

@@ -106,6 +106,8 @@ private:
     void rozvrhniPas(const Pas &pas, const Kontext &k, bool vse, Rozvrh &r) const;
     double vyskaPasu(const Pas &pas, const Stav &st, int uroven) const;
     double umisti(const Pas &pas, const Stav &st, int uroven, double y, Stranka *out) const;
+    // Puts the band's items, fitted by rozvrhniPas, on the page at `y`.
+    void poloz(const Pas &pas, const Rozvrh &r, double y, Stranka *out) const;
     // The height of the bands from event `od` to the end, in order, from state `st`.
     double vyskaKonce(int od, const Stav &st) const;
     // Lays out one page from its start; returns where the next page starts.
