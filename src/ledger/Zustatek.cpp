@@ -253,19 +253,18 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db)
     return proved(q, QStringLiteral("RELEASE souhrny_zustatku"));
 }
 
-std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena, bool mesicniSouhrny)
+DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &zmena, bool mesicniSouhrny)
 {
-    if (!zmena.puvodni && !zmena.nova)
-        return std::nullopt;
     const QVariant nic(QMetaType::fromType<qint64>());
     const QVariant zadnyText(QMetaType::fromType<QString>());
     const QVariant id = zmena.id.isNull() ? nic : QVariant(zmena.id.toLongLong());
     // A new record gets the next Id: last of its day.
     const qint64 noveId = zmena.id.isNull() ? std::numeric_limits<qint64>::max() : zmena.id.toLongLong();
     auto text = [](const QDate &d) { return d.toString(Qt::ISODate); };
+    const QVariantList nova = {zmena.nova ? QVariant(text(zmena.nova->datum)) : zadnyText,
+                               zmena.nova ? QVariant(noveId) : nic, zmena.nova ? QVariant(zmena.nova->pohyb) : nic};
 
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
+    DotazZustatku d;
     if (mesicniSouhrny) {
         // The earliest and the latest place the change touches, in ledger order.
         QDate od = zmena.nova ? zmena.nova->datum : zmena.puvodni->datum;
@@ -274,7 +273,6 @@ std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const Zme
         if (zmena.puvodni && zmena.nova) {
             const QDate stare = zmena.puvodni->datum;
             if (stare <= od) {   // on one day the old place (same Id, sorts first) comes first
-                posledni = od;
                 od = stare;
                 odId = zmena.id.toLongLong();
             } else {
@@ -283,30 +281,32 @@ std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const Zme
         }
         const QString mesic1 = od.toString(QStringLiteral("yyyy-MM"));
         const QString mesic2 = posledni.toString(QStringLiteral("yyyy-MM"));
-        if (!q.prepare(dotazZustatkuMesicni()))
-            throw chybaDatabaze(q.lastError());
-        q.addBindValue(text(od));
-        q.addBindValue(odId);
-        q.addBindValue(id);
-        q.addBindValue(zmena.nova ? QVariant(text(zmena.nova->datum)) : zadnyText);
-        q.addBindValue(zmena.nova ? QVariant(noveId) : nic);
-        q.addBindValue(zmena.nova ? QVariant(zmena.nova->pohyb) : nic);
-        q.addBindValue(mesic1);
-        q.addBindValue(mesic2 == mesic1 ? zadnyText : QVariant(mesic2));
+        d.sql = dotazZustatkuMesicni();
+        d.parametry = QVariantList{text(od), odId, id} + nova +
+                      QVariantList{mesic1, mesic2 == mesic1 ? zadnyText : QVariant(mesic2)};
     } else {
         QDate od;
         if (zmena.puvodni)
             od = zmena.puvodni->datum;
         if (zmena.nova && (!od.isValid() || zmena.nova->datum < od))
             od = zmena.nova->datum;
-        if (!q.prepare(dotazZustatku(SqlDialekt::pro(db))))
-            throw chybaDatabaze(q.lastError());
-        q.addBindValue(text(od));
-        q.addBindValue(id);
-        q.addBindValue(zmena.nova ? QVariant(text(zmena.nova->datum)) : zadnyText);
-        q.addBindValue(zmena.nova ? QVariant(noveId) : nic);
-        q.addBindValue(zmena.nova ? QVariant(zmena.nova->pohyb) : nic);
+        d.sql = dotazZustatku(SqlDialekt::pro(db));
+        d.parametry = QVariantList{text(od), id} + nova;
     }
+    return d;
+}
+
+std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena, bool mesicniSouhrny)
+{
+    if (!zmena.puvodni && !zmena.nova)
+        return std::nullopt;
+    const DotazZustatku dotaz = dotazZapornehoZustatku(db, zmena, mesicniSouhrny);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(dotaz.sql))
+        throw chybaDatabaze(q.lastError());
+    for (const QVariant &p : dotaz.parametry)
+        q.addBindValue(p);
     if (!q.exec())
         throw chybaDatabaze(q.lastError());
     if (!q.next())

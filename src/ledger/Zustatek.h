@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 
@@ -60,6 +61,14 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 // touches and one row of each later month; without them it reads the ledger from that day on.
 std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,
                                                       bool mesicniSouhrny = false);
+
+// The statement that ZapornyZustatekPoZmene runs for a change, with its parameters in order.
+struct DotazZustatku
+{
+    QString sql;
+    QVariantList parametry;
+};
+DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &zmena, bool mesicniSouhrny);
 
 // "−31 149 Kč": whole crowns, groups of three split by a space, a true minus sign.
 QString CastkaVTextu(qint64 castka);
