@@ -9,7 +9,10 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
+#include <tuple>
+#include <vector>
 
 namespace kasibo {
 
@@ -72,44 +75,28 @@ QString dotazZustatku(const SqlDialekt &dialekt)
 
 // The same question over the file's monthly sums and minima (ZustatkyMesicu), so that a check
 // reads the rows of the months the change touches and one row per other later month, however far
-// back the change lies:
-// - the first touched month (Mesic1) from the earliest touched place (Od, OdId) to its end; the
-//   opening balance before them is the sums of the months up to it less those rows;
-// - the other touched month (Mesic2, a correction that moves a record to another month) whole;
-// - every other later month as two rows: its lowest point (the month's minimum, a point) and the
-//   rest of its sum (no point). Every point of such a month moves by the same amount, so its
-//   lowest point is the only one that can be the answer; the first day on which the month reaches
-//   it is then read from that month alone (Minimum names the month's row).
-// A month's rows stand in ledger order under the month's own text, which sorts before its days.
+// back the change lies. One statement brings, each row marked by its part (Cast):
+// 0. the sums of the months up to the first touched month (Mesic1);
+// 1. the rows of that month from the earliest touched place (Od, OdId) on, so that the opening
+//    balance before them is the sums less these rows;
+// 2. every later month other than Mesic2, with its sum and its lowest point;
+// 3. the rows of the other touched month (Mesic2, a correction that moves a record to another
+//    month), whole.
+// Every point of a month of part 2 moves by the same amount, so its lowest point is the only one
+// of the month that can be the answer. The running balances are counted by the caller: the rows
+// come in the index's order, and counting them needs no sorting (SQL's window functions would
+// sort and store every row once more).
 QString dotazZustatkuMesicni()
 {
     const QString e = ucinek("d");
-    return QStringLiteral(
-               "WITH p(Od, OdId, Id, NoveDatum, NoveId, Nova, Mesic1, Mesic2) AS (SELECT ?, ?, ?, ?, ?, ?, ?, ?), "
-               "prvni(Datum, Id, E) AS (SELECT d.Datum, d.Id, %1 FROM p, Data d"
-               " WHERE (d.Datum, d.Id) >= (p.Od, p.OdId) AND d.Datum < p.Mesic1 || '~'), "
-               "radky(Datum, Id, Poradi, Pred, Po, Bod, Minimum) AS ("
-               " SELECT r.Datum, r.Id, 0, r.E, CASE WHEN r.Id = p.Id THEN 0 ELSE r.E END,"
-               " CASE WHEN r.Id IS NOT p.Id THEN 1 ELSE 0 END, NULL FROM p, prvni r"
-               " UNION ALL"
-               " SELECT d.Datum, d.Id, 0, %1, CASE WHEN d.Id = p.Id THEN 0 ELSE %1 END,"
-               " CASE WHEN d.Id IS NOT p.Id THEN 1 ELSE 0 END, NULL FROM p, Data d WHERE %2"
-               " UNION ALL"
-               " SELECT m.Mesic, 0, 0, m.Minimum, m.Minimum, 1, m.Minimum FROM p, ZustatkyMesicu m"
-               " WHERE m.Mesic > p.Mesic1 AND m.Mesic IS NOT p.Mesic2 AND m.Minimum IS NOT NULL"
-               " UNION ALL"
-               " SELECT m.Mesic, 1, 0, m.Pohyb - COALESCE(m.Minimum, 0), m.Pohyb - COALESCE(m.Minimum, 0), 0, NULL"
-               " FROM p, ZustatkyMesicu m WHERE m.Mesic > p.Mesic1 AND m.Mesic IS NOT p.Mesic2"
-               " UNION ALL"
-               " SELECT NoveDatum, NoveId, 1, 0, Nova, 1, NULL FROM p WHERE NoveDatum IS NOT NULL), "
-               "bezici(Datum, Id, Poradi, Pred, Po, Bod, Minimum) AS ("
-               " SELECT Datum, Id, Poradi, SUM(Pred) OVER w, SUM(Po) OVER w, Bod, Minimum FROM radky"
-               " WINDOW w AS (ORDER BY Datum, Id, Poradi ROWS UNBOUNDED PRECEDING)), "
-               "z(Z) AS (SELECT (SELECT COALESCE(SUM(m.Pohyb), 0) FROM p, ZustatkyMesicu m WHERE m.Mesic <= p.Mesic1)"
-               " - (SELECT COALESCE(SUM(E), 0) FROM prvni)) "
-               "SELECT b.Datum, z.Z + b.Po, b.Minimum FROM bezici b, z "
-               "WHERE b.Bod = 1 AND b.Po < b.Pred AND z.Z + b.Po < 0 "
-               "ORDER BY b.Po, b.Datum, b.Id, b.Poradi LIMIT 1")
+    return QStringLiteral("WITH p(Od, OdId, Mesic1, Mesic2) AS (SELECT ?, ?, ?, ?) "
+                          "SELECT 0 AS Cast, COALESCE(SUM(m.Pohyb), 0), NULL, NULL, NULL FROM p, ZustatkyMesicu m"
+                          " WHERE m.Mesic <= p.Mesic1 "
+                          "UNION ALL SELECT 1, %1, d.Datum, d.Id, NULL FROM p, Data d"
+                          " WHERE (d.Datum, d.Id) >= (p.Od, p.OdId) AND d.Datum < p.Mesic1 || '~' "
+                          "UNION ALL SELECT 2, m.Pohyb, m.Mesic, NULL, m.Minimum FROM p, ZustatkyMesicu m"
+                          " WHERE m.Mesic > p.Mesic1 AND m.Mesic IS NOT p.Mesic2 "
+                          "UNION ALL SELECT 3, %1, d.Datum, d.Id, NULL FROM p, Data d WHERE %2")
         .arg(e, vMesici(QStringLiteral("d.Datum"), QStringLiteral("p.Mesic2")));
 }
 
@@ -282,8 +269,7 @@ DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &z
         const QString mesic1 = od.toString(QStringLiteral("yyyy-MM"));
         const QString mesic2 = posledni.toString(QStringLiteral("yyyy-MM"));
         d.sql = dotazZustatkuMesicni();
-        d.parametry = QVariantList{text(od), odId, id} + nova +
-                      QVariantList{mesic1, mesic2 == mesic1 ? zadnyText : QVariant(mesic2)};
+        d.parametry = {text(od), odId, mesic1, mesic2 == mesic1 ? zadnyText : QVariant(mesic2)};
     } else {
         QDate od;
         if (zmena.puvodni)
@@ -298,40 +284,150 @@ DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &z
 
 std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena, bool mesicniSouhrny)
 {
-    if (!zmena.puvodni && !zmena.nova)
+    if (!zmena.puvodni && (!zmena.nova || zmena.nova->pohyb >= 0))   // a new income lowers nothing
         return std::nullopt;
-    const DotazZustatku dotaz = dotazZapornehoZustatku(db, zmena, mesicniSouhrny);
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    if (mesicniSouhrny && !zmena.puvodni) {
+        // Everyday entry: a new record after every other of the ledger has only its own balance
+        // to ask about, the ledger's total and its effect. A short statement answers that, and
+        // tells whether anything lies after the record's day.
+        if (!q.prepare(QStringLiteral("SELECT (SELECT COALESCE(SUM(Pohyb), 0) FROM ZustatkyMesicu), "
+                                      "EXISTS (SELECT 1 FROM Data WHERE Datum > ?)")))
+            throw chybaDatabaze(q.lastError());
+        q.addBindValue(zmena.nova->datum.toString(Qt::ISODate));
+        if (!q.exec() || !q.next())
+            throw chybaDatabaze(q.lastError());
+        if (!q.value(1).toBool()) {
+            const qint64 zustatek = q.value(0).toLongLong() + zmena.nova->pohyb;
+            if (zustatek >= 0)
+                return std::nullopt;
+            return ZapornyZustatek{zmena.nova->datum, zustatek};
+        }
+        q.finish();
+    }
+    const DotazZustatku dotaz = dotazZapornehoZustatku(db, zmena, mesicniSouhrny);
     if (!q.prepare(dotaz.sql))
         throw chybaDatabaze(q.lastError());
     for (const QVariant &p : dotaz.parametry)
         q.addBindValue(p);
     if (!q.exec())
         throw chybaDatabaze(q.lastError());
-    if (!q.next())
+    if (!mesicniSouhrny) {
+        if (!q.next())
+            return std::nullopt;
+        return ZapornyZustatek{QDate::fromString(q.value(0).toString().left(10), Qt::ISODate), q.value(1).toLongLong()};
+    }
+
+    // The parts of dotazZustatkuMesicni(), each in ledger order.
+    struct Radek
+    {
+        QString datum;   // a month's text for a month
+        qint64 id = 0;
+        qint64 ucinek = 0;
+        std::optional<qint64> minimum;
+    };
+    qint64 souhrnyDoMesice = 0;
+    std::vector<Radek> prvni, mesice, druhy;
+    while (q.next()) {
+        const int cast = q.value(0).toInt();
+        if (cast == 0) {
+            souhrnyDoMesice = q.value(1).toLongLong();
+            continue;
+        }
+        Radek r{q.value(2).toString(), q.value(3).toLongLong(), q.value(1).toLongLong(), std::nullopt};
+        if (!q.value(4).isNull())
+            r.minimum = q.value(4).toLongLong();
+        (cast == 1 ? prvni : cast == 2 ? mesice : druhy).push_back(std::move(r));
+    }
+    q.finish();
+    auto poradi = [](const Radek &a, const Radek &b) { return std::tie(a.datum, a.id) < std::tie(b.datum, b.id); };
+    for (std::vector<Radek> *v : {&prvni, &mesice, &druhy})
+        if (!std::is_sorted(v->begin(), v->end(), poradi))
+            std::sort(v->begin(), v->end(), poradi);
+
+    qint64 otevreni = souhrnyDoMesice;
+    for (const Radek &r : prvni)
+        otevreni -= r.ucinek;
+    const qint64 id = zmena.id.isNull() ? -1 : zmena.id.toLongLong();
+    const QString noveDatum = zmena.nova ? zmena.nova->datum.toString(Qt::ISODate) : QString();
+    const qint64 noveId = zmena.id.isNull() ? std::numeric_limits<qint64>::max() : id;
+    const QString mesic2 = dotaz.parametry[3].toString();
+    bool novaHotova = !zmena.nova;
+
+    // Running balances before (pred) and after (po) the change, from the opening balance on; the
+    // lowest point that the change lowered below zero, the first of them on a tie.
+    qint64 pred = otevreni;
+    qint64 po = otevreni;
+    struct Nejnizsi
+    {
+        QString datum;
+        qint64 zustatek;
+        std::optional<qint64> minimumMesice;
+    };
+    std::optional<Nejnizsi> nejnizsi;
+    auto bod = [&](const QString &datum, qint64 bodPred, qint64 bodPo, std::optional<qint64> minimum) {
+        if (bodPo < bodPred && bodPo < 0 && (!nejnizsi || bodPo < nejnizsi->zustatek))
+            nejnizsi = Nejnizsi{datum, bodPo, minimum};
+    };
+    auto nova = [&] {
+        po += zmena.nova->pohyb;
+        bod(noveDatum, pred, po, std::nullopt);
+        novaHotova = true;
+    };
+    auto radky = [&](const std::vector<Radek> &v) {
+        for (const Radek &r : v) {
+            // The new place sorts after the record's old one and before anything later.
+            if (!novaHotova && std::tie(r.datum, r.id) > std::tie(noveDatum, noveId))
+                nova();
+            pred += r.ucinek;
+            if (r.id == id)
+                continue;
+            po += r.ucinek;
+            bod(r.datum, pred, po, std::nullopt);
+        }
+    };
+    const QString mesic1 = dotaz.parametry[2].toString();
+    radky(prvni);
+    if (!novaHotova && noveDatum.left(7) == mesic1)
+        nova();
+    bool druhyHotov = mesic2.isEmpty();
+    auto druhyMesic = [&] {
+        radky(druhy);
+        if (!novaHotova)
+            nova();
+        druhyHotov = true;
+    };
+    for (const Radek &m : mesice) {
+        if (!druhyHotov && m.datum > mesic2)
+            druhyMesic();
+        if (m.minimum)
+            bod(m.datum, pred + *m.minimum, po + *m.minimum, m.minimum);
+        pred += m.ucinek;
+        po += m.ucinek;
+    }
+    if (!druhyHotov)
+        druhyMesic();
+    if (!novaHotova)
+        nova();
+    if (!nejnizsi)
         return std::nullopt;
-    ZapornyZustatek z;
-    QString datum = q.value(0).toString();
-    z.zustatek = q.value(1).toLongLong();
-    if (!q.value(2).isNull()) {
+
+    QString datum = nejnizsi->datum;
+    if (nejnizsi->minimumMesice) {
         // A later month's lowest point: the day on which the month first reaches it.
-        const QString mesic = datum;
-        const qint64 minimum = q.value(2).toLongLong();
-        q.finish();
         if (!q.prepare(dotazDneMinima()))
             throw chybaDatabaze(q.lastError());
-        q.addBindValue(mesic);
-        q.addBindValue(mesic);
-        q.addBindValue(minimum);
+        q.addBindValue(datum);
+        q.addBindValue(datum);
+        q.addBindValue(*nejnizsi->minimumMesice);
         if (!q.exec())
             throw chybaDatabaze(q.lastError());
         if (!q.next())   // sums that someone changed behind the triggers: the ledger itself answers
             return ZapornyZustatekPoZmene(db, zmena, false);
         datum = q.value(0).toString();
     }
-    z.datum = QDate::fromString(datum.left(10), Qt::ISODate);
-    return z;
+    return ZapornyZustatek{QDate::fromString(datum.left(10), Qt::ISODate), nejnizsi->zustatek};
 }
 
 QString CastkaVTextu(qint64 castka)
