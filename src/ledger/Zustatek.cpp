@@ -55,22 +55,23 @@ QString minimumMesice(const QString &mesic)
 // monthly sums (read only).
 QString dotazZustatku(const SqlDialekt &dialekt)
 {
-    return QStringLiteral(
-               "WITH p(Od, Id, NoveDatum, NoveId, Nova) AS (SELECT %3, %4, %3, %4, %4), "
-               "radky(Datum, Id, Poradi, Pred, Po, Bod) AS ("
-               " SELECT d.Datum, d.Id, 0, %1, CASE WHEN d.Id = p.Id THEN 0 ELSE %1 END,"
-               " CASE WHEN %5 THEN 1 ELSE 0 END"
-               " FROM p, Data d WHERE d.Datum >= p.Od"
-               " UNION ALL"
-               " SELECT NoveDatum, NoveId, 1, 0, Nova, 1 FROM p WHERE NoveDatum IS NOT NULL), "
-               "bezici(Datum, Id, Poradi, Pred, Po, Bod) AS ("
-               " SELECT Datum, Id, Poradi, SUM(Pred) OVER w, SUM(Po) OVER w, Bod FROM radky"
-               " WINDOW w AS (ORDER BY Datum, Id, Poradi ROWS UNBOUNDED PRECEDING)) "
-               "SELECT b.Datum, z.Z + b.Po, NULL FROM bezici b, (SELECT %2 AS Z) z "
-               "WHERE b.Bod = 1 AND b.Po < b.Pred AND z.Z + b.Po < 0 "
-               "ORDER BY b.Po, b.Datum, b.Id, b.Poradi LIMIT 1")
-        .arg(ucinek("d"), QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM p, Data d WHERE d.Datum < p.Od)").arg(ucinek("d")),
-             dialekt.parametr("date"), dialekt.parametr("bigint"), dialekt.ruzne(QStringLiteral("d.Id"), QStringLiteral("p.Id")));
+    return QStringLiteral("WITH p(Od, Id, NoveDatum, NoveId, Nova) AS (SELECT %3, %4, %3, %4, %4), "
+                          "radky(Datum, Id, Poradi, Pred, Po, Bod) AS ("
+                          " SELECT d.Datum, d.Id, 0, %1, CASE WHEN d.Id = p.Id THEN 0 ELSE %1 END,"
+                          " CASE WHEN %5 THEN 1 ELSE 0 END"
+                          " FROM p, Data d WHERE d.Datum >= p.Od"
+                          " UNION ALL"
+                          " SELECT NoveDatum, NoveId, 1, 0, Nova, 1 FROM p WHERE NoveDatum IS NOT NULL), "
+                          "bezici(Datum, Id, Poradi, Pred, Po, Bod) AS ("
+                          " SELECT Datum, Id, Poradi, SUM(Pred) OVER w, SUM(Po) OVER w, Bod FROM radky"
+                          " WINDOW w AS (ORDER BY Datum, Id, Poradi ROWS UNBOUNDED PRECEDING)) "
+                          "SELECT b.Datum, z.Z + b.Po, NULL FROM bezici b, (SELECT %2 AS Z) z "
+                          "WHERE b.Bod = 1 AND b.Po < b.Pred AND z.Z + b.Po < 0 "
+                          "ORDER BY b.Po, b.Datum, b.Id, b.Poradi LIMIT 1")
+        .arg(ucinek("d"),
+             QStringLiteral("(SELECT COALESCE(SUM(%1), 0) FROM p, Data d WHERE d.Datum < p.Od)").arg(ucinek("d")),
+             dialekt.parametr("date"), dialekt.parametr("bigint"),
+             dialekt.ruzne(QStringLiteral("d.Id"), QStringLiteral("p.Id")));
 }
 
 // The same question over the file's monthly sums and minima (ZustatkyMesicu), so that a check
@@ -83,9 +84,9 @@ QString dotazZustatku(const SqlDialekt &dialekt)
 // 3. the rows of the other touched month (Mesic2, a correction that moves a record to another
 //    month), whole.
 // Every point of a month of part 2 moves by the same amount, so its lowest point is the only one
-// of the month that can be the answer. The running balances are counted by the caller: the rows
-// come in the index's order, and counting them needs no sorting (SQL's window functions would
-// sort and store every row once more).
+// of the month that can be the answer. The running balances are counted by the caller from the
+// rows as the index gives them, in ledger order: SQL's window functions would sort and store
+// every row once more, which costs several times the reading.
 QString dotazZustatkuMesicni()
 {
     const QString e = ucinek("d");
@@ -103,8 +104,9 @@ QString dotazZustatkuMesicni()
 // The first day on which a month's running balance (from the month's start) reaches `minimum`.
 QString dotazDneMinima()
 {
-    return QStringLiteral("SELECT Datum FROM (SELECT d.Datum, d.Id, SUM(%1) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED "
-                          "PRECEDING) AS s FROM Data d WHERE %2) WHERE s = ? ORDER BY Datum, Id LIMIT 1")
+    return QStringLiteral(
+               "SELECT Datum FROM (SELECT d.Datum, d.Id, SUM(%1) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED "
+               "PRECEDING) AS s FROM Data d WHERE %2) WHERE s = ? ORDER BY Datum, Id LIMIT 1")
         .arg(ucinek("d"), vMesici(QStringLiteral("d.Datum"), QStringLiteral("?")));
 }
 
@@ -125,31 +127,35 @@ const SchemaSouhrnu &schemaSouhrnu()
         // month's new lowest point, and nothing else of the month moves. Any other change reads
         // the month again.
         const QString pridat =
-            QStringLiteral("INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %2) ON CONFLICT (Mesic) DO "
-                           "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR EXISTS "
-                           "(SELECT 1 FROM Data d WHERE (d.Datum, d.Id) > (NEW.Datum, NEW.Id) AND d.Datum < %1 || '~') "
-                           "THEN %3 ELSE min(Minimum, Pohyb + excluded.Pohyb) END;")
+            QStringLiteral(
+                "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %2) ON CONFLICT (Mesic) DO "
+                "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR EXISTS "
+                "(SELECT 1 FROM Data d WHERE (d.Datum, d.Id) > (NEW.Datum, NEW.Id) AND d.Datum < %1 || '~') "
+                "THEN %3 ELSE min(Minimum, Pohyb + excluded.Pohyb) END;")
                 .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy));
         const QString presunout =
-            QStringLiteral("INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %3) ON CONFLICT (Mesic) DO "
-                           "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = excluded.Minimum;")
+            QStringLiteral(
+                "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %3) ON CONFLICT (Mesic) DO "
+                "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = excluded.Minimum;")
                 .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy));
-        const QString ubrat =
-            QStringLiteral("UPDATE ZustatkyMesicu SET Pohyb = Pohyb - (%1), Minimum = %2 WHERE Mesic = %3;")
-                .arg(ucinek("OLD"), minimumMesice(mesicStary), mesicStary);
+        const QString ubrat = QStringLiteral(
+                                  "UPDATE ZustatkyMesicu SET Pohyb = Pohyb - (%1), Minimum = %2 WHERE Mesic = %3;")
+                                  .arg(ucinek("OLD"), minimumMesice(mesicStary), mesicStary);
         SchemaSouhrnu s;
         s.objekty = {
             QStringLiteral("CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL, Minimum "
                            "INTEGER ) WITHOUT ROWID"),
             QStringLiteral("CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN %1 END").arg(pridat),
-            QStringLiteral("CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE OF Datum, Pohyb, Castka ON Data BEGIN %1 %2 END")
+            QStringLiteral(
+                "CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE OF Datum, Pohyb, Castka ON Data BEGIN %1 %2 END")
                 .arg(ubrat, presunout),
             QStringLiteral("CREATE TRIGGER Data_Zustatek_Odstraneni AFTER DELETE ON Data BEGIN %1 END").arg(ubrat),
         };
-        s.naplneni = QStringLiteral("INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) SELECT Mesic, SUM(E), MIN(s) FROM "
-                                    "(SELECT substr(d.Datum, 1, 7) AS Mesic, %1 AS E, SUM(%1) OVER (PARTITION BY "
-                                    "substr(d.Datum, 1, 7) ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM "
-                                    "Data d) GROUP BY Mesic")
+        s.naplneni = QStringLiteral(
+                         "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) SELECT Mesic, SUM(E), MIN(s) FROM "
+                         "(SELECT substr(d.Datum, 1, 7) AS Mesic, %1 AS E, SUM(%1) OVER (PARTITION BY "
+                         "substr(d.Datum, 1, 7) ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM "
+                         "Data d) GROUP BY Mesic")
                          .arg(ucinek("d"));
         return s;
     }();

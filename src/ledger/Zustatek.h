@@ -62,7 +62,8 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,
                                                       bool mesicniSouhrny = false);
 
-// The statement that ZapornyZustatekPoZmene runs for a change, with its parameters in order.
+// The statement that ZapornyZustatekPoZmene reads the ledger with for a change (a new record
+// after the whole ledger asks a shorter one first), with its parameters in order.
 struct DotazZustatku
 {
     QString sql;

@@ -63,7 +63,8 @@ std::optional<ZapornyZustatek> podleDefinice(const QList<Radek> &kniha, const Zm
     for (const Radek &r : kniha)
         body.append({r.datum, r.id, 0, r.ucinek(), r.id == id ? 0 : r.ucinek(), r.id != id});
     if (z.nova)
-        body.append({z.nova->datum, z.id.isNull() ? std::numeric_limits<qint64>::max() : id, 1, 0, z.nova->pohyb, true});
+        body.append(
+            {z.nova->datum, z.id.isNull() ? std::numeric_limits<qint64>::max() : id, 1, 0, z.nova->pohyb, true});
     std::sort(body.begin(), body.end(), [](const Bod &a, const Bod &b) {
         return std::tie(a.datum, a.id, a.poradi) < std::tie(b.datum, b.id, b.poradi);
     });
@@ -150,7 +151,7 @@ const QStringList staraSchemaSouhrnu = {
     "7); END",
 };
 
-} // namespace
+}   // namespace
 
 class TestZustatek : public QObject
 {
@@ -222,7 +223,9 @@ void TestZustatek::nahodneZmeny()
         zapornych += cekane ? 1 : 0;
         const QByteArray kde = QStringLiteral("step %1, %2 of record %3 (%4) to %5 %6")
                                    .arg(krok)
-                                   .arg(druh == 0 ? "new" : druh == 3 ? "deletion" : "correction")
+                                   .arg(druh == 0   ? "new"
+                                        : druh == 3 ? "deletion"
+                                                    : "correction")
                                    .arg(r.id)
                                    .arg(r.datum.toString(Qt::ISODate))
                                    .arg(novy.datum.toString(Qt::ISODate))
