@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <optional>
 
@@ -46,18 +47,29 @@ struct ZapornyZustatek
 };
 
 // Creates what keeps the balance query short when it is missing: the index Data_Zustatek, and
-// the monthly sums ZustatkyMesicu with the triggers that keep them with every change of Data,
-// whoever writes it. True when the monthly sums are there; a file that cannot be written is left
-// alone (false).
+// per month ZustatkyMesicu the sum of its records and the lowest running balance within it
+// (relative to the month's start), with the triggers that keep them with every change of Data,
+// whoever writes it. Sums of an older version, without the minima, are built again. True when the
+// monthly sums and minima are there; a file that cannot be written is left alone (false).
 bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 
-// Runs through the ledger in its order (date, then Id) from the earliest day the change touches
+// Runs through the ledger in its order (date, then Id) from the earliest place the change touches
 // and finds the records whose balance the change lowers below zero; the lowest of them (the
 // first in ledger order on a tie), or nothing when the change leaves every balance at zero or
-// above or no lower than it was. One query; throws DatabaseError. `mesicniSouhrny`: the monthly
-// sums are there to start from (ZajistiSouhrnyZustatku).
+// above or no lower than it was. Throws DatabaseError. `mesicniSouhrny`: the monthly sums and
+// minima are there (ZajistiSouhrnyZustatku), and the query reads only the months the change
+// touches and one row of each later month; without them it reads the ledger from that day on.
 std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,
                                                       bool mesicniSouhrny = false);
+
+// The statement that ZapornyZustatekPoZmene reads the ledger with for a change (a new record
+// after the whole ledger asks a shorter one first), with its parameters in order.
+struct DotazZustatku
+{
+    QString sql;
+    QVariantList parametry;
+};
+DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &zmena, bool mesicniSouhrny);
 
 // "−31 149 Kč": whole crowns, groups of three split by a space, a true minus sign.
 QString CastkaVTextu(qint64 castka);

@@ -92,6 +92,7 @@ private slots:
             << "Jiný druh souboru (application_id 1129465164" << Start::NelzeOtevrit << QString();
         QTest::newRow("genuine, with the current objects") << "vlastni" << QString() << Start::Otevreno << QString();
         QTest::newRow("genuine, of an older version") << "starsi" << QString() << Start::Otevreno << QString();
+        QTest::newRow("genuine, sums without minima") << "starsi-souhrny" << QString() << Start::Otevreno << QString();
     }
 
     void soubory()
@@ -136,6 +137,21 @@ private slots:
             kniha(soubor, {"PRAGMA application_id = 1129465164"});
         else if (druh == "vlastni")
             kniha(soubor, {}, true);
+        else if (druh == "starsi-souhrny")   // the balance check's sums as an older version made them
+            kniha(soubor,
+                  {"CREATE INDEX Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)",
+                   "CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL ) WITHOUT ROWID",
+                   "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN INSERT INTO ZustatkyMesicu (Mesic, "
+                   "Pohyb) VALUES (substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN "
+                   "-NEW.Castka ELSE 0 END) ON CONFLICT (Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb; END",
+                   "CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE OF Datum, Pohyb, Castka ON Data BEGIN UPDATE "
+                   "ZustatkyMesicu SET Pohyb = Pohyb - (CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka "
+                   "ELSE 0 END) WHERE Mesic = substr(OLD.Datum, 1, 7); INSERT INTO ZustatkyMesicu (Mesic, Pohyb) VALUES "
+                   "(substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) "
+                   "ON CONFLICT (Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb; END",
+                   "CREATE TRIGGER Data_Zustatek_Odstraneni AFTER DELETE ON Data BEGIN UPDATE ZustatkyMesicu SET Pohyb "
+                   "= Pohyb - (CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END) WHERE Mesic = "
+                   "substr(OLD.Datum, 1, 7); END"});
         else   // the table and indexes as an earlier version wrote them, in a file without the template's mark
             sqlNaSoubor(
                 soubor,
