@@ -18,7 +18,7 @@
 // watches for them ends the program with its text.
 
 #include "dialogy/Presenter.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include <QApplication>
 #include <QDate>
@@ -211,7 +211,7 @@ inline QString benchDir()
 // A ledger file of n records: dates over several years, alternating kinds, numbers in order
 // (numbers run 1..seriesLength() and wrap for bigger ledgers with a prefix of their own, so the
 // next voucher number is always free).
-inline QString ledgerFile(int n)
+inline QString souborKnihy(int n)
 {
     const QString path = benchDir() + QStringLiteral("/ledger-%1.mdb").arg(n);
     if (QFileInfo(path).size() > 0)
@@ -219,8 +219,8 @@ inline QString ledgerFile(int n)
     const QString tmp = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
     QFile::remove(tmp);
     {
-        kasibo::Ledger l;
-        kasibo::Ledger::VytvorDatabazi(tmp);
+        kasibo::Kniha l;
+        kasibo::Kniha::VytvorDatabazi(tmp);
         l.pripoj(tmp);
         l.VytvorTabulku();
         QSqlDatabase db = l.databaze();
@@ -248,9 +248,9 @@ inline QString ledgerFile(int n)
 }
 
 // A fresh copy of the n-record ledger for a benchmark that writes.
-inline QString ledgerCopy(int n, const QString &name)
+inline QString kopieKnihy(int n, const QString &name)
 {
-    const QString src = ledgerFile(n);
+    const QString src = souborKnihy(n);
     const QString dst = benchDir() + QStringLiteral("/") + name;
     QFile::remove(dst);
     QFile::copy(src, dst);

@@ -45,17 +45,17 @@ const QString DotazKnihy = QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id
 // The ledger table, open as the main window holds it.
 struct OtevrenaKniha
 {
-    Ledger ledger;
+    Kniha kniha;
     explicit OtevrenaKniha(int n)
     {
-        ledger.pripoj(bench::ledgerFile(n));
-        ledger.otevriKnihu();
+        kniha.pripoj(bench::souborKnihy(n));
+        kniha.otevriKnihu();
     }
 };
 
 void Reference(benchmark::State &state, const QString &sql)
 {
-    const QString db = bench::ledgerFile(int(state.range(0)));
+    const QString db = bench::souborKnihy(int(state.range(0)));
     const QString soubor = cil("export-ref.txt");
     for (auto _ : state) {
         if (bench::sqlite3Cli(db, sql, soubor) != 0)
@@ -69,7 +69,7 @@ void Csv_kasibo(benchmark::State &state)
     OtevrenaKniha k(int(state.range(0)));
     const QString soubor = cil("export.csv");
     for (auto _ : state)
-        ExportDoCSV(k.ledger.data(), true, false, u'|', soubor);
+        ExportDoCSV(k.kniha.data(), true, false, u'|', soubor);
     state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
 }
 
@@ -78,7 +78,7 @@ void Xls_kasibo(benchmark::State &state)
     OtevrenaKniha k(int(state.range(0)));
     const QString soubor = cil("export.xls");
     for (auto _ : state)
-        ExportDoXLS(k.ledger.data(), soubor);
+        ExportDoXLS(k.kniha.data(), soubor);
     state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
 }
 
@@ -93,7 +93,7 @@ void Xml_kasibo(benchmark::State &state)
         const long pred = statusKiB("VmRSS:");
         novaSpicka();
         state.ResumeTiming();
-        ExportDoXML(k.ledger.data(), soubor, QStringLiteral("data"));
+        ExportDoXML(k.kniha.data(), soubor, QStringLiteral("data"));
         state.PauseTiming();
         spicka = std::max(spicka, statusKiB("VmHWM:") - pred);
         state.ResumeTiming();
@@ -106,8 +106,8 @@ void Xml_kasibo(benchmark::State &state)
 // The cash-book command as it runs: the view's query, then the CSV writer.
 void CsvView_kasibo(benchmark::State &state)
 {
-    Ledger l;
-    l.pripoj(bench::ledgerFile(int(state.range(0))));
+    Kniha l;
+    l.pripoj(bench::souborKnihy(int(state.range(0))));
     const QString soubor = cil("export-view.csv");
     for (auto _ : state) {
         Dataset &ds = l.sestavy();

@@ -20,15 +20,15 @@ QString cesta(const QString &jmeno)
 }
 
 // The export files of the n-record ledger, written once.
-QString exportLedgeru(int n, FormatSouboru format)
+QString exportKnihy(int n, FormatSouboru format)
 {
     const QString soubor = cesta(QStringLiteral("import-%1.%2").arg(n).arg(format == FormatSouboru::XML ? "xml" : "csv"));
     if (QFileInfo(soubor).size() > 0)
         return soubor;
     // The program's dates: the Czech short format.
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-    Ledger l;
-    l.pripoj(bench::ledgerFile(n));
+    Kniha l;
+    l.pripoj(bench::souborKnihy(n));
     l.otevriKnihu();
     if (format == FormatSouboru::XML)
         ExportDoXML(l.data(), soubor, QStringLiteral("data"));
@@ -43,7 +43,7 @@ QString radkyProNastroj(int n)
     const QString soubor = cesta(QStringLiteral("import-%1.txt").arg(n));
     if (QFileInfo(soubor).size() > 0)
         return soubor;
-    bench::sqlite3Cli(bench::ledgerFile(n), QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"), soubor);
+    bench::sqlite3Cli(bench::souborKnihy(n), QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"), soubor);
     return soubor;
 }
 
@@ -52,8 +52,8 @@ QString prazdnaKniha()
 {
     const QString soubor = cesta(QStringLiteral("import-cil.mdb"));
     QFile::remove(soubor);
-    Ledger l;
-    Ledger::VytvorDatabazi(soubor);
+    Kniha l;
+    Kniha::VytvorDatabazi(soubor);
     l.pripoj(soubor);
     l.VytvorTabulku();
     return soubor;
@@ -62,13 +62,13 @@ QString prazdnaKniha()
 void Import_kasibo(benchmark::State &state, FormatSouboru format)
 {
     const int n = int(state.range(0));
-    const QString soubor = exportLedgeru(n, format);
+    const QString soubor = exportKnihy(n, format);
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     int pridano = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString cil = prazdnaKniha();
-        Ledger l;
+        Kniha l;
         l.pripoj(cil);
         state.ResumeTiming();
         const ObsahExportu obsah = nactiExport(soubor);

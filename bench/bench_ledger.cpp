@@ -36,8 +36,8 @@ sqlite3 *openC(const QString &path)
 
 void Open_kasibo(benchmark::State &state)
 {
-    const QString file = bench::ledgerFile(int(state.range(0)));
-    Ledger l;
+    const QString file = bench::souborKnihy(int(state.range(0)));
+    Kniha l;
     l.pripoj(file);
     for (auto _ : state) {
         l.otevriKnihu();
@@ -48,7 +48,7 @@ void Open_kasibo(benchmark::State &state)
 
 void Open_ref(benchmark::State &state)
 {
-    sqlite3 *db = openC(bench::ledgerFile(int(state.range(0))));
+    sqlite3 *db = openC(bench::souborKnihy(int(state.range(0))));
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, "SELECT * FROM Data ORDER BY Datum, Id", -1, &st, nullptr);
@@ -70,9 +70,9 @@ void Open_ref(benchmark::State &state)
 
 void NewRecord_kasibo(benchmark::State &state)
 {
-    const QString file = bench::ledgerCopy(int(state.range(0)), QStringLiteral("new-kasibo.mdb"));
+    const QString file = bench::kopieKnihy(int(state.range(0)), QStringLiteral("new-kasibo.mdb"));
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     l.pripoj(file);
     l.otevriKnihu();
@@ -89,7 +89,7 @@ void NewRecord_kasibo(benchmark::State &state)
 
 void NewRecord_ref(benchmark::State &state)
 {
-    const QString file = bench::ledgerCopy(int(state.range(0)), QStringLiteral("new-ref.mdb"));
+    const QString file = bench::kopieKnihy(int(state.range(0)), QStringLiteral("new-ref.mdb"));
     sqlite3 *db = openC(file);
     sqlite3_stmt *next = nullptr;
     sqlite3_stmt *ins = nullptr;
@@ -120,8 +120,8 @@ void NewRecord_ref(benchmark::State &state)
 
 void Totals_kasibo(benchmark::State &state)
 {
-    Ledger l;
-    l.pripoj(bench::ledgerFile(int(state.range(0))));
+    Kniha l;
+    l.pripoj(bench::souborKnihy(int(state.range(0))));
     for (auto _ : state) {
         benchmark::DoNotOptimize(l.SoucetPrijmu());
         benchmark::DoNotOptimize(l.SoucetVydaju());
@@ -130,7 +130,7 @@ void Totals_kasibo(benchmark::State &state)
 
 void Totals_ref(benchmark::State &state)
 {
-    sqlite3 *db = openC(bench::ledgerFile(int(state.range(0))));
+    sqlite3 *db = openC(bench::souborKnihy(int(state.range(0))));
     for (auto _ : state) {
         for (const char *sql : {"SELECT SUM(Castka) AS CelkemPrijem FROM Data WHERE Pohyb = 1",
                                 "SELECT SUM(Castka) AS CelkemVydaj FROM Data WHERE Pohyb = 0"}) {
@@ -152,12 +152,12 @@ void Scroll(benchmark::State &state)
     const int n = int(state.range(0));
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Kasibo.mdb"));
-    QFile::copy(bench::ledgerFile(n), file);
+    QFile::copy(bench::souborKnihy(n), file);
     bench::MessageWatch zpravy(state);
     {
-        Ledger l;
+        Kniha l;
         l.pripoj(file);
-        zpravy.expect(Ledger::ZpravaOCizichHodnotach(l.najdiCiziHodnoty()));
+        zpravy.expect(Kniha::ZpravaOCizichHodnotach(l.najdiCiziHodnoty()));
     }
     THlavni w(dir.path());
     w.FormCreate();
@@ -180,10 +180,10 @@ void Scroll(benchmark::State &state)
 // Memory that the open 100 000-record ledger holds, against the file's size.
 void Memory(benchmark::State &state)
 {
-    const QString file = bench::ledgerFile(int(state.range(0)));
+    const QString file = bench::souborKnihy(int(state.range(0)));
     long held = 0;
     for (auto _ : state) {
-        Ledger l;
+        Kniha l;
         l.pripoj(file);
         malloc_trim(0);
         const long before = rssKiB();

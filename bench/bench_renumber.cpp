@@ -24,9 +24,9 @@ const char *const dvemaPrikazy =
 void Renumber_kasibo(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QString file = bench::ledgerCopy(n, QStringLiteral("renumber-kasibo.mdb"));
+    const QString file = bench::kopieKnihy(n, QStringLiteral("renumber-kasibo.mdb"));
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     l.pripoj(file);
     l.otevriKnihu();
@@ -40,7 +40,7 @@ void Renumber_kasibo(benchmark::State &state)
 void Renumber_ref(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QString file = bench::ledgerCopy(n, QStringLiteral("renumber-ref.mdb"));
+    const QString file = bench::kopieKnihy(n, QStringLiteral("renumber-ref.mdb"));
     const QString out = bench::benchDir() + QStringLiteral("/renumber-ref.out");
     for (auto _ : state) {
         if (bench::sqlite3Cli(file, QString::fromLatin1(dvemaPrikazy), out) != 0)

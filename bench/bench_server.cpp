@@ -48,7 +48,7 @@ const int KPrecislovani = bench::records(NejvetsiPocetDokladu);
 const int UlozeniNaBeh = bench::small() ? 5 : 200;
 const int SouctuNaBeh = bench::small() ? 2 : 20;
 
-// The ledger's query, as Ledger::otevriKnihu() issues it.
+// The ledger's query, as Kniha::otevriKnihu() issues it.
 const char *const DotazKnihy = "SELECT * FROM Data ORDER BY Datum, Id";
 
 QString najdiPsql()
@@ -65,20 +65,20 @@ QString najdiPsql()
 }
 
 // The server and the ledger's database on it, filled once per process.
-struct Kniha
+struct KnihaNaServeru
 {
     NastaveniServeru server;
     QString psql;
 
-    static Kniha &sdilena()
+    static KnihaNaServeru &sdilena()
     {
-        static Kniha k;
+        static KnihaNaServeru k;
         return k;
     }
 
     // Puts the ledger back as filled: records saved by a case go, and their dead rows with them,
     // so that every iteration of either side finds the same table.
-    void uklid(Ledger &l) const
+    void uklid(Kniha &l) const
     {
         QSqlQuery q(l.databaze());
         if (!q.exec(QStringLiteral("DELETE FROM Data WHERE Id > %1").arg(Zaznamu)) ||
@@ -86,24 +86,24 @@ struct Kniha
             qFatal("cleaning the ledger failed: %s", qPrintable(q.lastError().text()));
     }
 
-    qint64 pocet(Ledger &l) const
+    qint64 pocet(Kniha &l) const
     {
         QSqlQuery q(l.databaze());
         return q.exec(QStringLiteral("SELECT count(*) FROM Data")) && q.next() ? q.value(0).toLongLong() : -1;
     }
 
 private:
-    Kniha()
+    KnihaNaServeru()
     {
         psql = najdiPsql();
         if (psql.isEmpty())
             qFatal("psql was not found (install the package postgresql)");
         server = TestServer::sdileny().novaDatabaze();
-        Ledger l;
+        Kniha l;
         l.pripojServer(server);
         if (!l.VytvorTabulku())
             qFatal("cannot create table Data");
-        // The records of bench::ledgerFile(): dates over ten years, two incomes to an expense,
+        // The records of bench::souborKnihy(): dates over ten years, two incomes to an expense,
         // running numbers of one series with a series prefix of their own for every further one.
         QSqlQuery q(l.databaze());
         const QString naplneni =
@@ -128,7 +128,7 @@ private:
 class Psql
 {
 public:
-    explicit Psql(const Kniha &k) : Psql(k.psql, k.server) {}
+    explicit Psql(const KnihaNaServeru &k) : Psql(k.psql, k.server) {}
     Psql(const QString &psql, const NastaveniServeru &server)
     {
         const NastaveniServeru &k = server;
@@ -221,9 +221,9 @@ private:
 // The ledger's query read into the dataset, as start-up and every re-sort do.
 void Open_kasibo(benchmark::State &state)
 {
-    const Kniha &k = Kniha::sdilena();
+    const KnihaNaServeru &k = KnihaNaServeru::sdilena();
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     l.pripojServer(k.server);
     for (auto _ : state) {
@@ -237,7 +237,7 @@ void Open_kasibo(benchmark::State &state)
 // The same query; psql reads the whole result and writes it out.
 void Open_ref(benchmark::State &state)
 {
-    Psql psql(Kniha::sdilena());
+    Psql psql(KnihaNaServeru::sdilena());
     const QByteArray dotaz = QByteArray(DotazKnihy) + ";\n";
     for (auto _ : state)
         if (!psql.proved(dotaz))
@@ -249,9 +249,9 @@ void Open_ref(benchmark::State &state)
 // As the edit dialog saves: a new record (its number proposed), the fields filled, saved.
 void Save_kasibo(benchmark::State &state)
 {
-    const Kniha &k = Kniha::sdilena();
+    const KnihaNaServeru &k = KnihaNaServeru::sdilena();
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     l.dotaz = [](const QString &, const QString &, int) { return OdpovedAno; };
     l.pripojServer(k.server);
@@ -285,7 +285,7 @@ void Save_kasibo(benchmark::State &state)
 // its key returned.
 void Save_ref(benchmark::State &state)
 {
-    const Kniha &k = Kniha::sdilena();
+    const KnihaNaServeru &k = KnihaNaServeru::sdilena();
     const SqlDialekt &d = SqlDialekt::pro(DruhStroje::PostgreSQL);
     const QString jeden = QStringLiteral("BEGIN;\n") + d.zamekCislovani() + QStringLiteral(";\n") + d.nejvyssiCislo() +
                           QStringLiteral(" \\gset\n"
@@ -294,7 +294,7 @@ void Save_ref(benchmark::State &state)
                                          "'Nový záznam', 1, 1500) RETURNING Id;\n"
                                          "COMMIT;\n");
     const QByteArray prikazy = jeden.repeated(UlozeniNaBeh).toUtf8();
-    Ledger l;
+    Kniha l;
     l.pripojServer(k.server);
     Psql psql(k);
     for (auto _ : state) {
@@ -316,8 +316,8 @@ void Save_ref(benchmark::State &state)
 // What the status panel shows after every change: the incomes and the expenses.
 void Totals_kasibo(benchmark::State &state)
 {
-    Ledger l;
-    l.pripojServer(Kniha::sdilena().server);
+    Kniha l;
+    l.pripojServer(KnihaNaServeru::sdilena().server);
     for (auto _ : state)
         for (int i = 0; i < SouctuNaBeh; ++i) {
             benchmark::DoNotOptimize(l.SoucetPresne(int(Pohyb::Prijem)));
@@ -327,7 +327,7 @@ void Totals_kasibo(benchmark::State &state)
 
 void Totals_ref(benchmark::State &state)
 {
-    Psql psql(Kniha::sdilena());
+    Psql psql(KnihaNaServeru::sdilena());
     const QByteArray prikazy = QByteArray("SELECT SUM(Castka) FROM Data WHERE Pohyb = 1;\n"
                                           "SELECT SUM(Castka) FROM Data WHERE Pohyb = 0;\n")
                                    .repeated(SouctuNaBeh);
@@ -355,7 +355,7 @@ struct CilImportu
         return c;
     }
 
-    void vyprazdni(Ledger &l) const
+    void vyprazdni(Kniha &l) const
     {
         QSqlQuery q(l.databaze());
         if (!q.exec(QStringLiteral("TRUNCATE Data RESTART IDENTITY")))
@@ -365,9 +365,9 @@ struct CilImportu
 private:
     CilImportu()
     {
-        const Kniha &k = Kniha::sdilena();
+        const KnihaNaServeru &k = KnihaNaServeru::sdilena();
         server = TestServer::sdileny().novaDatabaze();
-        Ledger l;
+        Kniha l;
         l.pripojServer(server);
         if (!l.VytvorTabulku())
             qFatal("cannot create table Data");
@@ -375,7 +375,7 @@ private:
         radky = bench::benchDir() + QStringLiteral("/import-server.txt");
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         TINI ini;
-        Ledger zdroj;
+        Kniha zdroj;
         zdroj.setNastaveni(&ini);
         zdroj.pripojServer(k.server);
         zdroj.otevriKnihu();
@@ -394,7 +394,7 @@ void Import_kasibo(benchmark::State &state)
     const CilImportu &c = CilImportu::sdileny();
     QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     l.pripojServer(c.server);
     int pridano = 0;
@@ -414,9 +414,9 @@ void Import_kasibo(benchmark::State &state)
 void Import_ref(benchmark::State &state)
 {
     const CilImportu &c = CilImportu::sdileny();
-    Ledger l;
+    Kniha l;
     l.pripojServer(c.server);
-    Psql psql(Kniha::sdilena().psql, c.server);
+    Psql psql(KnihaNaServeru::sdilena().psql, c.server);
     const QByteArray prikaz = "\\copy Data (Id, Datum, CisloDokladu, Popis, Pohyb, Castka) FROM '"
                               + QFile::encodeName(c.radky) + "' WITH (DELIMITER '|')\n";
     for (auto _ : state) {
@@ -447,7 +447,7 @@ private:
     KnihaKPrecislovani()
     {
         server = TestServer::sdileny().novaDatabaze();
-        Ledger l;
+        Kniha l;
         l.pripojServer(server);
         if (!l.VytvorTabulku())
             qFatal("cannot create table Data");
@@ -468,7 +468,7 @@ private:
 void Renumber_kasibo(benchmark::State &state)
 {
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     l.pripojServer(KnihaKPrecislovani::sdilena().server);
     l.otevriKnihu();
@@ -482,7 +482,7 @@ void Renumber_kasibo(benchmark::State &state)
 void Renumber_ref(benchmark::State &state)
 {
     const KnihaKPrecislovani &k = KnihaKPrecislovani::sdilena();
-    Psql psql(Kniha::sdilena().psql, k.server);
+    Psql psql(KnihaNaServeru::sdilena().psql, k.server);
     const QByteArray prikazy =
         "BEGIN;\n"
         "LOCK TABLE Data IN EXCLUSIVE MODE;\n"

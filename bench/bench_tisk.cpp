@@ -68,11 +68,11 @@ void pdfMalirem(const tiskmod::Sestava &sestava, const QString &soubor)
 void tiskKnihy(benchmark::State &state, bool malirem)
 {
     const int n = int(state.range(0));
-    const QString soubor = bench::ledgerFile(n);
+    const QString soubor = bench::souborKnihy(n);
     const kasibo::TINI ini = vyplneneNastaveni();
-    kasibo::Ledger ledger;
-    ledger.pripoj(soubor);
-    ledger.setNastaveni(&ini);
+    kasibo::Kniha kniha;
+    kniha.pripoj(soubor);
+    kniha.setNastaveni(&ini);
     const QString pdf = bench::benchDir() + QStringLiteral("/kniha-%1%2.pdf").arg(n).arg(malirem ? "-malir" : "");
     const tiskmod::Predloha predloha = tiskmod::Predloha::nacti(sablona());
     const auto parametry = tiskmod::rozeberParametry(kasibo::ParametryCeleKnihy(ini));
@@ -82,8 +82,8 @@ void tiskKnihy(benchmark::State &state, bool malirem)
     int stran = 0;
     qint64 rozvrh = 0, kresleni = 0, rozvrhCpu = 0, kresleniCpu = 0;
     for (auto _ : state) {
-        kasibo::Dataset &ds = ledger.sestavy();
-        kasibo::pripravSestavu(ds, kasibo::DotazCeleKnihy(ledger.dialekt()));
+        kasibo::Dataset &ds = kniha.sestavy();
+        kasibo::pripravSestavu(ds, kasibo::DotazCeleKnihy(kniha.dialekt()));
         ds.open();
         poNacteni = bench::peakKiB();
         kasibo::TabulkaDatasetu tabulka(ds);
@@ -133,7 +133,7 @@ void TiskKnihyMalirem(benchmark::State &state)
 void TiskKnihyRef(benchmark::State &state)
 {
     const int n = int(state.range(0));
-    const QString soubor = bench::ledgerFile(n);
+    const QString soubor = bench::souborKnihy(n);
     const QString vystup = bench::benchDir() + QStringLiteral("/kniha-%1.txt").arg(n);
     const QString sql = QStringLiteral(
         "SELECT Id, Datum, CAST(strftime('%m', Datum) AS INTEGER), CAST(strftime('%Y', Datum) AS INTEGER), "

@@ -16,10 +16,10 @@ namespace {
 
 void ulozVydaj(benchmark::State &state, bool straz, const QDate &datum)
 {
-    const QString file = bench::ledgerCopy(int(state.range(0)), straz ? QStringLiteral("guard-on.mdb")
+    const QString file = bench::kopieKnihy(int(state.range(0)), straz ? QStringLiteral("guard-on.mdb")
                                                                       : QStringLiteral("guard-off.mdb"));
     TINI ini;
-    Ledger l;
+    Kniha l;
     l.setNastaveni(&ini);
     int otazek = 0;
     if (straz)

@@ -2,7 +2,7 @@
 
 #include "app/Hlavni_f.h"
 
-#include "app/LedgerModel.h"
+#include "app/ModelKnihy.h"
 #include "app/StavovyPanel.h"
 #include "dialogy/Prikaz.h"
 #include "ledger/Format.h"
@@ -30,7 +30,7 @@ void THlavni::vytvorMrizku()
     m_grid = new QTableView(stred);
     m_grid->setObjectName(QStringLiteral("DBGrid1"));
     m_grid->setAccessibleName(QStringLiteral("Pokladní kniha"));
-    m_model = new LedgerModel(m_ledger.data(), this);
+    m_model = new ModelKnihy(m_kniha.data(), this);
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -48,7 +48,7 @@ void THlavni::vytvorMrizku()
     m_grid->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { gridCurrentChanged(cur.isValid() ? cur.row() : -1); });
-    const auto sladit = [this] { datasetCurrentChanged(m_ledger.data().viewCurrentRow()); };
+    const auto sladit = [this] { datasetCurrentChanged(m_kniha.data().viewCurrentRow()); };
     connect(m_model, &QAbstractItemModel::modelReset, this, sladit);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, sladit);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, sladit);
@@ -76,22 +76,22 @@ void THlavni::nastavSloupce()
     QHeaderView *h = m_grid->horizontalHeader();
     const QFontMetrics fm(h->font());
     int navic = 0;
-    for (int i = 0; i < LedgerModel::PocetSloupcu; ++i) {
-        const int w = LedgerModel::sirkaSloupce(i);
+    for (int i = 0; i < ModelKnihy::PocetSloupcu; ++i) {
+        const int w = ModelKnihy::sirkaSloupce(i);
         const int titul = fm.horizontalAdvance(m_model->headerData(i, Qt::Horizontal).toString()) + 16;
         const int sirka = std::max(w > 0 ? w : 64, titul);
-        if (i != LedgerModel::SlPopis)
+        if (i != ModelKnihy::SlPopis)
             navic += sirka - (w > 0 ? w : 64);
         h->resizeSection(i, sirka);
     }
-    const int popis = LedgerModel::sirkaSloupce(LedgerModel::SlPopis);
-    h->resizeSection(LedgerModel::SlPopis, std::max(popis / 2, popis - navic));
+    const int popis = ModelKnihy::sirkaSloupce(ModelKnihy::SlPopis);
+    h->resizeSection(ModelKnihy::SlPopis, std::max(popis / 2, popis - navic));
 }
 
 void THlavni::DataSource1StateChange()
 {
-    const DatasetState s = m_ledger.data().state();
-    const QString rezim = m_ledger.pouzeCteni() && s == DatasetState::Browse ? QStringLiteral("[Jen pro čtení]")
+    const DatasetState s = m_kniha.data().state();
+    const QString rezim = m_kniha.pouzeCteni() && s == DatasetState::Browse ? QStringLiteral("[Jen pro čtení]")
                                                                              : textRezimu(s);
     if (!rezim.isEmpty())
         m_panel->nastavText(La_Rezim, rezim);
@@ -107,7 +107,7 @@ void THlavni::DataSource1StateChange()
 
 void THlavni::DataSource1DataChange()
 {
-    const Dataset &ds = m_ledger.data();
+    const Dataset &ds = m_kniha.data();
     const int pozice = ds.recNo();
     const int pocet = ds.recordCount();
     m_panel->nastavText(La_Pocitadlo, textPocitadla(pozice, pocet));
@@ -127,7 +127,7 @@ void THlavni::DataSource1DataChange()
 
 void THlavni::zakazZapisDoKnihy()
 {
-    if (!m_ledger.pouzeCteni())
+    if (!m_kniha.pouzeCteni())
         return;
     for (const Akce a : {Akce::Novy, Akce::Edit, Akce::Smazat, Akce::NovaRadaDokladu, Akce::ObnovaSetrideni,
                          Akce::Obnovit, Akce::NacistExport})
@@ -138,8 +138,8 @@ void THlavni::ZobrazSoucty()
 {
     // The sums as the file holds them: a value another program stored outside the rules
     // (a fraction, a 64-bit amount) is counted as it stands.
-    const QVariant prijmy = m_ledger.SoucetPresne(int(Pohyb::Prijem));
-    const QVariant vydaje = m_ledger.SoucetPresne(int(Pohyb::Vydaj));
+    const QVariant prijmy = m_kniha.SoucetPresne(int(Pohyb::Prijem));
+    const QVariant vydaje = m_kniha.SoucetPresne(int(Pohyb::Vydaj));
     const QVariant zustatek = RozdilCastek(prijmy, vydaje);
     m_panel->nastavText(La_Prijem, FormatPenezPresne(prijmy));
     m_panel->nastavText(La_Vydaj, FormatPenezPresne(vydaje));
@@ -202,7 +202,7 @@ void THlavni::gridCurrentChanged(int row)
 {
     if (m_synchronizace || row < 0 || m_model->meniSe())
         return;
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     if (!ds.isOpen() || ds.state() != DatasetState::Browse || row == ds.viewCurrentRow())
         return;
     m_synchronizace = true;

@@ -13,7 +13,7 @@ namespace kasibo {
 void THlavni::Akce_PrenosNaServerExecute()
 {
     const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
-    if (!m_ledger.stroj().sdilenaKniha()) {
+    if (!m_kniha.stroj().sdilenaKniha()) {
         Zprava(QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte server "
                               "a spusťte program znovu."));
         return;
@@ -25,9 +25,9 @@ void THlavni::Akce_PrenosNaServerExecute()
     VysledekPrenosu v;
     {
         KurzorCekani cekani;
-        v = PrenesKnihuNaServer(m_ledger, soubor);
+        v = PrenesKnihuNaServer(m_kniha, soubor);
         if (v.ok)
-            m_ledger.otevriKnihu();
+            m_kniha.otevriKnihu();
     }
     if (!v.ok) {
         ZpravaVarovani(QStringLiteral("Upozornění"), v.zprava);

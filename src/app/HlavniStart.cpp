@@ -57,7 +57,7 @@ bool THlavni::FormCreate()
     if (!Server.pouzit() && !zamkniKnihu(soubor))
         return false;
     const VysledekStartu start =
-        Server.pouzit() ? otevriNaServeru(m_ledger, Server,
+        Server.pouzit() ? otevriNaServeru(m_kniha, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
                         : otevriSoubor(soubor, jenCteni);
     // A ledger made just now gets the lock on its file as well.
@@ -89,14 +89,14 @@ bool THlavni::FormCreate()
     }
 
     // Only a book shared by several desks can receive the file's ledger.
-    akce(Akce::PrenosNaServer)->setEnabled(m_ledger.stroj().sdilenaKniha());
+    akce(Akce::PrenosNaServer)->setEnabled(m_kniha.stroj().sdilenaKniha());
     nastavSloupce();
     m_grid->setEnabled(true);
-    m_ledger.PosledniDatum = Clock::today();
+    m_kniha.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
     m_zaloha->zacatekBehu();
     // Once per start: what another program left in the file that the rules would never store.
-    const QString cizi = Ledger::ZpravaOCizichHodnotach(m_ledger.najdiCiziHodnoty());
+    const QString cizi = Kniha::ZpravaOCizichHodnotach(m_kniha.najdiCiziHodnoty());
     if (!cizi.isEmpty())
         ZpravaInfo(QStringLiteral("Upozornění"), cizi);
     return true;
@@ -134,21 +134,21 @@ bool THlavni::zamkniKnihu(const QString &soubor)
 
 VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
 {
-    const VysledekStartu start = otevriPriStartu(m_ledger, soubor, jenCteni);
+    const VysledekStartu start = otevriPriStartu(m_kniha, soubor, jenCteni);
     if (start.stav != Start::CiziObjekty)
         return start;
     const QString slozka = m_zaloha->slozka();
     if (ZpravaDotaz(QStringLiteral("Varování"), TextCizichObjektu(soubor, start.ciziObjekty, slozka), 2) != OdpovedAno)
-        return otevriPriStartu(m_ledger, soubor, true);
+        return otevriPriStartu(m_kniha, soubor, true);
     try {
         KurzorCekani kurzor;
-        return odstranCiziAOtevri(m_ledger,
-                                  [&] { return zalohujDoSlozky(m_ledger.databaze(), slozka, okamzikZalohy()); });
-    } catch (const KasiboError &e) {
+        return odstranCiziAOtevri(m_kniha,
+                                  [&] { return zalohujDoSlozky(m_kniha.databaze(), slozka, okamzikZalohy()); });
+    } catch (const Chyba &e) {
         ZpravaChyba(QStringLiteral("Soubor se nepodařilo zazálohovat, a proto v něm objekty zůstaly. Kniha se otevře "
                                    "jen pro čtení.\r\n\r\n") +
                     e.message());
-        return otevriPriStartu(m_ledger, soubor, true);
+        return otevriPriStartu(m_kniha, soubor, true);
     }
 }
 

@@ -36,9 +36,9 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     CestaProgramu = m_umisteni.slozkaProgramu();
     NastavNapovedu(m_umisteni);
 
-    m_ledger.setNastaveni(&Ini);
-    m_ledger.zprava = [](const QString &text) { Zprava(text); };
-    m_ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+    m_kniha.setNastaveni(&Ini);
+    m_kniha.zprava = [](const QString &text) { Zprava(text); };
+    m_kniha.dotaz = [](const QString &nadpis, const QString &text, int druh) {
         return ZpravaDotaz(nadpis, text, quint8(druh));
     };
 
@@ -48,20 +48,20 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     vytvorMrizku();
     vytvorPanel();
 
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     connect(&ds, &Dataset::stateChanged, this, &THlavni::DataSource1StateChange);
     connect(&ds, &Dataset::dataChanged, this, &THlavni::DataSource1DataChange);
     connect(&ds, &Dataset::currentRowChanged, this, &THlavni::datasetCurrentChanged);
     ds.afterPost = [this](Dataset &) { ZobrazSoucty(); };
     ds.afterDelete = [this](Dataset &) { ZobrazSoucty(); };
     // Another desk changed the book on the server: the ledger has been read again.
-    connect(&m_ledger, &Ledger::zmenaJinde, this, [this] { spustPrikaz([this] { ZobrazSoucty(); }); });
-    connect(&m_ledger, &Ledger::stavSpojeni, this, &THlavni::ukazStavSpojeni);
+    connect(&m_kniha, &Kniha::zmenaJinde, this, [this] { spustPrikaz([this] { ZobrazSoucty(); }); });
+    connect(&m_kniha, &Kniha::stavSpojeni, this, &THlavni::ukazStavSpojeni);
 
-    m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
-    m_export = std::make_unique<ExportPrikazy>(m_ledger, this);
+    m_tisk = std::make_unique<TiskPrikazy>(m_kniha, m_umisteni, this);
+    m_export = std::make_unique<ExportPrikazy>(m_kniha, this);
     m_zaloha = std::make_unique<ZalohaPrikazy>(
-        m_ledger, Ini, [this] { return m_umisteni.databaze(); }, this,
+        m_kniha, Ini, [this] { return m_umisteni.databaze(); }, this,
         [this] {
             DataSource1DataChange();
             ZobrazSoucty();
@@ -77,7 +77,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
 
 THlavni::~THlavni()
 {
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     ds.afterPost = nullptr;
     ds.afterDelete = nullptr;
     disconnect(&ds, nullptr, this, nullptr);
@@ -88,7 +88,7 @@ THlavni::~THlavni()
     m_grid = nullptr;
     m_indikator = nullptr;
     // The lock goes only after the ledger is closed.
-    m_ledger.odpoj();
+    m_kniha.odpoj();
     m_zamek.reset();
 }
 
@@ -99,7 +99,7 @@ void THlavni::nastavTitulek()
 
 void THlavni::nastavFormatDatumu()
 {
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     if (ds.isOpen())
         ds.setDisplayFormat(Pole::Datum, Ini.FormatDatumu);
 }
@@ -107,9 +107,9 @@ void THlavni::nastavFormatDatumu()
 void THlavni::closeEvent(QCloseEvent *event)
 {
     // A ledger that was only read has nothing new to back up, and its folder takes nothing.
-    if (!m_ledger.pouzeCteni())
+    if (!m_kniha.pouzeCteni())
         m_zaloha->zalohaPriZavreni();
-    m_ledger.zavri();
+    m_kniha.zavri();
     QMainWindow::closeEvent(event);
 }
 
@@ -117,17 +117,17 @@ void THlavni::closeEvent(QCloseEvent *event)
 
 void THlavni::Akce_NaZacatekExecute()
 {
-    m_ledger.data().first();
+    m_kniha.data().first();
 }
 
 void THlavni::Akce_VzadExecute()
 {
-    m_ledger.data().prior();
+    m_kniha.data().prior();
 }
 
 void THlavni::Akce_VpredExecute()
 {
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     ds.next();
     if (ds.eof())
         ds.last();
@@ -135,14 +135,14 @@ void THlavni::Akce_VpredExecute()
 
 void THlavni::Akce_NaKonecExecute()
 {
-    m_ledger.data().last();
+    m_kniha.data().last();
 }
 
 // --- record commands -----------------------------------------------------------------
 
 void THlavni::Akce_NovyExecute()
 {
-    m_ledger.data().append();
+    m_kniha.data().append();
     otevriEditaci(QStringLiteral("Nový záznam"), true);
 }
 
@@ -153,7 +153,7 @@ void THlavni::Akce_EditExecute()
 
 void THlavni::otevriEditaci(const QString &titulek, bool novy)
 {
-    TEditace dlg(this, m_ledger, akce(Akce::Novy), akce(Akce::Vzad), akce(Akce::Vpred));
+    TEditace dlg(this, m_kniha, akce(Akce::Novy), akce(Akce::Vzad), akce(Akce::Vpred));
     dlg.setWindowTitle(titulek);
     if (novy)
         dlg.VyberPohybNovehoZaznamu();
@@ -166,13 +166,13 @@ void THlavni::otevriEditaci(const QString &titulek, bool novy)
             if (ds.state() == DatasetState::Edit || ds.state() == DatasetState::Insert)
                 ds.cancel();
         }
-    } uklid{m_ledger.data()};
+    } uklid{m_kniha.data()};
     spustDialog(dlg);
 }
 
 void THlavni::Akce_SmazatExecute()
 {
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     if (ds.state() == DatasetState::Edit) {
         Zprava(QStringLiteral("Odstranění záznamu v režimu Editace není možné."));
         return;
@@ -183,13 +183,13 @@ void THlavni::Akce_SmazatExecute()
     }
     const QString otazka = QStringLiteral("Opravdu chcete odstranit záznam \"") +
                            ds.asString(Pole::CisloDokladu) + QStringLiteral("\" ?");
-    if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno && m_ledger.OveritOdstraneni())
+    if (ZpravaDotaz(QStringLiteral("Varování"), otazka, 2) == OdpovedAno && m_kniha.OveritOdstraneni())
         ds.remove();
 }
 
 void THlavni::Akce_PrechodNaZaznamExecute()
 {
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     int n = ds.recNo();
     if (ZadejCislo(n, 1, ds.recordCount(), QStringLiteral("Přejít na záznam ..."), QString()) && n != ds.recNo())
         ds.setRecNo(n);
@@ -283,13 +283,13 @@ void THlavni::Akce_NastaveniExecute()
 
 void THlavni::Akce_NovaRadaDokladuExecute()
 {
-    kasibo::Akce_NovaRadaDokladuExecute(m_ledger);
+    kasibo::Akce_NovaRadaDokladuExecute(m_kniha);
 }
 
 
 void THlavni::Akce_ObnovaSetrideniExecute()
 {
-    kasibo::Akce_ObnovaSetrideniExecute(m_ledger);
+    kasibo::Akce_ObnovaSetrideniExecute(m_kniha);
 }
 
 void THlavni::Akce_OProgramuExecute()

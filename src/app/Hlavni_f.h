@@ -4,7 +4,7 @@
 // bar), HlavniStart.cpp (start-up), HlavniMrizka.cpp (the grid and the panel kept in step with the
 // ledger), HlavniPrenos.cpp (moving the book to a server) and Hlavni_f.cpp (the rest).
 
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "settings/Server.h"
 #include "settings/Tini.h"
 #include "settings/Umisteni.h"
@@ -28,7 +28,7 @@ namespace kasibo {
 class ExportPrikazy;
 class ZalohaPrikazy;
 struct VysledekStartu;
-class LedgerModel;
+class ModelKnihy;
 class TiskPrikazy;
 class ZamekKnihy;
 class RowIndicator;
@@ -78,16 +78,16 @@ public:
     bool FormCreate();
 
     // --- what the rest of the program and the tests reach ---------------------------
-    Ledger &ledger() { return m_ledger; }
-    Dataset &ADODataSet1() { return m_ledger.data(); }
+    Kniha &kniha() { return m_kniha; }
+    Dataset &ADODataSet1() { return m_kniha.data(); }
     QString CestaProgramu;
     const Umisteni &umisteni() const { return m_umisteni; }
     TINI Ini;
     NastaveniServeru Server;   // where the ledger lives, read at start-up
-    QDate &PosledniDatum() { return m_ledger.PosledniDatum; }
+    QDate &PosledniDatum() { return m_kniha.PosledniDatum; }
     QAction *akce(Akce a) const { return m_akce[size_t(a)]; }
     QTableView *DBGrid1() const { return m_grid; }
-    LedgerModel *model() const { return m_model; }
+    ModelKnihy *model() const { return m_model; }
     TiskPrikazy &tisk() { return *m_tisk; }
 
     // Sets the caption by the owner's name.
@@ -163,10 +163,10 @@ private:
     void otevriEditaci(const QString &titulek, bool novy);
 
     Umisteni m_umisteni;
-    Ledger m_ledger;
+    Kniha m_kniha;
     std::array<QAction *, size_t(Akce::Pocet)> m_akce{};
     QTableView *m_grid = nullptr;
-    LedgerModel *m_model = nullptr;
+    ModelKnihy *m_model = nullptr;
     RowIndicator *m_indikator = nullptr;
     QMenu *m_pmenuTisk = nullptr;
     QToolButton *m_tbTisk = nullptr;

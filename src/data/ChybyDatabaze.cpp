@@ -141,18 +141,18 @@ QString textOdmitnuti(DruhOdmitnuti druh)
     return QStringLiteral("Databáze požadovanou operaci odmítla.");
 }
 
-DatabaseError chybaDatabaze(int kodSqlite, const QString &sqlState, const QString &textDatabaze)
+ChybaDatabaze chybaDatabaze(int kodSqlite, const QString &sqlState, const QString &textDatabaze)
 {
     const QString cesky = textOdmitnuti(druhOdmitnuti(kodSqlite, sqlState, textDatabaze));
-    return DatabaseError(textDatabaze.isEmpty() ? cesky : cesky + QLatin1Char('\n') + textDatabaze, textDatabaze);
+    return ChybaDatabaze(textDatabaze.isEmpty() ? cesky : cesky + QLatin1Char('\n') + textDatabaze, textDatabaze);
 }
 
-DatabaseError chybaDatabaze(sqlite3 *spojeni)
+ChybaDatabaze chybaDatabaze(sqlite3 *spojeni)
 {
     return chybaDatabaze(sqlite3_extended_errcode(spojeni), QString(), QString::fromUtf8(sqlite3_errmsg(spojeni)));
 }
 
-DatabaseError chybaDatabaze(const QSqlError &chyba)
+ChybaDatabaze chybaDatabaze(const QSqlError &chyba)
 {
     const QString text = chyba.databaseText().isEmpty() ? chyba.text() : chyba.databaseText();
     // Qt's SQLite driver gives SQLite's result code, the other drivers their SQLSTATE.

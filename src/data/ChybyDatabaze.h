@@ -33,8 +33,8 @@ DruhOdmitnuti druhOdmitnuti(int kodSqlite, const QString &sqlState, const QStrin
 QString textOdmitnuti(DruhOdmitnuti druh);
 
 // The error to throw: its message is the Czech sentence, a line break and the database's text.
-DatabaseError chybaDatabaze(int kodSqlite, const QString &sqlState, const QString &textDatabaze);
-DatabaseError chybaDatabaze(sqlite3 *spojeni);
-DatabaseError chybaDatabaze(const QSqlError &chyba);
+ChybaDatabaze chybaDatabaze(int kodSqlite, const QString &sqlState, const QString &textDatabaze);
+ChybaDatabaze chybaDatabaze(sqlite3 *spojeni);
+ChybaDatabaze chybaDatabaze(const QSqlError &chyba);
 
 } // namespace kasibo

@@ -59,7 +59,7 @@ void Dataset::setDatabase(QSqlDatabase db)
 
 void Dataset::fail(const QString &message) const
 {
-    throw DatabaseError(message);
+    throw ChybaDatabaze(message);
 }
 
 void Dataset::setCommandText(const QString &sql, const QVariantList &parameters)
@@ -123,7 +123,7 @@ void Dataset::open()
     zajistiSpojeni();
     try {
         nactiVysledek();
-    } catch (const DatabaseError &) {
+    } catch (const ChybaDatabaze &) {
         if (!mimo || !znovuPripojit || !spojeniPreruseno())
             throw;
         znovuPripojit();
@@ -614,7 +614,7 @@ bool Dataset::post()
             m_nejisty = std::move(n);
             if (dokonciNejistyZapis())
                 return true;
-            throw DatabaseError(QString::fromUtf8(TextPreruseniPriUkladani) +
+            throw ChybaDatabaze(QString::fromUtf8(TextPreruseniPriUkladani) +
                                 QStringLiteral(" Server po obnovení spojení potvrdil, že záznam uložen nebyl.\r\n"
                                                "Záznam zůstal rozpracovaný; uložíte-li ho znovu, uloží se jednou."));
         }
@@ -653,17 +653,17 @@ bool Dataset::dokonciNejistyZapis()
                                         "zda už uložen není, a podruhé ho nezapíše.");
     try {
         zajistiSpojeni();
-    } catch (const KasiboError &e) {
-        throw DatabaseError(nevi + QLatin1Char('\n') + e.message());
+    } catch (const Chyba &e) {
+        throw ChybaDatabaze(nevi + QLatin1Char('\n') + e.message());
     }
     std::optional<bool> potvrzeno;
     try {
         potvrzeno = stroj().osudTransakce(m_db, m_nejisty->transakce);
-    } catch (const DatabaseError &e) {
-        throw DatabaseError(nevi + QLatin1Char('\n') + e.message());
+    } catch (const ChybaDatabaze &e) {
+        throw ChybaDatabaze(nevi + QLatin1Char('\n') + e.message());
     }
     if (!potvrzeno)
-        throw DatabaseError(nevi);
+        throw ChybaDatabaze(nevi);
     if (!*potvrzeno) {
         m_nejisty.reset();
         return false;

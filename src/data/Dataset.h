@@ -93,7 +93,7 @@ public:
     // Set while closed.
     void setDirectAccess(bool on) { m_primyPristup = on; }
 
-    void open();   // throws DatabaseError; the dataset stays closed then
+    void open();   // throws ChybaDatabaze; the dataset stays closed then
     void close();
     bool isOpen() const { return m_state != DatasetState::Inactive; }
     DatasetState state() const { return m_state; }
@@ -106,7 +106,7 @@ public:
     const FieldDef &field(int index) const { return m_fields[size_t(index)]; }
     const std::vector<FieldDef> &fields() const { return m_fields; }
     int fieldIndex(const QString &name) const;      // -1 when missing (case-insensitive)
-    int fieldByName(const QString &name) const;     // throws DatabaseError when missing
+    int fieldByName(const QString &name) const;     // throws ChybaDatabaze when missing
     void setDisplayFormat(const QString &fieldName, const QString &pattern);
 
     // --- cursor ----------------------------------------------------------------------
@@ -154,7 +154,7 @@ public:
     void append();
     void edit();              // edit state on the current record
     // Runs before-post, then writes. Returns false when before-post refused (silent abort):
-    // nothing is written and the state and values stay. Throws DatabaseError when the
+    // nothing is written and the state and values stay. Throws ChybaDatabaze when the
     // database refuses; the dataset stays as it was.
     //
     // The write runs in a writing transaction of its own (unless one is already open), begun
@@ -174,7 +174,7 @@ public:
     // --- bookmarks and display updates -----------------------------------------------
     Bookmark bookmark() const;
     bool bookmarkValid(const Bookmark &b) const;
-    void gotoBookmark(const Bookmark &b);   // throws DatabaseError when the record is gone
+    void gotoBookmark(const Bookmark &b);   // throws ChybaDatabaze when the record is gone
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disableCount > 0; }

@@ -7,7 +7,7 @@ struct sqlite3;
 
 namespace kasibo {
 
-// A ledger file opened with SQLite itself, closed with the object. Throws DatabaseError
+// A ledger file opened with SQLite itself, closed with the object. Throws ChybaDatabaze
 // (the Czech sentence and SQLite's text) when it cannot be opened.
 class SouborKnihy
 {
@@ -17,7 +17,7 @@ public:
     SouborKnihy(const SouborKnihy &) = delete;
     SouborKnihy &operator=(const SouborKnihy &) = delete;
     sqlite3 *h() const { return m_h; }
-    // Statements without results; throws DatabaseError.
+    // Statements without results; throws ChybaDatabaze.
     void proved(const QString &sql);
 
 private:

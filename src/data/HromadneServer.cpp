@@ -28,7 +28,7 @@ PGconn *spojeniServeru(const QSqlDatabase &db)
     return c;
 }
 
-DatabaseError chybaVysledku(PGconn *c, const PGresult *r)
+ChybaDatabaze chybaVysledku(PGconn *c, const PGresult *r)
 {
     const char *stav = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     const char *text = r ? PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -126,7 +126,7 @@ void StrojServeru::zalohuj(const QSqlDatabase &db, const QString &cil) const
                                 "FROM Data ORDER BY Id");
     const Vysledek v(radky);
     if (v.stav() != PGRES_TUPLES_OK) {
-        const DatabaseError chyba = chybaVysledku(c, radky);
+        const ChybaDatabaze chyba = chybaVysledku(c, radky);
         if (vlastniTransakce) {
             dober(c);
             PQclear(PQexec(c, "ROLLBACK"));
@@ -218,14 +218,14 @@ qint64 StrojServeru::vlozRadky(const QSqlDatabase &db, const QString &tabulka, c
         throw;
     }
     if (PQputCopyEnd(c, nullptr) != 1) {
-        const DatabaseError chyba = chybaDatabaze(-1, QStringLiteral("08006"),
+        const ChybaDatabaze chyba = chybaDatabaze(-1, QStringLiteral("08006"),
                                                   QString::fromUtf8(PQerrorMessage(c)).trimmed());
         dober(c);
         throw chyba;
     }
     const Vysledek v(PQgetResult(c));
     if (v.stav() != PGRES_COMMAND_OK) {
-        const DatabaseError chyba = chybaVysledku(c, v.r);
+        const ChybaDatabaze chyba = chybaVysledku(c, v.r);
         dober(c);
         throw chyba;
     }

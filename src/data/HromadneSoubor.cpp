@@ -18,7 +18,7 @@ sqlite3 *otevrenaKniha(const QSqlDatabase &db)
 {
     sqlite3 *h = sqliteSpojeni(db);
     if (!h)
-        throw DatabaseError(QStringLiteral("Kniha není otevřená."));
+        throw ChybaDatabaze(QStringLiteral("Kniha není otevřená."));
     return h;
 }
 
@@ -64,7 +64,7 @@ SouborKnihy::SouborKnihy(const QString &soubor, bool pouzeCteni)
     const int rc = sqlite3_open_v2(cesta.constData(), &m_h, pouzeCteni ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
                                    nullptr);
     if (rc != SQLITE_OK) {
-        const DatabaseError chyba = m_h ? chybaDatabaze(m_h)
+        const ChybaDatabaze chyba = m_h ? chybaDatabaze(m_h)
                                         : chybaDatabaze(rc, QString(), QString::fromUtf8(sqlite3_errstr(rc)));
         sqlite3_close(m_h);
         m_h = nullptr;

@@ -259,7 +259,7 @@ public:
         QVariant posledniId;
     };
     virtual ~PrikazZapisu() = default;
-    // Binds the values (passed through proDatabazi) and runs; throws DatabaseError.
+    // Binds the values (passed through proDatabazi) and runs; throws ChybaDatabaze.
     virtual Zapsano spust(const QVariantList &hodnoty) = 0;
     // False once the statement no longer exists where it runs (a server session that was
     // opened again); it is then prepared anew.
@@ -278,7 +278,7 @@ public:
     // connection broke (Stroj::osudTransakce); 0 where there is none.
     virtual qint64 cislo() const { return 0; }
     // False when the connection broke while the COMMIT was on its way, so that nobody here
-    // knows whether it was committed; throws DatabaseError when the commit was refused.
+    // knows whether it was committed; throws ChybaDatabaze when the commit was refused.
     virtual bool potvrd() = 0;
 };
 

@@ -108,7 +108,7 @@ Stroj::DocasnySoubor::DocasnySoubor(const QString &soubor, bool pouzeCteni)
     m_db.setConnectOptions(pouzeCteni ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!m_db.open()) {
-        const DatabaseError chyba = chybaDatabaze(m_db.lastError());
+        const ChybaDatabaze chyba = chybaDatabaze(m_db.lastError());
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_jmeno);
         throw chyba;
@@ -252,9 +252,9 @@ public:
         for (int i = 0; i < hodnoty.size(); ++i)
             m_q.bindValue(i, hodnoty[i]);
         if (!m_q.exec()) {
-            const DatabaseError chyba = chybaDatabaze(m_q.lastError());
+            const ChybaDatabaze chyba = chybaDatabaze(m_q.lastError());
             m_q.finish();
-            throw DatabaseError(chyba);
+            throw ChybaDatabaze(chyba);
         }
         Zapsano z;
         z.zmeneno = m_q.numRowsAffected();

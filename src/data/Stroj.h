@@ -79,13 +79,6 @@ using DalsiRadek = std::function<bool(QVariantList &radek)>;
 // Progress of bulk work: rows done; false cancels (the work then throws and writes nothing).
 using PrubehHromadne = std::function<bool(qint64 hotovo)>;
 
-// Bulk work cancelled through its progress; nothing stays written.
-class PraceZrusena : public std::exception
-{
-public:
-    const char *what() const noexcept override { return "PraceZrusena"; }
-};
-
 class Stroj
 {
 public:
@@ -120,10 +113,10 @@ public:
     // How long an attempt to reach a server waits for an answer, in seconds.
     static constexpr int CekaniNaServer = 5;
 
-    // A new (closed) connection of this engine under the name; throws DatabaseError when the
+    // A new (closed) connection of this engine under the name; throws ChybaDatabaze when the
     // engine's driver is missing.
     virtual QSqlDatabase noveSpojeni(const QString &jmeno) const = 0;
-    // Opens a connection made by noveSpojeni and readies its session; throws DatabaseError when
+    // Opens a connection made by noveSpojeni and readies its session; throws ChybaDatabaze when
     // the target cannot be reached or is no database this program can use (the connection is
     // then closed, and a file is never changed by the attempt).
     virtual void otevri(QSqlDatabase &db, const CilSpojeni &cil) const = 0;
@@ -133,17 +126,17 @@ public:
 
     // Reads a statement's result (`parametry` bound to its "?") into `cteni`. Straight through
     // the engine's library, or with `primo` false through Qt's query as for any other engine
-    // (tests run that generic path on a real database). Throws DatabaseError.
+    // (tests run that generic path on a real database). Throws ChybaDatabaze.
     void nacti(const QSqlDatabase &db, const QString &sql, const QVariantList &parametry, Cteni &cteni,
                bool primo = true) const;
-    // A writing statement prepared once and run many times; throws DatabaseError.
+    // A writing statement prepared once and run many times; throws ChybaDatabaze.
     std::unique_ptr<PrikazZapisu> prikaz(const QSqlDatabase &db, const QString &sql, bool primo = true) const;
     // The engine tells the key of a new record by itself; otherwise the INSERT returns it.
     virtual bool znaNovyKlic(bool primo) const = 0;
-    // Begins the writing transaction of one save (see TransakceZapisu); throws DatabaseError.
+    // Begins the writing transaction of one save (see TransakceZapisu); throws ChybaDatabaze.
     virtual std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db) const = 0;
     // What became of a transaction whose COMMIT lost its connection: true committed, false
-    // rolled back, nothing while the engine cannot tell. Throws DatabaseError with the
+    // rolled back, nothing while the engine cannot tell. Throws ChybaDatabaze with the
     // engine's own words when the question itself fails.
     virtual std::optional<bool> osudTransakce(const QSqlDatabase &db, qint64 cislo) const;
 
@@ -167,13 +160,13 @@ public:
     virtual bool poslouchejZmeny(const QSqlDatabase &db, QObject *kontext, std::function<void()> priZmene) const;
 
     // The objects of the schema that someone created (the engine's own internal ones are left
-    // out), by kind and name; throws DatabaseError when it cannot be read. Writes nothing.
+    // out), by kind and name; throws ChybaDatabaze when it cannot be read. Writes nothing.
     virtual QList<ObjektSchematu> objektySchematu(const QSqlDatabase &db) const;
-    // The columns of a table with their declared types, in their order; throws DatabaseError
+    // The columns of a table with their declared types, in their order; throws ChybaDatabaze
     // when they cannot be read. Writes nothing.
     virtual QList<SloupecTabulky> sloupce(const QSqlDatabase &db, const QString &tabulka) const;
     // The number by which a database file says which program's it is; 0 when it says none.
-    // Throws DatabaseError when it cannot be read.
+    // Throws ChybaDatabaze when it cannot be read.
     virtual qint32 idAplikace(const QSqlDatabase &db) const;
     // What the engine's own check of a database's integrity finds wrong (at most `nejvyse`
     // findings); empty when it finds nothing or the engine has no such check. Writes nothing.
@@ -183,12 +176,12 @@ public:
     // Writes the book into the ledger file `cil`, which exists: the file engine replaces it by
     // a byte-faithful online copy of its own file; the server fills the file (the program's
     // empty template) with the table Data and its rows, Ids kept, in one consistent snapshot.
-    // Throws DatabaseError.
+    // Throws ChybaDatabaze.
     virtual void zalohuj(const QSqlDatabase &db, const QString &cil) const = 0;
 
     // Inserts rows into `tabulka` inside the caller's transaction, values in the order of
     // `sloupce`, as fast as the engine can take them. Returns the rows written. Throws
-    // DatabaseError (the caller then rolls back), PraceZrusena when `prubeh` says so, and
+    // ChybaDatabaze (the caller then rolls back), PraceZrusena when `prubeh` says so, and
     // passes on whatever `dalsi` or `prubeh` throw.
     virtual qint64 vlozRadky(const QSqlDatabase &db, const QString &tabulka, const QStringList &sloupce,
                              const DalsiRadek &dalsi, const PrubehHromadne &prubeh = {}) const = 0;
@@ -201,7 +194,7 @@ public:
     // Replaces every row of the book's table Data by the rows of the ledger file `soubor`, in
     // one transaction under the table lock (other desks' saves wait), Ids kept; new records
     // continue after the greatest Id. All or nothing: on a refusal (the database's, or a
-    // missing right) DatabaseError, and the book stays as it was. Returns the rows written.
+    // missing right) ChybaDatabaze, and the book stays as it was. Returns the rows written.
     qint64 nahradRadky(const QSqlDatabase &db, const QString &soubor) const;
 
     // The columns of the table Data as a backup holds them.
@@ -212,7 +205,7 @@ public:
     class DocasnySoubor
     {
     public:
-        // Throws DatabaseError when the file cannot be opened as a database.
+        // Throws ChybaDatabaze when the file cannot be opened as a database.
         DocasnySoubor(const QString &soubor, bool pouzeCteni);
         ~DocasnySoubor();
         DocasnySoubor(const DocasnySoubor &) = delete;

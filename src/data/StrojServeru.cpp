@@ -31,7 +31,7 @@ namespace kasibo {
 
 namespace {
 
-DatabaseError odmitnuti(PGconn *spojeni, const PGresult *r)
+ChybaDatabaze odmitnuti(PGconn *spojeni, const PGresult *r)
 {
     const char *sqlState = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
     return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
@@ -163,7 +163,7 @@ public:
         }
         const ExecStatusType stav = m_vysledek ? PQresultStatus(m_vysledek) : PGRES_FATAL_ERROR;
         if (stav != PGRES_SINGLE_TUPLE && stav != PGRES_TUPLES_OK && stav != PGRES_COMMAND_OK) {
-            const DatabaseError chyba = odmitnuti();
+            const ChybaDatabaze chyba = odmitnuti();
             dokonci();
             throw chyba;
         }
@@ -306,7 +306,7 @@ private:
     // The cell's text as the server sent it, not copied: valid while the result lives.
     QByteArray surovy(int i) const { return QByteArray::fromRawData(hodnota(i), delka(i)); }
 
-    DatabaseError odmitnuti() const
+    ChybaDatabaze odmitnuti() const
     {
         const char *sqlState = m_vysledek ? PQresultErrorField(m_vysledek, PG_DIAG_SQLSTATE) : nullptr;
         return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
@@ -347,7 +347,7 @@ public:
         PGresult *r = PQprepare(spojeni, m_jmeno.constData(), sDolary(sql).toUtf8().constData(), 0, nullptr);
         const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
         if (!ok) {
-            const DatabaseError chyba = odmitnuti(r);
+            const ChybaDatabaze chyba = odmitnuti(r);
             PQclear(r);
             throw chyba;
         }
@@ -369,7 +369,7 @@ public:
         PGresult *r = PQexecPrepared(m_spojeni, m_jmeno.constData(), p.pocet(), p.hodnoty(), p.delky(), p.formaty(), 0);
         const ExecStatusType stav = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
         if (stav != PGRES_COMMAND_OK && stav != PGRES_TUPLES_OK) {
-            const DatabaseError chyba = odmitnuti(r);
+            const ChybaDatabaze chyba = odmitnuti(r);
             PQclear(r);
             throw chyba;
         }
@@ -388,7 +388,7 @@ public:
     }
 
 private:
-    DatabaseError odmitnuti(const PGresult *r) const
+    ChybaDatabaze odmitnuti(const PGresult *r) const
     {
         const char *sqlState = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr;
         return chybaDatabaze(-1, QString::fromLatin1(sqlState ? sqlState : ""),
@@ -414,7 +414,7 @@ public:
             return;
         PGresult *r = PQexec(spojeni, "BEGIN; SELECT txid_current()");
         if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
-            const DatabaseError chyba = odmitnuti(spojeni, r);
+            const ChybaDatabaze chyba = odmitnuti(spojeni, r);
             PQclear(r);
             if (PQtransactionStatus(spojeni) != PQTRANS_IDLE)
                 PQclear(PQexec(spojeni, "ROLLBACK"));
@@ -452,7 +452,7 @@ public:
         if (preruseni != P::Ne)
             if (const auto poPreruseni = std::exchange(Dataset::testPoPreruseniPotvrzeni, nullptr))
                 poPreruseni();
-        std::optional<DatabaseError> chyba;
+        std::optional<ChybaDatabaze> chyba;
         while (PGresult *r = PQgetResult(pg)) {
             if (PQresultStatus(r) != PGRES_COMMAND_OK && !chyba)
                 chyba = odmitnuti(pg, r);
@@ -499,7 +499,7 @@ QSqlDatabase StrojServeru::noveSpojeni(const QString &jmeno) const
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QLatin1String(Ovladac), jmeno);
     if (!db.isValid())
-        throw DatabaseError(QStringLiteral("Ovladač databázového serveru PostgreSQL (QPSQL) není nainstalován."));
+        throw ChybaDatabaze(QStringLiteral("Ovladač databázového serveru PostgreSQL (QPSQL) není nainstalován."));
     return db;
 }
 
@@ -605,7 +605,7 @@ std::optional<bool> StrojServeru::osudTransakce(const QSqlDatabase &db, qint64 c
         stav = ok && !PQgetisnull(r, 0, 0) ? QByteArray(PQgetvalue(r, 0, 0)) : QByteArray();
         PQclear(r);
         if (!ok)
-            throw DatabaseError(QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
+            throw ChybaDatabaze(QString::fromUtf8(PQerrorMessage(spojeni)).trimmed());
         if (stav != "in progress" || cekani.hasExpired(10000))
             break;
         QThread::msleep(20);

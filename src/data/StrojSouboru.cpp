@@ -156,9 +156,9 @@ public:
     {
         const QByteArray u = sql.toUtf8();
         if (sqlite3_prepare_v2(h, u.constData(), int(u.size()), &m_st, nullptr) != SQLITE_OK) {
-            const DatabaseError chyba = chybaDatabaze(h);
+            const ChybaDatabaze chyba = chybaDatabaze(h);
             sqlite3_finalize(m_st);
-            throw DatabaseError(chyba);
+            throw ChybaDatabaze(chyba);
         }
     }
     ~SqlitePrikaz() override { sqlite3_finalize(m_st); }
@@ -171,9 +171,9 @@ public:
             if (!navazHodnotu(m_st, i + 1, hodnoty[i]))
                 throw chybaDatabaze(m_h);
         if (sqlite3_step(m_st) != SQLITE_DONE) {
-            const DatabaseError chyba = chybaDatabaze(m_h);
+            const ChybaDatabaze chyba = chybaDatabaze(m_h);
             sqlite3_reset(m_st);
-            throw DatabaseError(chyba);
+            throw ChybaDatabaze(chyba);
         }
         Zapsano z;
         z.zmeneno = sqlite3_changes(m_h);
@@ -254,7 +254,7 @@ void StrojSouboru::otevri(QSqlDatabase &db, const CilSpojeni &cil) const
     // anything else. Reading the schema writes nothing.
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) || !q.next()) {
-        const DatabaseError chyba = chybaDatabaze(q.lastError());
+        const ChybaDatabaze chyba = chybaDatabaze(q.lastError());
         q = QSqlQuery();
         db.close();
         throw chyba;
@@ -270,7 +270,7 @@ PokusOSpojeni StrojSouboru::zkusSpojeni(const CilSpojeni &cil) const
         DocasnySoubor soubor(cil.soubor, true);
         dotaz(soubor.db(), QStringLiteral("SELECT count(*) FROM sqlite_master"));
         v.ok = true;
-    } catch (const DatabaseError &e) {
+    } catch (const ChybaDatabaze &e) {
         v.text = e.textDatabaze().isEmpty() ? e.message() : e.textDatabaze();
     }
     return v;

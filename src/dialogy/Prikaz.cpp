@@ -23,7 +23,7 @@ bool spustPrikaz(const std::function<void()> &prikaz)
         return true;
     } catch (const Abort &) {
         // The user has already been told why.
-    } catch (const KasiboError &e) {
+    } catch (const Chyba &e) {
         ukazatChybu(e.message());
     } catch (const std::exception &e) {
         ukazatChybu(QString::fromUtf8(e.what()));

@@ -12,7 +12,7 @@
 #include "ledger/TextNaCislo.h"
 #include "edit/VazbaDat.h"
 #include "ledger/Format.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Schema.h"
 #include "data/VstupCastky.h"
 
@@ -54,11 +54,11 @@ bool jeEnter(const QKeyEvent *k)
 
 } // namespace
 
-TEditace::TEditace(QWidget *parent, Ledger &ledger, QAction *akceNovy, QAction *akceVzad, QAction *akceVpred)
+TEditace::TEditace(QWidget *parent, Kniha &kniha, QAction *akceNovy, QAction *akceVzad, QAction *akceVpred)
     : QDialog(parent),
       ui(std::make_unique<Ui::Editace>()),
-      m_ledger(ledger),
-      m_ds(ledger.data()),
+      m_kniha(kniha),
+      m_ds(kniha.data()),
       m_akceVzad(akceVzad),
       m_akceVpred(akceVpred)
 {
@@ -186,7 +186,7 @@ void TEditace::DB_CisloDokladuClick()
                         QStringLiteral("Zadejte číslo bez prefixu")))
             return;
         const QString cislice = cisliceDokladu(nove);
-        if (m_ledger.PocetSCislem(cislice)) {
+        if (m_kniha.PocetSCislem(cislice)) {
             Zprava(QStringLiteral("Záznam s tímto číslem dokladu již existuje."));
             return;
         }

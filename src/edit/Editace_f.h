@@ -37,7 +37,7 @@ class Editace;
 namespace kasibo {
 
 class Dataset;
-class Ledger;
+class Kniha;
 class VazbaDat;
 
 class TEditace : public QDialog
@@ -48,7 +48,7 @@ public:
     // záznam", which "<" and ">" run (a disabled one does nothing). akceNovy is not run: "Nový"
     // begins the record itself, because that command opens this dialog and is disabled while a
     // record is being edited.
-    TEditace(QWidget *parent, Ledger &ledger, QAction *akceNovy, QAction *akceVzad, QAction *akceVpred);
+    TEditace(QWidget *parent, Kniha &kniha, QAction *akceNovy, QAction *akceVzad, QAction *akceVpred);
     ~TEditace() override;
 
     // Selects an item of DB_Pohyb (0 expense, 1 income) as the user would: a change of the
@@ -96,7 +96,7 @@ private:
     void spustitAkci(QAction *akce);
 
     std::unique_ptr<Ui::Editace> ui;
-    Ledger &m_ledger;
+    Kniha &m_kniha;
     Dataset &m_ds;
     VazbaDat *m_vazba = nullptr;
     QPointer<QAction> m_akceVzad;

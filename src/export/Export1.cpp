@@ -56,15 +56,15 @@ void ulozSoubor(const QString &soubor, const std::function<void(QIODevice &)> &z
     const QString jmeno = QDir::toNativeSeparators(soubor);
     CelySoubor f(soubor);
     if (!f.otevri())
-        throw FileError(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, procNelzeVytvorit(soubor, f)));
+        throw ChybaSouboru(QStringLiteral("Soubor „%1“ nelze vytvořit: %2").arg(jmeno, procNelzeVytvorit(soubor, f)));
     try {
         zapis(f.zarizeni());
-    } catch (const FileError &e) {
+    } catch (const ChybaSouboru &e) {
         f.zrus();
-        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
+        throw ChybaSouboru(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
     }
     if (!f.potvrd())
-        throw FileError(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.chyba()));
+        throw ChybaSouboru(QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: %2").arg(jmeno, f.chyba()));
 }
 
 void ExportDoXLS(Dataset &ds, const QString &soubor)

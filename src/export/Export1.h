@@ -27,7 +27,7 @@ QString upravPriponu(const QString &jmeno, const QString &pripona);
 
 // ---- files ----------------------------------------------------------------------------------
 
-// Writes the file through `zapis`. Throws FileError naming the file when it cannot be created
+// Writes the file through `zapis`. Throws ChybaSouboru naming the file when it cannot be created
 // or written; the file is then left as it was (or not created).
 void ulozSoubor(const QString &soubor, const std::function<void(QIODevice &)> &zapis);
 

@@ -67,7 +67,7 @@ void zapisCele(QIODevice &cil, const char *data, qint64 delka)
     while (delka > 0) {
         const qint64 zapsano = cil.write(data, delka);
         if (zapsano <= 0)
-            throw FileError(duvodChybyZapisu(cil));
+            throw ChybaSouboru(duvodChybyZapisu(cil));
         data += zapsano;
         delka -= zapsano;
     }

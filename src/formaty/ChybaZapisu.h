@@ -19,7 +19,7 @@ QString duvodChybyZapisu(int cisloChyby);
 
 // Writes all `delka` bytes. A file on a disk that fills up takes only part of a block and
 // reports nothing; the rest is offered again, which then fails with the reason. Throws
-// FileError with the reason (duvodChybyZapisu).
+// ChybaSouboru with the reason (duvodChybyZapisu).
 void zapisCele(QIODevice &cil, const char *data, qint64 delka);
 
 } // namespace kasibo

@@ -24,7 +24,7 @@ bool jeCsv(const QByteArray &zacatek);
 
 // Optionally a header line of the field names, values joined by `oddelovac`, optionally one
 // more separator at the end of each line. `poZaznamu` runs after each record is written (the
-// window lets waiting events through there). Throws FileError when a write fails; the dataset
+// window lets waiting events through there). Throws ChybaSouboru when a write fails; the dataset
 // goes back to its record.
 void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar oddelovac, QIODevice &cil,
                  const std::function<void()> &poZaznamu = {});

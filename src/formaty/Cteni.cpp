@@ -6,7 +6,7 @@
 #include "formaty/Xls.h"
 #include "formaty/Xml.h"
 #include "ledger/Format.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Schema.h"
 #include "ledger/TextPole.h"
 
@@ -29,7 +29,7 @@ QString textNeniExport()
 void hlasPrubeh(const PrubehImportu &prubeh, qint64 hotovo, qint64 celkem)
 {
     if (prubeh && !prubeh(hotovo, celkem))
-        throw ImportZrusen();
+        throw PraceZrusena();
 }
 
 // ---- dates ------------------------------------------------------------------------------
@@ -435,10 +435,10 @@ ObsahExportu nactiExport(const QString &soubor, const PrubehImportu &prubeh)
 {
     QFile f(soubor);
     if (!f.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Soubor „%1“ nelze otevřít: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
+        throw ChybaSouboru(QStringLiteral("Soubor „%1“ nelze otevřít: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
     const QByteArray data = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw FileError(QStringLiteral("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
+        throw ChybaSouboru(QStringLiteral("Soubor „%1“ nelze přečíst: %2").arg(QDir::toNativeSeparators(soubor), f.errorString()));
     return nactiExport(data, prubeh);
 }
 

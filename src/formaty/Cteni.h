@@ -22,17 +22,10 @@
 namespace kasibo {
 
 // The file cannot be read as an export of this program; the message says why, in Czech.
-class ChybaImportu : public KasiboError
+class ChybaImportu : public Chyba
 {
 public:
-    using KasiboError::KasiboError;
-};
-
-// The user cancelled a long read or write; nothing was written.
-class ImportZrusen : public std::exception
-{
-public:
-    const char *what() const noexcept override { return "ImportZrusen"; }
+    using Chyba::Chyba;
 };
 
 // Progress: work done of the whole (bytes while reading, records while writing). Returning
@@ -42,7 +35,7 @@ using PrubehImportu = std::function<bool(qint64 hotovo, qint64 celkem)>;
 // Progress is reported after every this many records.
 constexpr int KrokPrubehu = 2048;
 
-// Calls `prubeh` (when there is one); throws ImportZrusen when it cancels.
+// Calls `prubeh` (when there is one); throws PraceZrusena when it cancels.
 void hlasPrubeh(const PrubehImportu &prubeh, qint64 hotovo, qint64 celkem);
 
 struct ZaznamImportu
@@ -76,8 +69,8 @@ struct ObsahExportu
 // that is none of the three.
 FormatSouboru rozpoznejFormat(const QByteArray &zacatek);
 
-// Reads and checks the whole file. Throws ChybaImportu (the file is refused), FileError (it
-// cannot be read) or ImportZrusen.
+// Reads and checks the whole file. Throws ChybaImportu (the file is refused), ChybaSouboru (it
+// cannot be read) or PraceZrusena.
 ObsahExportu nactiExport(const QString &soubor, const PrubehImportu &prubeh = {});
 ObsahExportu nactiExport(const QByteArray &data, const PrubehImportu &prubeh = {});
 

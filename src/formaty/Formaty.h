@@ -59,7 +59,7 @@ private:
 // Text collected before it goes to the device in one block.
 constexpr qsizetype VelikostBloku = 32 * 1024;
 
-// Hands the whole block to the device and empties it; throws FileError when the write fails.
+// Hands the whole block to the device and empties it; throws ChybaSouboru when the write fails.
 void zapisBlok(QIODevice &cil, QByteArray &blok);
 void zapisBlok(QIODevice &cil, std::string &blok);
 

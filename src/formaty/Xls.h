@@ -69,7 +69,7 @@ class TXLSWriter
 {
 public:
     // Writes to `stream`, which is open for writing. Records are collected in a small buffer
-    // and handed to the stream in blocks; a failed write throws FileError.
+    // and handed to the stream in blocks; a failed write throws ChybaSouboru.
     explicit TXLSWriter(QIODevice &stream);
     // Writes nothing more: after an error the rest of the buffer is dropped.
     ~TXLSWriter();
@@ -96,7 +96,7 @@ public:
     // these; any other type as an empty label.
     void PutFieldCell(quint16 row, quint16 column, FieldType typ, const QVariant &value);
 
-    // Hands everything written so far to the stream; throws FileError when it fails.
+    // Hands everything written so far to the stream; throws ChybaSouboru when it fails.
     void flush();
 
 private:
@@ -110,7 +110,7 @@ private:
 };
 
 // The spreadsheet: a header row of field names, then one row per record, at most 65535 rows
-// of records (the rest is left out without a word). Throws FileError when a write fails; the
+// of records (the rest is left out without a word). Throws ChybaSouboru when a write fails; the
 // dataset goes back to its record.
 void ExportDoXLS(Dataset &ds, QIODevice &cil);
 

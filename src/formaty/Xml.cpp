@@ -119,7 +119,7 @@ void pripojEscapovane(std::string &out, QStringView text, bool atribut)
 void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStringList &atributy)
 {
     if (!platneJmenoXML(koren))
-        throw KasiboError(QStringLiteral("„%1“ není platné jméno prvku XML.").arg(koren));
+        throw Chyba(QStringLiteral("„%1“ není platné jméno prvku XML.").arg(koren));
 
     // Root attributes: names and values alternately; a repeated name keeps its place and
     // takes the later value.
@@ -127,7 +127,7 @@ void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStrin
     for (qsizetype i = 0; i + 1 < atributy.size(); i += 2) {
         const QString &jmeno = atributy[i];
         if (!platneJmenoXML(jmeno))
-            throw KasiboError(QStringLiteral("„%1“ není platné jméno atributu XML.").arg(jmeno));
+            throw Chyba(QStringLiteral("„%1“ není platné jméno atributu XML.").arg(jmeno));
         auto it = std::find_if(atr.begin(), atr.end(), [&](const auto &a) { return a.first == jmeno; });
         if (it != atr.end())
             it->second = atributy[i + 1];
@@ -149,7 +149,7 @@ void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStrin
         if (!poleDoXML(f.type))
             continue;
         if (!platneJmenoXML(f.name))
-            throw KasiboError(QStringLiteral("Jméno pole „%1“ není platné jméno prvku XML.").arg(f.name));
+            throw Chyba(QStringLiteral("Jméno pole „%1“ není platné jméno prvku XML.").arg(f.name));
         const std::string jmeno = f.name.toStdString();
         pole.push_back({j, f.type, "    <" + jmeno + '>', "</" + jmeno + ">\r\n"});
     }

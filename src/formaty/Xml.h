@@ -27,7 +27,7 @@ bool poleDoXML(FieldType typ);
 
 // The root element `koren` with the attributes `atributy` (names and values alternately; a
 // last name without a value is ignored), one ZaznamXML per record with one element per
-// included field. Throws KasiboError for a name that XML cannot carry, FileError when a write
+// included field. Throws Chyba for a name that XML cannot carry, ChybaSouboru when a write
 // fails; the dataset goes back to its record.
 void ExportDoXML(Dataset &ds, QIODevice &cil, const QString &koren, const QStringList &atributy = {});
 

@@ -338,7 +338,7 @@ void odstranCiziObjekty(const QSqlDatabase &db, const KontrolaSchematu &k)
     QSqlQuery q(spojeni);
     for (const QString &sql : prikazy) {
         if (!q.exec(sql)) {
-            const DatabaseError chyba = chybaDatabaze(q.lastError());
+            const ChybaDatabaze chyba = chybaDatabaze(q.lastError());
             q = QSqlQuery();
             spojeni.rollback();
             throw chyba;
@@ -346,7 +346,7 @@ void odstranCiziObjekty(const QSqlDatabase &db, const KontrolaSchematu &k)
     }
     q = QSqlQuery();
     if (!spojeni.commit()) {
-        const DatabaseError chyba = chybaDatabaze(spojeni.lastError());
+        const ChybaDatabaze chyba = chybaDatabaze(spojeni.lastError());
         spojeni.rollback();
         throw chyba;
     }

@@ -42,12 +42,12 @@ struct KontrolaSchematu
 };
 
 // Reads the schema through an open connection to a SQLite file; writes nothing. Throws
-// DatabaseError when the schema cannot be read.
+// ChybaDatabaze when the schema cannot be read.
 KontrolaSchematu zkontrolujSchema(const QSqlDatabase &db);
 // The same for a file, opened read-only by a connection of its own for the check.
 KontrolaSchematu zkontrolujSchemaSouboru(const QString &soubor);
 
-// Removes the foreign objects found by the check, all of them or none (DatabaseError). The
+// Removes the foreign objects found by the check, all of them or none (ChybaDatabaze). The
 // program's own sums are dropped with a foreign sums table; the ledger builds them again.
 void odstranCiziObjekty(const QSqlDatabase &db, const KontrolaSchematu &k);
 

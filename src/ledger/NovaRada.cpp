@@ -2,7 +2,7 @@
 
 #include "data/ChybyDatabaze.h"
 #include "data/Dataset.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Schema.h"
 #include "data/SqlDialekt.h"
 
@@ -115,9 +115,9 @@ QString OdmitnutiNoveRady(int pocetZaznamu)
         .arg(loc.toString(pocetZaznamu), loc.toString(NejvetsiPocetDokladu));
 }
 
-bool NovaRadaDokladu(Ledger &ledger)
+bool NovaRadaDokladu(Kniha &kniha)
 {
-    Dataset &ds = ledger.data();
+    Dataset &ds = kniha.data();
     const QVariant puvodniId = aktualniId(ds);
 
     // Guards, released in reverse order on every path: first the return to the remembered
@@ -142,8 +142,8 @@ bool NovaRadaDokladu(Ledger &ledger)
         }
     } navrat{ds, puvodniId};
 
-    QSqlDatabase db = ledger.databaze();
-    const SqlDialekt &dialekt = ledger.dialekt();
+    QSqlDatabase db = kniha.databaze();
+    const SqlDialekt &dialekt = kniha.dialekt();
     QSqlQuery q(db);
     q.setForwardOnly(true);
     const QString zacatek = dialekt.zacatekZapisu();
@@ -153,11 +153,11 @@ bool NovaRadaDokladu(Ledger &ledger)
     // the series covers every record and no save slips in until the commit (theirs wait).
     try {
         zamkniTabulku(q, dialekt);
-    } catch (const DatabaseError &e) {
+    } catch (const ChybaDatabaze &e) {
         const QString chyba = e.message();
         q = QSqlQuery();
         db.rollback();
-        throw DatabaseError(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
+        throw ChybaDatabaze(QStringLiteral("Knihu právě upravuje jiné pracoviště; nová číselná řada "
                                            "nebyla vytvořena, zkuste to prosím znovu.\r\n(%1)")
                                 .arg(chyba));
     }
@@ -167,7 +167,7 @@ bool NovaRadaDokladu(Ledger &ledger)
         q = QSqlQuery();
         db.rollback();
         try {
-            ledger.otevriKnihu();
+            kniha.otevriKnihu();
         } catch (...) {
             // The error that ended the renumbering is the one to report.
         }
@@ -176,8 +176,8 @@ bool NovaRadaDokladu(Ledger &ledger)
     auto odmitni = [&](const QString &text) {
         q = QSqlQuery();
         db.rollback();
-        if (ledger.zprava)
-            ledger.zprava(text);
+        if (kniha.zprava)
+            kniha.zprava(text);
         return false;
     };
 
@@ -211,12 +211,12 @@ bool NovaRadaDokladu(Ledger &ledger)
     }
 
     // The new numbers and the ledger order, as the file has them now.
-    ledger.otevriKnihu();
+    kniha.otevriKnihu();
     if (ds.recordCount() > 0) {
         // The date of the last record in ledger order, as if each had been saved in turn.
         const QVariant datum = ds.rowValue(ds.recordCount() - 1, ds.fieldIndex(Pole::Datum));
         if (!datum.isNull())
-            ledger.PosledniDatum = datum.toDate();
+            kniha.PosledniDatum = datum.toDate();
     }
     // Only the numbers changed: the totals are refreshed once, as after a save.
     if (ds.afterPost)
@@ -224,21 +224,21 @@ bool NovaRadaDokladu(Ledger &ledger)
     return true;
 }
 
-void ObnovaSetrideni(Ledger &ledger)
+void ObnovaSetrideni(Kniha &kniha)
 {
     // On a server the reading holds the table for its transaction: no desk's save lands
     // half-way through it.
-    if (ledger.dialekt().zamekTabulky().isEmpty()) {
-        ledger.otevriKnihu();
+    if (kniha.dialekt().zamekTabulky().isEmpty()) {
+        kniha.otevriKnihu();
         return;
     }
-    QSqlDatabase db = ledger.databaze();
+    QSqlDatabase db = kniha.databaze();
     if (!db.transaction())
         throw chybaDatabaze(db.lastError());
     try {
         QSqlQuery q(db);
-        zamkniTabulku(q, ledger.dialekt());
-        ledger.otevriKnihu();
+        zamkniTabulku(q, kniha.dialekt());
+        kniha.otevriKnihu();
     } catch (...) {
         db.rollback();
         throw;

@@ -6,7 +6,7 @@
 
 namespace kasibo {
 
-class Ledger;
+class Kniha;
 
 // Four digits number at most this many records.
 inline constexpr int NejvetsiPocetDokladu = 9999;
@@ -31,12 +31,12 @@ QString OdmitnutiNoveRady(int pocetZaznamu);
 // ledger has more records than four digits can number, or when a record breaks the record
 // rules (the first such record in ledger order, named by its number, with the rule's message);
 // either refusal goes to ledger.zprava. When the database refuses a write, everything is
-// rolled back, the ledger is read again so that it matches the file, and the DatabaseError
+// rolled back, the ledger is read again so that it matches the file, and the ChybaDatabaze
 // passes on to the caller.
-bool NovaRadaDokladu(Ledger &ledger);
+bool NovaRadaDokladu(Kniha &kniha);
 
 // Reads the ledger again in ledger order; the first record becomes current. The totals stay
 // as they are: the table has not changed.
-void ObnovaSetrideni(Ledger &ledger);
+void ObnovaSetrideni(Kniha &kniha);
 
 } // namespace kasibo

@@ -1,6 +1,6 @@
 #include "ledger/Prenos.h"
 
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "data/SqlDialekt.h"
 #include "data/Stroj.h"
 
@@ -92,10 +92,10 @@ QString zkopiruj(QSqlDatabase &zdroj, QSqlDatabase &cil, const SqlDialekt &d, in
 
 } // namespace
 
-VysledekPrenosu PrenesKnihuNaServer(Ledger &ledger, const QString &soubor)
+VysledekPrenosu PrenesKnihuNaServer(Kniha &kniha, const QString &soubor)
 {
     VysledekPrenosu v;
-    if (!ledger.stroj().sdilenaKniha()) {
+    if (!kniha.stroj().sdilenaKniha()) {
         v.zprava = QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte "
                                   "server a spusťte program znovu.");
         return v;
@@ -105,22 +105,22 @@ VysledekPrenosu PrenesKnihuNaServer(Ledger &ledger, const QString &soubor)
         return v;
     }
 
-    std::optional<Stroj::DocasnySoubor> kniha;
+    std::optional<Stroj::DocasnySoubor> souborZdroje;
     try {
-        kniha.emplace(soubor, true);
-    } catch (const DatabaseError &e) {
+        souborZdroje.emplace(soubor, true);
+    } catch (const ChybaDatabaze &e) {
         v.zprava = QStringLiteral("Soubor databáze \"%1\" nelze otevřít: %2")
                        .arg(soubor, e.textDatabaze().isEmpty() ? e.message() : e.textDatabaze());
         return v;
     }
-    QSqlDatabase &zdroj = kniha->db();
-    QSqlDatabase cil = ledger.databaze();
+    QSqlDatabase &zdroj = souborZdroje->db();
+    QSqlDatabase cil = kniha.databaze();
     if (!cil.transaction()) {
         v.zprava = textChyby(cil.lastError());
         return v;
     }
     Soucty prenesene;
-    QString chyba = zkopiruj(zdroj, cil, ledger.dialekt(), v.zaznamu, prenesene);
+    QString chyba = zkopiruj(zdroj, cil, kniha.dialekt(), v.zaznamu, prenesene);
     if (chyba.isEmpty() && !cil.commit())
         chyba = textChyby(cil.lastError());
     if (!chyba.isEmpty()) {

@@ -6,7 +6,7 @@
 
 namespace kasibo {
 
-class Ledger;
+class Kniha;
 
 struct VysledekPrenosu
 {
@@ -18,6 +18,6 @@ struct VysledekPrenosu
 // `ledger` is connected to the server; `soubor` is the database file, read and never changed.
 // Refuses, with nothing changed, when the server's table already holds records, when the
 // file cannot be read, or when the copy does not match the file in count or sums.
-VysledekPrenosu PrenesKnihuNaServer(Ledger &ledger, const QString &soubor);
+VysledekPrenosu PrenesKnihuNaServer(Kniha &kniha, const QString &soubor);
 
 } // namespace kasibo

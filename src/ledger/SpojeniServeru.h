@@ -38,7 +38,7 @@ QString duvodOdmitnuti(const QString &textServeru);
 // Where a connection to the server leads.
 CilSpojeni cilNaServeru(const NastaveniServeru &server, const QString &heslo = {});
 
-class Ledger;
+class Kniha;
 
 // Asks the user for the server's password: `duvod` says why (a refused password); true with
 // `heslo` filled, false when the user gave up.

@@ -2,7 +2,7 @@
 
 #include "data/Errors.h"
 #include "ledger/KontrolaSchematu.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Schema.h"
 
 #include <QDir>
@@ -13,11 +13,11 @@ namespace kasibo {
 namespace {
 
 // Creates the table Data when it is missing; false when it could not be created.
-bool zajistiTabulku(Ledger &ledger, VysledekStartu &v)
+bool zajistiTabulku(Kniha &kniha, VysledekStartu &v)
 {
-    if (ledger.ExistujeTabulka(Pole::Tabulka))
+    if (kniha.ExistujeTabulka(Pole::Tabulka))
         return true;
-    if (!ledger.VytvorTabulku()) {
+    if (!kniha.VytvorTabulku()) {
         v.stav = Start::NelzeZalozitTabulku;
         return false;
     }
@@ -25,11 +25,11 @@ bool zajistiTabulku(Ledger &ledger, VysledekStartu &v)
     return true;
 }
 
-void otevriKnihu(Ledger &ledger, VysledekStartu &v)
+void otevriKnihu(Kniha &kniha, VysledekStartu &v)
 {
     try {
-        ledger.otevriKnihu();
-    } catch (const KasiboError &e) {
+        kniha.otevriKnihu();
+    } catch (const Chyba &e) {
         v.stav = Start::NelzeOtevrit;
         v.chyba = e.message();
     }
@@ -37,12 +37,12 @@ void otevriKnihu(Ledger &ledger, VysledekStartu &v)
 
 } // namespace
 
-VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni)
+VysledekStartu otevriPriStartu(Kniha &kniha, const QString &souborDatabaze, bool pouzeCteni)
 {
     VysledekStartu v;
     if (!QFileInfo::exists(souborDatabaze)) {
         if (!pouzeCteni)
-            Ledger::VytvorDatabazi(souborDatabaze);
+            Kniha::VytvorDatabazi(souborDatabaze);
         // Whether the file is there now, not what the call said: that is what connecting needs.
         if (!QFileInfo::exists(souborDatabaze)) {
             v.stav = Start::NelzeZalozitDatabazi;
@@ -52,8 +52,8 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bo
     }
 
     try {
-        ledger.pripoj(souborDatabaze, pouzeCteni);
-    } catch (const KasiboError &) {
+        kniha.pripoj(souborDatabaze, pouzeCteni);
+    } catch (const Chyba &) {
         v.stav = Start::NelzePripojit;
         return v;
     }
@@ -62,9 +62,9 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bo
     // write already (the table created here, the balance check's sums made on first use).
     KontrolaSchematu k;
     try {
-        k = zkontrolujSchema(ledger.databaze());
-    } catch (const KasiboError &) {
-        ledger.odpoj();
+        k = zkontrolujSchema(kniha.databaze());
+    } catch (const Chyba &) {
+        kniha.odpoj();
         v.stav = Start::NelzePripojit;
         return v;
     }
@@ -83,7 +83,7 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bo
         if (k.chybiTabulka)
             v.stav = Start::NelzeZalozitTabulku;
         else
-            otevriKnihu(ledger, v);
+            otevriKnihu(kniha, v);
         return v;
     }
     if (!k.cizi.isEmpty()) {
@@ -91,33 +91,33 @@ VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bo
         return v;
     }
 
-    if (!zajistiTabulku(ledger, v))
+    if (!zajistiTabulku(kniha, v))
         return v;
 
-    otevriKnihu(ledger, v);
+    otevriKnihu(kniha, v);
     return v;
 }
 
-VysledekStartu odstranCiziAOtevri(Ledger &ledger, const std::function<QString()> &zalohuj)
+VysledekStartu odstranCiziAOtevri(Kniha &kniha, const std::function<QString()> &zalohuj)
 {
     VysledekStartu v;
     v.zaloha = zalohuj();
     try {
-        const KontrolaSchematu k = zkontrolujSchema(ledger.databaze());
+        const KontrolaSchematu k = zkontrolujSchema(kniha.databaze());
         v.ciziObjekty = k.popisyCizich();
-        odstranCiziObjekty(ledger.databaze(), k);
-    } catch (const KasiboError &e) {
+        odstranCiziObjekty(kniha.databaze(), k);
+    } catch (const Chyba &e) {
         v.stav = Start::NelzeOtevrit;
         v.chyba = QStringLiteral("Objekty, které program nevytváří, se nepodařilo odstranit: %1").arg(e.message());
         return v;
     }
-    if (!zajistiTabulku(ledger, v))
+    if (!zajistiTabulku(kniha, v))
         return v;
-    otevriKnihu(ledger, v);
+    otevriKnihu(kniha, v);
     return v;
 }
 
-VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo)
+VysledekStartu otevriNaServeru(Kniha &kniha, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo)
 {
     VysledekStartu v;
     QString heslo;
@@ -138,8 +138,8 @@ VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, c
     }
 
     try {
-        ledger.pripojServer(server, heslo);
-    } catch (const KasiboError &e) {
+        kniha.pripojServer(server, heslo);
+    } catch (const Chyba &e) {
         VysledekSpojeni chyba;
         chyba.textServeru = e.message();
         chyba.duvod = duvodOdmitnuti(e.message());
@@ -148,13 +148,13 @@ VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, c
         return v;
     }
 
-    if (!zajistiTabulku(ledger, v))
+    if (!zajistiTabulku(kniha, v))
         return v;
     // A user who may not create the trigger still works with the book; the desk then learns of
     // the others' changes only when it reads the ledger again.
-    ledger.pripravOznamovani();
-    ledger.poslouchejZmeny();
-    otevriKnihu(ledger, v);
+    kniha.pripravOznamovani();
+    kniha.poslouchejZmeny();
+    otevriKnihu(kniha, v);
     return v;
 }
 

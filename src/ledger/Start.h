@@ -10,7 +10,7 @@
 
 namespace kasibo {
 
-class Ledger;
+class Kniha;
 
 enum class Start {
     Otevreno,               // the ledger is open
@@ -40,13 +40,13 @@ struct VysledekStartu
 // ledger ends in NelzeOtevrit with the differences in `chyba`, objects of another program in
 // CiziObjekty. `pouzeCteni` connects read-only: the objects of another program cannot act
 // then, and the ledger opens with them; nothing is written (a missing file or table is a failure).
-VysledekStartu otevriPriStartu(Ledger &ledger, const QString &souborDatabaze, bool pouzeCteni = false);
+VysledekStartu otevriPriStartu(Kniha &kniha, const QString &souborDatabaze, bool pouzeCteni = false);
 
 // After CiziObjekty, when the user wants the other program's objects gone: `zalohuj` copies the
 // file as it stands and returns the copy's path (when it throws, nothing is removed and the
 // error goes on to the caller); then the objects are removed, the table Data is created when
 // missing and the ledger opens.
-VysledekStartu odstranCiziAOtevri(Ledger &ledger, const std::function<QString()> &zalohuj);
+VysledekStartu odstranCiziAOtevri(Kniha &kniha, const std::function<QString()> &zalohuj);
 
 // The question after CiziObjekty: which objects of another program the file holds, that they are
 // removed after a backup into `slozkaZaloh` (Yes), or the book is opened read-only (No).
@@ -55,6 +55,6 @@ QString TextCizichObjektu(const QString &soubor, const QStringList &objekty, con
 // The same with the ledger on a server: reaches the server (asking for a password while the
 // server wants one and the user gives it), connects, creates the table Data when it is missing,
 // makes sure that the other desks hear of every change, and opens the ledger. Touches no file.
-VysledekStartu otevriNaServeru(Ledger &ledger, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo);
+VysledekStartu otevriNaServeru(Kniha &kniha, const NastaveniServeru &server, const DotazNaHeslo &dotazNaHeslo);
 
 } // namespace kasibo

@@ -217,7 +217,7 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db)
                                     normalizujSql(o.sql) == normalizujSql(schema.objekty[i])
                                 ? 1
                                 : 0;
-    } catch (const DatabaseError &) {
+    } catch (const ChybaDatabaze &) {
         return false;
     }
     if (hotovych == schema.objekty.size())

@@ -56,7 +56,7 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 // Runs through the ledger in its order (date, then Id) from the earliest place the change touches
 // and finds the records whose balance the change lowers below zero; the lowest of them (the
 // first in ledger order on a tie), or nothing when the change leaves every balance at zero or
-// above or no lower than it was. Throws DatabaseError. `mesicniSouhrny`: the monthly sums and
+// above or no lower than it was. Throws ChybaDatabaze. `mesicniSouhrny`: the monthly sums and
 // minima are there (ZajistiSouhrnyZustatku), and the query reads only the months the change
 // touches and one row of each later month; without them it reads the ledger from that day on.
 std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,

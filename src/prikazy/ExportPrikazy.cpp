@@ -6,7 +6,7 @@
 #include "formaty/Csv.h"
 #include "formaty/Rozlozeni.h"
 #include "formaty/Xml.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -99,7 +99,7 @@ void ExportDoXML(Dataset &ds, const QString &soubor, const QString &koren, const
     try {
         ulozSoubor(soubor, [&](QIODevice &cil) { ExportDoXML(ds, cil, koren, atributy); });
         return;
-    } catch (const KasiboError &e) {
+    } catch (const Chyba &e) {
         chyba = e.message();
     } catch (const std::exception &e) {
         chyba = QString::fromUtf8(e.what());
@@ -186,16 +186,16 @@ void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar odde
 
 // ---- the commands ---------------------------------------------------------------------------
 
-ExportPrikazy::ExportPrikazy(Ledger &ledger, QWidget *okno) : m_ledger(ledger), m_okno(okno) {}
+ExportPrikazy::ExportPrikazy(Kniha &kniha, QWidget *okno) : m_kniha(kniha), m_okno(okno) {}
 
 void ExportPrikazy::Akce_ExportExecute()
 {
-    ExportDatasetu(m_ledger.data(), QStringLiteral("DB_tabulka"));
+    ExportDatasetu(m_kniha.data(), QStringLiteral("DB_tabulka"));
 }
 
 void ExportPrikazy::Akce_Export2Execute()
 {
-    Dataset &ds = m_ledger.sestavy();
+    Dataset &ds = m_kniha.sestavy();
     {
         KurzorCekani kurzor;
         pripravPokladniKnihu(ds);

@@ -17,7 +17,7 @@ class QWidget;
 namespace kasibo {
 
 class Dataset;
-class Ledger;
+class Kniha;
 
 // ---- the save dialog ------------------------------------------------------------------------
 
@@ -58,7 +58,7 @@ UkladaciDialog *nastavUkladaciDialog(UkladaciDialog *novy);
 void ExportDoXML(Dataset &ds, const QString &soubor, const QString &koren, const QStringList &atributy = {});
 
 // The wait cursor for the whole export; between records the application repaints, while
-// input to its windows (keys, mouse, shortcuts, closing) is dropped. Errors (FileError naming
+// input to its windows (keys, mouse, shortcuts, closing) is dropped. Errors (ChybaSouboru naming
 // the file) pass to the caller.
 void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar oddelovac, const QString &soubor);
 
@@ -69,7 +69,7 @@ void ExportDoCSV(Dataset &ds, bool sHlavickou, bool oddelovacNaKonci, QChar odde
 class ExportPrikazy
 {
 public:
-    ExportPrikazy(Ledger &ledger, QWidget *okno);
+    ExportPrikazy(Kniha &kniha, QWidget *okno);
 
     // "Export databázové tabulky": the ledger dataset as it stands, default name "DB_tabulka".
     void Akce_ExportExecute();
@@ -84,7 +84,7 @@ public:
     FormatSouboru zvolenyFormat() const { return m_format; }
 
 private:
-    Ledger &m_ledger;
+    Kniha &m_kniha;
     QWidget *m_okno;
     FormatSouboru m_format = FormatSouboru::XLS;
 };

@@ -153,12 +153,12 @@ QString ModulTisku::VerzeTiskovehoModulu()
     return QString(verze.constData(), verze.size());
 }
 
-void ModulTisku::Hledat(Dataset &ledger)
+void ModulTisku::Hledat(Dataset &kniha)
 {
     NactenyModul m(cestaModulu());
     nactiNeboChyba(m, cestaModulu());
     if (auto *r = m.rozhrani()) {
-        TabulkaDatasetu tabulka(ledger);
+        TabulkaDatasetu tabulka(kniha);
         r->Hledat(m_okno, tabulka);
     }
 }

@@ -17,10 +17,10 @@ class Dataset;
 
 // The module could not be loaded ("Nelze načíst DLL!" and the module's path on the next line);
 // shown by the standard error box.
-class EDLLLoadError : public KasiboError
+class EDLLLoadError : public Chyba
 {
 public:
-    using KasiboError::KasiboError;
+    using Chyba::Chyba;
 };
 
 // The module's file name on this platform ("Tiskmod.dll", "libTiskmod.so", ...).
@@ -48,7 +48,7 @@ public:
     QString VerzeTiskovehoModulu();
 
     // The module's search over the ledger; the ledger's current record follows what it finds.
-    void Hledat(Dataset &ledger);
+    void Hledat(Dataset &kniha);
 
 private:
     bool maModul() const;

@@ -3,16 +3,16 @@
 #include "dialogy/Dialogy.h"
 #include "dialogy/KurzorCekani.h"
 #include "dialogy/Prikaz.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/NovaRada.h"
 
 namespace kasibo {
 
-void Akce_NovaRadaDokladuExecute(Ledger &ledger)
+void Akce_NovaRadaDokladuExecute(Kniha &kniha)
 {
-    spustPrikaz([&ledger] {
+    spustPrikaz([&kniha] {
         // No point in asking for what cannot be done.
-        const QString odmitnuti = OdmitnutiNoveRady(ledger.data().recordCount());
+        const QString odmitnuti = OdmitnutiNoveRady(kniha.data().recordCount());
         if (!odmitnuti.isEmpty()) {
             Zprava(odmitnuti);
             return;
@@ -22,13 +22,13 @@ void Akce_NovaRadaDokladuExecute(Ledger &ledger)
             return;
         // The normal cursor is back before the error box of spustPrikaz appears.
         KurzorCekani kurzor;
-        NovaRadaDokladu(ledger);
+        NovaRadaDokladu(kniha);
     });
 }
 
-void Akce_ObnovaSetrideniExecute(Ledger &ledger)
+void Akce_ObnovaSetrideniExecute(Kniha &kniha)
 {
-    spustPrikaz([&ledger] { ObnovaSetrideni(ledger); });
+    spustPrikaz([&kniha] { ObnovaSetrideni(kniha); });
 }
 
 } // namespace kasibo

@@ -7,7 +7,7 @@
 #include "dialogy/Presenter.h"
 #include "ledger/TextPole.h"
 #include "ledger/Format.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
 #include "print/Sestavy.h"
@@ -34,8 +34,8 @@ struct ZavriSestavu
 
 } // namespace
 
-TiskPrikazy::TiskPrikazy(Ledger &ledger, const Umisteni &umisteni, QWidget *okno)
-    : m_ledger(ledger), m_umisteni(umisteni), m_okno(okno), m_modul(umisteni.slozkaModulu(), okno)
+TiskPrikazy::TiskPrikazy(Kniha &kniha, const Umisteni &umisteni, QWidget *okno)
+    : m_kniha(kniha), m_umisteni(umisteni), m_okno(okno), m_modul(umisteni.slozkaModulu(), okno)
 {
 }
 
@@ -47,7 +47,7 @@ QString TiskPrikazy::sablona(const char *relativni) const
 void TiskPrikazy::tiskniSestavu(const DotazSestavy &dotaz, const QString &sablona, const QString &titulek,
                                 const QString &parametry, bool rozsirena)
 {
-    Dataset &ds = m_ledger.sestavy();
+    Dataset &ds = m_kniha.sestavy();
     ZavriSestavu zavri{ds};
     std::optional<KurzorCekani> cekani(std::in_place);
     pripravSestavu(ds, dotaz);
@@ -65,8 +65,8 @@ void TiskPrikazy::tiskniSestavu(const DotazSestavy &dotaz, const QString &sablon
 
 void TiskPrikazy::Akce_Tisk_PokladniKnihaExecute()
 {
-    tiskniSestavu(DotazCeleKnihy(m_ledger.dialekt()), sablona(SablonaPokladniKnihy), QStringLiteral("Pokladní kniha"),
-                  ParametryCeleKnihy(m_ledger.nastaveni()), true);
+    tiskniSestavu(DotazCeleKnihy(m_kniha.dialekt()), sablona(SablonaPokladniKnihy), QStringLiteral("Pokladní kniha"),
+                  ParametryCeleKnihy(m_kniha.nastaveni()), true);
 }
 
 void TiskPrikazy::Akce_Tisk_MesicniObdobiExecute()
@@ -76,21 +76,21 @@ void TiskPrikazy::Akce_Tisk_MesicniObdobiExecute()
     quint16 mesic = quint16(dnes.month());
     if (!VyberMesicRok(rok, mesic, QStringLiteral("Nastavte měsíc a rok")))
         return;
-    const qint64 prijem = PrijemPredDatem(m_ledger, mesic, rok);
-    const qint64 vydaj = VydajPredDatem(m_ledger, mesic, rok);
-    tiskniSestavu(DotazMesice(m_ledger.dialekt(), mesic, rok), sablona(SablonaMesice), TitulekMesice(mesic, rok),
-                  ParametryMesice(m_ledger.nastaveni(), mesic, rok, prijem, vydaj), false);
+    const qint64 prijem = PrijemPredDatem(m_kniha, mesic, rok);
+    const qint64 vydaj = VydajPredDatem(m_kniha, mesic, rok);
+    tiskniSestavu(DotazMesice(m_kniha.dialekt(), mesic, rok), sablona(SablonaMesice), TitulekMesice(mesic, rok),
+                  ParametryMesice(m_kniha.nastaveni(), mesic, rok, prijem, vydaj), false);
 }
 
 void TiskPrikazy::Akce_Tisk_RocniObdobiExecute()
 {
     quint16 rok = RokData(Clock::today().startOfDay());
-    if (!VyberRok(rok, quint16(OdRokuVyberu(m_ledger)), QString()))
+    if (!VyberRok(rok, quint16(OdRokuVyberu(m_kniha)), QString()))
         return;
-    const qint64 prijem = PrijemPredDatem(m_ledger, 1, rok);
-    const qint64 vydaj = VydajPredDatem(m_ledger, 1, rok);
-    tiskniSestavu(DotazRoku(m_ledger.dialekt(), rok), sablona(SablonaRoku), TitulekRoku(rok),
-                  ParametryRoku(m_ledger.nastaveni(), rok, prijem, vydaj), false);
+    const qint64 prijem = PrijemPredDatem(m_kniha, 1, rok);
+    const qint64 vydaj = VydajPredDatem(m_kniha, 1, rok);
+    tiskniSestavu(DotazRoku(m_kniha.dialekt(), rok), sablona(SablonaRoku), TitulekRoku(rok),
+                  ParametryRoku(m_kniha.nastaveni(), rok, prijem, vydaj), false);
 }
 
 void TiskPrikazy::Akce_Tisk_DokladExecute()
@@ -100,18 +100,18 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
         Zprava(QStringLiteral("Nebyl nalezen soubor předlohy \"%1\".").arg(QDir::toNativeSeparators(cesta)));
         return;
     }
-    Dataset &ds = m_ledger.data();
+    Dataset &ds = m_kniha.data();
     const int pohyb = ds.asInteger(Pole::Pohyb);
     QString udaje;
     {
-        Partneri partneri(m_ledger.databaze());
+        Partneri partneri(m_kniha.databaze());
         TUdajeNaDoklad dialog(m_okno);
         dialog.setWindowTitle(QStringLiteral("Doplnění údajů %1 hotovosti")
                                   .arg(pohyb == int(Pohyb::Prijem) ? QStringLiteral("plátce") : QStringLiteral("příjemce")));
         // The remembered parties are a comfort: a file that cannot hold them still prints.
         try {
             dialog.nabidnoutPartnery(partneri.vsichni());
-        } catch (const DatabaseError &) {
+        } catch (const ChybaDatabaze &) {
         }
         const int vysledek = spustDialog(dialog);
         udaje = dialog.Udaje;
@@ -120,10 +120,10 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
         // The next voucher offers this party again.
         try {
             partneri.zapamatuj(dialog.partner());
-        } catch (const DatabaseError &) {
+        } catch (const ChybaDatabaze &) {
         }
     }
-    const TINI &ini = m_ledger.nastaveni();
+    const TINI &ini = m_kniha.nastaveni();
     const int datum = ds.fieldByName(Pole::Datum);
     const int castka = ds.fieldByName(Pole::Castka);
     UdajeDokladu doklad;
@@ -139,7 +139,7 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
 
 void TiskPrikazy::Akce_HledatExecute()
 {
-    m_modul.Hledat(m_ledger.data());
+    m_modul.Hledat(m_kniha.data());
 }
 
 } // namespace kasibo

@@ -6,7 +6,7 @@
 // actions, each through spustPrikaz (the handlers throw what they do not handle, such as the
 // module's EDLLLoadError or a database error):
 //
-//     m_tisk = std::make_unique<TiskPrikazy>(m_ledger, m_umisteni, this);
+//     m_tisk = std::make_unique<TiskPrikazy>(m_kniha, m_umisteni, this);
 //     void THlavni::Akce_Tisk_PokladniKnihaExecute() { m_tisk->Akce_Tisk_PokladniKnihaExecute(); }
 //     ...
 //
@@ -21,14 +21,14 @@ class QWidget;
 
 namespace kasibo {
 
-class Ledger;
+class Kniha;
 
 class TiskPrikazy
 {
 public:
     // `umisteni` (the main window's) says where the module and the templates are; the settings
-    // come from the ledger (Ledger::nastaveni()).
-    TiskPrikazy(Ledger &ledger, const Umisteni &umisteni, QWidget *okno);
+    // come from the ledger (Kniha::nastaveni()).
+    TiskPrikazy(Kniha &kniha, const Umisteni &umisteni, QWidget *okno);
 
     void Akce_Tisk_PokladniKnihaExecute();
     void Akce_Tisk_MesicniObdobiExecute();
@@ -49,7 +49,7 @@ private:
     void tiskniSestavu(const struct DotazSestavy &dotaz, const QString &sablona, const QString &titulek,
                        const QString &parametry, bool rozsirena);
 
-    Ledger &m_ledger;
+    Kniha &m_kniha;
     const Umisteni &m_umisteni;
     QWidget *m_okno;
     ModulTisku m_modul;

@@ -6,7 +6,7 @@
 #include "export/Export1.h"
 #include "prikazy/ExportPrikazy.h"
 #include "ledger/Format.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "prikazy/OtviraciDialog.h"
 #include "settings/Tini.h"
 #include "zaloha/Import.h"
@@ -253,22 +253,22 @@ private:
 
 } // namespace
 
-ZalohaPrikazy::ZalohaPrikazy(Ledger &ledger, const TINI &ini, std::function<QString()> souborKnihy, QWidget *okno,
+ZalohaPrikazy::ZalohaPrikazy(Kniha &kniha, const TINI &ini, std::function<QString()> souborKnihy, QWidget *okno,
                              std::function<void()> poZmeneKnihy)
-    : m_ledger(ledger), m_ini(ini), m_souborKnihy(std::move(souborKnihy)), m_okno(okno),
+    : m_kniha(kniha), m_ini(ini), m_souborKnihy(std::move(souborKnihy)), m_okno(okno),
       m_poZmeneKnihy(std::move(poZmeneKnihy))
 {
 }
 
 void ZalohaPrikazy::zacatekBehu()
 {
-    m_zmenyNaZacatku = m_ledger.stroj().znamkaZmen(m_ledger.databaze());
+    m_zmenyNaZacatku = m_kniha.stroj().znamkaZmen(m_kniha.databaze());
     m_nahrazena = false;
 }
 
 bool ZalohaPrikazy::knihaZmenena() const
 {
-    return m_nahrazena || m_ledger.stroj().znamkaZmen(m_ledger.databaze()) != m_zmenyNaZacatku;
+    return m_nahrazena || m_kniha.stroj().znamkaZmen(m_kniha.databaze()) != m_zmenyNaZacatku;
 }
 
 QString ZalohaPrikazy::slozka() const
@@ -278,16 +278,16 @@ QString ZalohaPrikazy::slozka() const
 
 void ZalohaPrikazy::zalohaPriZavreni()
 {
-    if (!m_ledger.pripojeno() || !knihaZmenena())
+    if (!m_kniha.pripojeno() || !knihaZmenena())
         return;
     const QString cil = slozka();
     QString chyba;
     try {
         KurzorCekani kurzor;
-        zalohujDoSlozky(m_ledger.databaze(), cil, okamzikZalohy());
+        zalohujDoSlozky(m_kniha.databaze(), cil, okamzikZalohy());
         zacatekBehu();
         return;
-    } catch (const KasiboError &e) {
+    } catch (const Chyba &e) {
         chyba = e.message();
     } catch (const std::exception &e) {
         chyba = QString::fromUtf8(e.what());
@@ -307,7 +307,7 @@ void ZalohaPrikazy::Akce_ZalohovatExecute()
     if (!volba)
         return;
     const QString soubor = upravPriponu(volba->soubor, QStringLiteral(".mdb"));
-    if (m_ledger.stroj().umiZalohuSouboru() &&
+    if (m_kniha.stroj().umiZalohuSouboru() &&
         QFileInfo(soubor).absoluteFilePath() == QFileInfo(m_souborKnihy()).absoluteFilePath()) {
         Zprava(QStringLiteral("Zálohu nelze zapsat přes samotnou knihu. Zvolte jiné jméno nebo jinou složku."));
         return;
@@ -319,7 +319,7 @@ void ZalohaPrikazy::Akce_ZalohovatExecute()
         return;
     {
         KurzorCekani kurzor;
-        zalohujDatabazi(m_ledger.databaze(), soubor);
+        zalohujDatabazi(m_kniha.databaze(), soubor);
     }
     Zprava(QStringLiteral("Kniha je zálohovaná do souboru „%1“.").arg(nativni(soubor)));
 }
@@ -340,17 +340,17 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
                        QStringLiteral("Soubor „%1“ nelze obnovit: %2\r\nKniha zůstala beze změny.").arg(nativni(soubor), k.duvod));
         return;
     }
-    if (m_ledger.stroj().umiZalohuSouboru() &&
+    if (m_kniha.stroj().umiZalohuSouboru() &&
         QFileInfo(soubor).canonicalFilePath() == QFileInfo(m_souborKnihy()).canonicalFilePath()) {
         Zprava(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
         return;
     }
     // Another desk may have saved since this one last read a shared book: its count is asked.
-    qint64 pocetNyni = m_ledger.data().recordCount();
-    if (m_ledger.stroj().sdilenaKniha()) {
+    qint64 pocetNyni = m_kniha.data().recordCount();
+    if (m_kniha.stroj().sdilenaKniha()) {
         try {
-            pocetNyni = m_ledger.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
-        } catch (const KasiboError &) {
+            pocetNyni = m_kniha.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
+        } catch (const Chyba &) {
             // The count the window shows is the next best.
         }
     }
@@ -362,12 +362,12 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
     QString zalohaPuvodni;
     try {
         KurzorCekani kurzor;
-        zalohaPuvodni = obnovZeZalohy(m_ledger, m_souborKnihy(), soubor, slozka());
+        zalohaPuvodni = obnovZeZalohy(m_kniha, m_souborKnihy(), soubor, slozka());
     } catch (...) {
         // Whatever happened, the window shows the ledger that is connected now.
-        if (m_ledger.pripojeno() && !m_ledger.data().isOpen()) {
+        if (m_kniha.pripojeno() && !m_kniha.data().isOpen()) {
             try {
-                m_ledger.otevriKnihu();
+                m_kniha.otevriKnihu();
             } catch (...) {
             }
         }
@@ -400,11 +400,11 @@ void ZalohaPrikazy::Akce_NacistExportExecute()
         KurzorCekani kurzor;
         Prubeh prubeh(m_okno, QStringLiteral("Čtení souboru…"));
         obsah = nactiExport(soubor, prubeh.funkce());
-        souhrn = pripravImport(m_ledger.databaze(), obsah);
+        souhrn = pripravImport(m_kniha.databaze(), obsah);
     } catch (const ChybaImportu &e) {
         ZpravaVarovani(nadpis, QStringLiteral("Soubor „%1“ nelze načíst.\r\n%2%3").arg(nativni(soubor), e.message(), nicSeNezapsalo));
         return;
-    } catch (const ImportZrusen &) {
+    } catch (const PraceZrusena &) {
         Zprava(QStringLiteral("Načítání bylo zrušeno.") + nicSeNezapsalo);
         return;
     }
@@ -421,18 +421,18 @@ void ZalohaPrikazy::Akce_NacistExportExecute()
     try {
         KurzorCekani kurzor;
         Prubeh prubeh(m_okno, QStringLiteral("Zápis záznamů do knihy…"));
-        pridano = zapisImport(m_ledger.databaze(), obsah, souhrn, volba, prubeh.funkce());
+        pridano = zapisImport(m_kniha.databaze(), obsah, souhrn, volba, prubeh.funkce());
     } catch (const ChybaImportu &e) {
         ZpravaVarovani(nadpis, e.message() + nicSeNezapsalo);
         return;
-    } catch (const ImportZrusen &) {
+    } catch (const PraceZrusena &) {
         Zprava(QStringLiteral("Načítání bylo zrušeno.") + nicSeNezapsalo);
         return;
-    } catch (const DatabaseError &e) {
+    } catch (const ChybaDatabaze &e) {
         ZpravaVarovani(nadpis, QStringLiteral("Databáze záznamy odmítla: %1%2").arg(e.message(), nicSeNezapsalo));
         return;
     }
-    m_ledger.otevriKnihu();
+    m_kniha.otevriKnihu();
     if (m_poZmeneKnihy)
         m_poZmeneKnihy();
     Zprava(QStringLiteral("Počet záznamů načtených do knihy: %1.").arg(pridano));

@@ -10,7 +10,7 @@ class QWidget;
 
 namespace kasibo {
 
-class Ledger;
+class Kniha;
 struct TINI;
 
 class ZalohaPrikazy
@@ -18,7 +18,7 @@ class ZalohaPrikazy
 public:
     // `souborKnihy` gives the ledger file's path; `poZmeneKnihy` runs after the ledger was
     // replaced or records were added (the window shows the new totals).
-    ZalohaPrikazy(Ledger &ledger, const TINI &ini, std::function<QString()> souborKnihy, QWidget *okno,
+    ZalohaPrikazy(Kniha &kniha, const TINI &ini, std::function<QString()> souborKnihy, QWidget *okno,
                   std::function<void()> poZmeneKnihy);
 
     // Marks the ledger as it stands after start-up as unchanged.
@@ -41,7 +41,7 @@ public:
     void Akce_NacistExportExecute();
 
 private:
-    Ledger &m_ledger;
+    Kniha &m_kniha;
     const TINI &m_ini;
     std::function<QString()> m_souborKnihy;
     QWidget *m_okno;

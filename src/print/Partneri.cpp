@@ -15,7 +15,7 @@ namespace {
 [[noreturn]] void chyba(const QSqlQuery &q)
 {
     const QSqlError e = q.lastError();
-    throw DatabaseError(e.databaseText().isEmpty() ? e.text() : e.databaseText());
+    throw ChybaDatabaze(e.databaseText().isEmpty() ? e.text() : e.databaseText());
 }
 
 } // namespace

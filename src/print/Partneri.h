@@ -24,10 +24,10 @@ public:
     explicit Partneri(QSqlDatabase db) : m_db(std::move(db)) {}
 
     // Every remembered party, by name (case-insensitive). Creates the table when it is missing;
-    // throws DatabaseError.
+    // throws ChybaDatabaze.
     QList<Partner> vsichni();
     // Remembers a party under its name; a known name takes the new details. A party without a
-    // name is not kept (nothing could offer it). Throws DatabaseError.
+    // name is not kept (nothing could offer it). Throws ChybaDatabaze.
     void zapamatuj(const Partner &p);
 
 private:

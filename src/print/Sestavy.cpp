@@ -2,7 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/Errors.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "data/SqlDialekt.h"
 #include "ledger/Schema.h"
 #include "print/CisloSlovy.h"
@@ -42,9 +42,9 @@ DotazSestavy obdobi(const SqlDialekt &d, const QDate &od, const QDate &do_, bool
                         sMesicem};
 }
 
-qint64 soucetPred(Ledger &ledger, int mesic, int rok, Pohyb pohyb, const QString &nazev)
+qint64 soucetPred(Kniha &kniha, int mesic, int rok, Pohyb pohyb, const QString &nazev)
 {
-    const QVariant v = ledger.jednaHodnota(
+    const QVariant v = kniha.jednaHodnota(
         QStringLiteral("SELECT SUM(Castka) AS %1 FROM Data WHERE (Datum < ?) AND (Pohyb = ?)").arg(nazev),
         {den(QDate(rok, mesic, 1)), int(pohyb)});
     return v.isNull() ? 0 : v.toLongLong();
@@ -96,21 +96,21 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz)
     ds.setCommandText(dotaz.sql, dotaz.parametry);
 }
 
-qint64 PrijemPredDatem(Ledger &ledger, int mesic, int rok)
+qint64 PrijemPredDatem(Kniha &kniha, int mesic, int rok)
 {
-    return soucetPred(ledger, mesic, rok, Pohyb::Prijem, QStringLiteral("CelkemPrijem"));
+    return soucetPred(kniha, mesic, rok, Pohyb::Prijem, QStringLiteral("CelkemPrijem"));
 }
 
-qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok)
+qint64 VydajPredDatem(Kniha &kniha, int mesic, int rok)
 {
-    return soucetPred(ledger, mesic, rok, Pohyb::Vydaj, QStringLiteral("CelkemVydaj"));
+    return soucetPred(kniha, mesic, rok, Pohyb::Vydaj, QStringLiteral("CelkemVydaj"));
 }
 
-int OdRokuVyberu(Ledger &ledger)
+int OdRokuVyberu(Kniha &kniha)
 {
     // The ledger holds every record already (in whatever order the user sorted it): its
     // earliest year needs no query, so that a cancelled picker leaves the database untouched.
-    Dataset &ds = ledger.data();
+    Dataset &ds = kniha.data();
     int rok = PrvniRokVyberu;
     if (!ds.isOpen())
         return rok;
@@ -191,7 +191,7 @@ qint64 CastkaDokladu(const QString &text)
     bool ok = false;
     const qint64 castka = cislice.toLongLong(&ok);
     if (!ok)
-        throw KasiboError(QStringLiteral("„%1“ není platné celé číslo.").arg(cislice));
+        throw Chyba(QStringLiteral("„%1“ není platné celé číslo.").arg(cislice));
     return castka;
 }
 

@@ -10,7 +10,7 @@
 namespace kasibo {
 
 class Dataset;
-class Ledger;
+class Kniha;
 class SqlDialekt;
 
 // Report templates, relative to the program folder.
@@ -32,7 +32,7 @@ struct DotazSestavy
     QVariantList parametry;
     bool sMesicem = true;
 };
-// `d` is the SQL of the ledger's engine (Ledger::dialekt()).
+// `d` is the SQL of the ledger's engine (Kniha::dialekt()).
 DotazSestavy DotazCeleKnihy(const SqlDialekt &d);
 DotazSestavy DotazMesice(const SqlDialekt &d, int mesic, int rok);
 DotazSestavy DotazRoku(const SqlDialekt &d, int rok);
@@ -41,13 +41,13 @@ void pripravSestavu(Dataset &ds, const DotazSestavy &dotaz);
 
 // Totals of income and of expense dated before the first day of the month (a record dated on
 // that day belongs to the period). No such record gives 0.
-qint64 PrijemPredDatem(Ledger &ledger, int mesic, int rok);
-qint64 VydajPredDatem(Ledger &ledger, int mesic, int rok);
+qint64 PrijemPredDatem(Kniha &kniha, int mesic, int rok);
+qint64 VydajPredDatem(Kniha &kniha, int mesic, int rok);
 
 // The year report's picker offers years from the earlier of 2010 and the year of the ledger's
 // first record, so that an older book still gets its year reports.
 inline constexpr int PrvniRokVyberu = 2010;
-int OdRokuVyberu(Ledger &ledger);
+int OdRokuVyberu(Kniha &kniha);
 
 // Parameter strings: names and values alternating, joined by "|".
 QString ParametryCeleKnihy(const TINI &ini);
@@ -64,7 +64,7 @@ QString TitulekRoku(int rok);
 QString SpojUdaje(const QString &jmeno, const QString &adresa, const QString &ic, const QString &dic);
 
 // The amount of a voucher from the amount's text: the digits up to the first comma, anything
-// else dropped. Throws KasiboError when no digit is left.
+// else dropped. Throws Chyba when no digit is left.
 qint64 CastkaDokladu(const QString &text);
 
 struct UdajeDokladu

@@ -49,7 +49,7 @@ void IniSoubor::zkontrolujRadek(const QString &sekce, const QString &klic, const
 {
     for (const QString &t : {sekce, klic, hodnota})
         if (maZalomeni(t))
-            throw FileError(QStringLiteral("Hodnotu klíče \"%1\" nelze zapsat do souboru nastavení: obsahuje "
+            throw ChybaSouboru(QStringLiteral("Hodnotu klíče \"%1\" nelze zapsat do souboru nastavení: obsahuje "
                                            "zalomení řádku.")
                                 .arg(bezZalomeni(klic)));
 }
@@ -223,7 +223,7 @@ void IniSoubor::uloz(const QString &cesta) const
     QSaveFile f(cesta);
     const QByteArray data = obsah();
     if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size() || !f.commit())
-        throw FileError(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(cesta, f.errorString()));
+        throw ChybaSouboru(QStringLiteral("Soubor \"%1\" nelze uložit: %2").arg(cesta, f.errorString()));
 }
 
 } // namespace kasibo

@@ -27,16 +27,16 @@ public:
     int ctiCislo(const QString &sekce, const QString &klic, int vychozi) const;
 
     // Updates the key in place, appends a missing key to its section, a missing section to the file.
-    // Throws FileError for a section, key or value holding a line break: nothing changes then.
+    // Throws ChybaSouboru for a section, key or value holding a line break: nothing changes then.
     void zapis(const QString &sekce, const QString &klic, const QString &hodnota);
     // Writes the keys as one block in the given order: it stands where the first of them stood
     // (a section without any of them gets it after its last line that is not blank), their
-    // other lines are taken out, every other line stays. Throws FileError as zapis does, before
+    // other lines are taken out, every other line stays. Throws ChybaSouboru as zapis does, before
     // anything changes.
     void zapisBlok(const QString &sekce, const QList<std::pair<QString, QString>> &klice);
 
     QByteArray obsah() const;
-    // Writes the whole file at once (QSaveFile); throws FileError naming the file.
+    // Writes the whole file at once (QSaveFile); throws ChybaSouboru naming the file.
     void uloz(const QString &cesta) const;
 
     const QStringList &radky() const { return m_radky; }

@@ -27,7 +27,7 @@ struct NastaveniServeru
 // A missing section or key gives the default; a port that is not a number from 1 to 65535
 // gives 5432.
 NastaveniServeru nactiServer(const QString &cesta);
-// Writes the four keys of [Server], keeping every other line of the file. Throws FileError
+// Writes the four keys of [Server], keeping every other line of the file. Throws ChybaSouboru
 // naming the file; the old file then stays as it was.
 void ulozServer(const QString &cesta, const NastaveniServeru &server);
 

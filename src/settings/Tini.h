@@ -36,7 +36,7 @@ TINI nactiNastaveni(const QString &cesta);
 TINI bezZalomeni(const TINI &ini);
 // Writes the eleven keys, SlozkaZaloh (when set or already in the file) and LimitHotovosti (empty
 // for no limit) as one block in this order, keeping every other line of the file.
-// Throws FileError naming the file; the old file then stays as it was. A text holding a line
+// Throws ChybaSouboru naming the file; the old file then stays as it was. A text holding a line
 // break is refused the same way (pass the record through bezZalomeni first).
 void ulozNastaveni(const QString &cesta, const TINI &ini);
 

@@ -5,7 +5,7 @@
 #include "ledger/Format.h"
 #include "data/ChybyDatabaze.h"
 #include "data/Stroj.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Schema.h"
 
 #include <QDir>
@@ -55,7 +55,7 @@ struct CislaKnihy
 CislaKnihy cislaKnihy(const QSqlDatabase &db)
 {
     if (!db.isOpen())
-        throw DatabaseError(QStringLiteral("Kniha není otevřená."));
+        throw ChybaDatabaze(QStringLiteral("Kniha není otevřená."));
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM Data")
@@ -130,7 +130,7 @@ int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnI
 
     QSqlDatabase kniha = db;
     if (!kniha.isOpen())
-        throw DatabaseError(QStringLiteral("Kniha není otevřená."));
+        throw ChybaDatabaze(QStringLiteral("Kniha není otevřená."));
     const Stroj &stroj = Stroj::pro(kniha);
     const SqlDialekt &d = stroj.dialekt();
     QSqlQuery q(kniha);

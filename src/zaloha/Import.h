@@ -55,8 +55,8 @@ enum class ObsazenaCisla { Preskocit, Precislovat };
 // The numbers are compared with the book again under the numbering lock, so that another
 // desk's saves since pripravImport are counted. On any error or a cancel nothing stays
 // written. Returns the number of records added. Throws ChybaImportu when renumbering would
-// pass 9999 or when another desk has since saved a number of the file, DatabaseError when
-// the database refuses (a server's user without the right to insert, too), ImportZrusen.
+// pass 9999 or when another desk has since saved a number of the file, ChybaDatabaze when
+// the database refuses (a server's user without the right to insert, too), PraceZrusena.
 int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnImportu &souhrn, ObsazenaCisla volba,
                 const PrubehImportu &prubeh = {});
 

@@ -2,7 +2,7 @@
 
 #include "data/Errors.h"
 #include "ledger/KontrolaSchematu.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "data/ChybyDatabaze.h"
 #include "data/Stroj.h"
 #include "zaloha/Zaloha.h"
@@ -28,7 +28,7 @@ namespace kasibo {
 
 namespace {
 
-// A query on the file being checked; throws DatabaseError when the file refuses it.
+// A query on the file being checked; throws ChybaDatabaze when the file refuses it.
 QSqlQuery dotaz(QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery q(db);
@@ -120,16 +120,16 @@ namespace {
 
 // A book without a file of its own (a server's): its rows are backed up into a ledger file,
 // then replaced by the backup's rows in one transaction that other desks wait for.
-QString obnovRadkyZeZalohy(Ledger &ledger, const QString &zaloha, const QString &slozkaZaloh)
+QString obnovRadkyZeZalohy(Kniha &kniha, const QString &zaloha, const QString &slozkaZaloh)
 {
     // The chosen file is held open, and the rotation after the backup below spares it.
     QFile zdroj(zaloha);
     if (!zdroj.open(QIODevice::ReadOnly))
-        throw FileError(
+        throw ChybaSouboru(
             QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
-    const QString zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy(), {zaloha});
-    ledger.stroj().nahradRadky(ledger.databaze(), zaloha);
-    ledger.otevriKnihu();
+    const QString zalohaPuvodni = zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), {zaloha});
+    kniha.stroj().nahradRadky(kniha.databaze(), zaloha);
+    kniha.otevriKnihu();
     return zalohaPuvodni;
 }
 
@@ -212,7 +212,7 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
                 return k;
             }
         }
-    } catch (const KasiboError &e) {
+    } catch (const Chyba &e) {
         k.duvod = QStringLiteral("Soubor nelze přečíst jako databázi: %1").arg(e.message());
         return k;
     }
@@ -220,21 +220,21 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
     return k;
 }
 
-QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh)
+QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh)
 {
     const KontrolaZalohy k = zkontrolujZalohu(zaloha);
     if (!k.ok)
-        throw KasiboError(QStringLiteral("Soubor „%1“ nelze obnovit: %2").arg(QDir::toNativeSeparators(zaloha), k.duvod));
-    if (!ledger.stroj().umiZalohuSouboru())
-        return obnovRadkyZeZalohy(ledger, zaloha, slozkaZaloh);
+        throw Chyba(QStringLiteral("Soubor „%1“ nelze obnovit: %2").arg(QDir::toNativeSeparators(zaloha), k.duvod));
+    if (!kniha.stroj().umiZalohuSouboru())
+        return obnovRadkyZeZalohy(kniha, zaloha, slozkaZaloh);
     if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
-        throw KasiboError(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
+        throw Chyba(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
 
     // The chosen file is held open from here on, and the rotation after the backup below
     // spares it: restoring the oldest backup must not remove the very file being restored.
     QFile zdroj(zaloha);
     if (!zdroj.open(QIODevice::ReadOnly))
-        throw FileError(
+        throw ChybaSouboru(
             QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
     const QStringList ponechat{zaloha};
 
@@ -243,16 +243,16 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     // stands): the user may still want what is left in it.
     QString zalohaPuvodni;
     try {
-        zalohaPuvodni = zalohujDoSlozky(ledger.databaze(), slozkaZaloh, okamzikZalohy(), ponechat);
-    } catch (const FileError &) {
+        zalohaPuvodni = zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), ponechat);
+    } catch (const ChybaSouboru &) {
         if (!QDir().mkpath(slozkaZaloh))
             throw;
         zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy()));
-        ledger.odpoj();
+        kniha.odpoj();
         const bool zkopirovano = !QFileInfo::exists(zalohaPuvodni) && QFile::copy(souborKnihy, zalohaPuvodni);
         try {
-            ledger.pripoj(souborKnihy);
-        } catch (const KasiboError &) {
+            kniha.pripoj(souborKnihy);
+        } catch (const Chyba &) {
             // Too damaged to connect: it is replaced below all the same.
         }
         if (!zkopirovano)
@@ -263,7 +263,7 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
     odstranPozustatky(QFileInfo(souborKnihy).absolutePath());
     NovySoubor novy(souborKnihy);
     if (!novy.otevri())
-        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: %2").arg(jmeno, novy.chyba()));
+        throw ChybaSouboru(QStringLiteral("Knihu „%1“ nelze nahradit: %2").arg(jmeno, novy.chyba()));
     while (!zdroj.atEnd()) {
         const QByteArray blok = zdroj.read(1 << 20);
         if (blok.isEmpty() && zdroj.error() != QFileDevice::NoError)
@@ -272,21 +272,21 @@ QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString 
             break;
     }
     if (zdroj.error() != QFileDevice::NoError || !novy.dokonci())
-        throw FileError(QStringLiteral("Knihu „%1“ nelze nahradit: kopie zálohy se nepodařila.").arg(jmeno));
+        throw ChybaSouboru(QStringLiteral("Knihu „%1“ nelze nahradit: kopie zálohy se nepodařila.").arg(jmeno));
     zdroj.close();
 
     // From here the ledger is closed until the new file has its name (or the old one is back).
-    ledger.odpoj();
+    kniha.odpoj();
     for (const char *pripona : {"-journal", "-wal", "-shm"})
         QFile::remove(souborKnihy + QLatin1String(pripona));
     const bool ok = novy.nahrad();
-    ledger.pripoj(souborKnihy);
+    kniha.pripoj(souborKnihy);
     if (!ok)
-        throw FileError(
+        throw ChybaSouboru(
             QStringLiteral("Knihu „%1“ nelze nahradit: %2. Kniha zůstala beze změny.").arg(jmeno, novy.chyba()));
-    if (!ledger.ExistujeTabulka(QStringLiteral("Data")))
-        throw DatabaseError(QStringLiteral("Obnovená kniha neobsahuje tabulku „Data“."));
-    ledger.otevriKnihu();
+    if (!kniha.ExistujeTabulka(QStringLiteral("Data")))
+        throw ChybaDatabaze(QStringLiteral("Obnovená kniha neobsahuje tabulku „Data“."));
+    kniha.otevriKnihu();
     return zalohaPuvodni;
 }
 

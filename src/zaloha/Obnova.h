@@ -8,7 +8,7 @@
 
 namespace kasibo {
 
-class Ledger;
+class Kniha;
 
 struct KontrolaZalohy
 {
@@ -28,8 +28,8 @@ struct KontrolaZalohy
 KontrolaZalohy zkontrolujZalohu(const QString &soubor);
 
 // Replaces the ledger file `souborKnihy`, connected in `ledger`, by the backup `zaloha`:
-//  1. checks the backup (refused: KasiboError with the reason, nothing changed);
-//  2. backs up the open ledger into `slozkaZaloh` (failure: FileError, nothing changed); the
+//  1. checks the backup (refused: Chyba with the reason, nothing changed);
+//  2. backs up the open ledger into `slozkaZaloh` (failure: ChybaSouboru, nothing changed); the
 //     rotation that follows never removes `zaloha`, even when it is the oldest backup there;
 //  3. writes the backup's bytes beside the ledger under a hidden temporary name (removing
 //     what killed restores left there), disconnects the ledger and renames the complete copy
@@ -38,9 +38,9 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor);
 // When step 3 fails the old ledger is connected again, unchanged. A book without a file of its
 // own (on a server) is backed up as a ledger file in step 2; steps 3 and 4 are then one
 // transaction that replaces its rows by the backup's (the server's refusal, such as a user
-// without the right to delete or insert: DatabaseError, nothing changed) and a reopening of
+// without the right to delete or insert: ChybaDatabaze, nothing changed) and a reopening of
 // the ledger view; `souborKnihy` does not count. Returns the path of the backup of the
 // replaced ledger.
-QString obnovZeZalohy(Ledger &ledger, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh);
+QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh);
 
 } // namespace kasibo

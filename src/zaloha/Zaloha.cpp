@@ -3,7 +3,7 @@
 #include "data/Clock.h"
 #include "data/Errors.h"
 #include "data/Stroj.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,11 +63,11 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
 {
     const QString jmeno = QDir::toNativeSeparators(cil);
     if (!db.isOpen())
-        throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: kniha není otevřená.").arg(jmeno));
+        throw ChybaSouboru(QStringLiteral("Zálohu „%1“ nelze vytvořit: kniha není otevřená.").arg(jmeno));
     const Stroj &stroj = Stroj::pro(db);
     const QFileInfo info(cil);
     if (!info.absoluteDir().exists())
-        throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: složka „%2“ neexistuje.")
+        throw ChybaSouboru(QStringLiteral("Zálohu „%1“ nelze vytvořit: složka „%2“ neexistuje.")
                             .arg(jmeno, QDir::toNativeSeparators(info.absolutePath())));
     odstranPozustatky(info.absolutePath());
 
@@ -79,13 +79,13 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
         QTemporaryFile t(info.absoluteDir().filePath(QStringLiteral(".Kasibo-zaloha-XXXXXX")));
         t.setAutoRemove(false);
         if (!t.open())
-            throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
+            throw ChybaSouboru(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
         docasny = t.fileName();
         if (!stroj.umiZalohuSouboru()) {
-            const QByteArray sablona = Ledger::sablonaDatabaze();
+            const QByteArray sablona = Kniha::sablonaDatabaze();
             if (sablona.isEmpty() || t.write(sablona) != sablona.size() || !t.flush()) {
                 t.remove();
-                throw FileError(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
+                throw ChybaSouboru(QStringLiteral("Zálohu „%1“ nelze vytvořit: %2").arg(jmeno, t.errorString()));
             }
         }
     }
@@ -101,15 +101,15 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
 
     try {
         stroj.zalohuj(db, docasny);
-    } catch (const DatabaseError &e) {
-        throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
+    } catch (const ChybaDatabaze &e) {
+        throw ChybaSouboru(QStringLiteral("Zálohu „%1“ se nepodařilo zapsat: %2").arg(jmeno, e.message()));
     }
 
     // The copy is complete; it takes its name by one rename.
     if (QFile::exists(cil) && !QFile::remove(cil))
-        throw FileError(QStringLiteral("Zálohu „%1“ nelze zapsat: soubor tohoto jména nelze nahradit.").arg(jmeno));
+        throw ChybaSouboru(QStringLiteral("Zálohu „%1“ nelze zapsat: soubor tohoto jména nelze nahradit.").arg(jmeno));
     if (!QFile::rename(docasny, cil))
-        throw FileError(QStringLiteral("Zálohu „%1“ se nepodařilo dokončit.").arg(jmeno));
+        throw ChybaSouboru(QStringLiteral("Zálohu „%1“ se nepodařilo dokončit.").arg(jmeno));
     uklid.soubor.clear();
 }
 
@@ -118,7 +118,7 @@ QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDa
 {
     const QString nazevSlozky = QDir::toNativeSeparators(slozka);
     if (!QDir().mkpath(slozka))
-        throw FileError(QStringLiteral("Složku záloh „%1“ nelze vytvořit.").arg(nazevSlozky));
+        throw ChybaSouboru(QStringLiteral("Složku záloh „%1“ nelze vytvořit.").arg(nazevSlozky));
     QDateTime okamzik = cas;
     QString cil = QDir(slozka).filePath(jmenoZalohy(okamzik));
     // Two backups within one second (a restore right after a close): the later one takes

@@ -32,12 +32,12 @@ QDateTime okamzikZalohy();
 // Copies the open book into the ledger file `cil`: a file book with the online backup, a
 // server's book as a new ledger file of the same form. The copy is written under a temporary
 // name in the target folder and takes its name only when complete; an existing file of that
-// name is replaced. Throws FileError naming the target when it fails.
+// name is replaced. Throws ChybaSouboru naming the target when it fails.
 void zalohujDatabazi(const QSqlDatabase &db, const QString &cil);
 
 // A backup into `slozka` (created when missing) named by `cas`; then the rotation, which
 // never removes the files named in `ponechat` (a backup being restored). Returns the path of
-// the new copy. Throws FileError naming the folder.
+// the new copy. Throws ChybaSouboru naming the folder.
 QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,
                         const QStringList &ponechat = {});
 

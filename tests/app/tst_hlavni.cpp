@@ -2,13 +2,13 @@
 // movement commands and the record commands reached through their actions.
 
 #include "app/Hlavni_f.h"
-#include "app/LedgerModel.h"
+#include "app/ModelKnihy.h"
 #include "app/Prostredi.h"
 #include "data/Clock.h"
 #include "dialogy/Prikaz.h"
 #include "ledger/Format.h"
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestPresenter.h"
 
 #include <QAbstractItemModelTester>
@@ -38,8 +38,8 @@ struct Okno
     {
         {
             QString soubor = slozka.filePath("Kasibo.mdb");
-            Ledger::VytvorDatabazi(soubor);
-            Ledger l;
+            Kniha::VytvorDatabazi(soubor);
+            Kniha l;
             l.pripoj(soubor);
             l.VytvorTabulku();
             QSqlDatabase db = l.databaze();
@@ -233,7 +233,7 @@ private slots:
     {
         TestPresenter tp;
         Okno o(2);
-        QSqlQuery(o.w->ledger().databaze()).exec("ALTER TABLE Data RENAME COLUMN Castka TO Suma");
+        QSqlQuery(o.w->kniha().databaze()).exec("ALTER TABLE Data RENAME COLUMN Castka TO Suma");
         const QString pred = o.label("La_Prijem");
         spustPrikaz([&] { o.w->ZobrazSoucty(); });
         QCOMPARE(tp.messages.size(), 1);
@@ -498,7 +498,7 @@ private slots:
         o.ds().cancel();
         o.run("Akce_ObnovaSetrideni");
         QCOMPARE(o.w->model()->rowCount(), 30);
-        QCOMPARE(o.w->model()->index(0, LedgerModel::SlCisloDokladu).data().toString(), QStringLiteral("PPD0001"));
+        QCOMPARE(o.w->model()->index(0, ModelKnihy::SlCisloDokladu).data().toString(), QStringLiteral("PPD0001"));
     }
 };
 

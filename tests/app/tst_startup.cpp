@@ -1,15 +1,15 @@
 // Start-up of the real main window in a temporary program folder.
 
 #include "app/Hlavni_f.h"
-#include "app/LedgerModel.h"
+#include "app/ModelKnihy.h"
 #include "data/Clock.h"
 #include "data/Cp1250.h"
 #include "ledger/KontrolaSchematu.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "ReadOnlyDir.h"
 #include "Soubory.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestPresenter.h"
 
 #include <QAction>
@@ -53,8 +53,8 @@ private slots:
     {
         QTemporaryDir d;
         const QString soubor = d.filePath("Kasibo.mdb");
-        QVERIFY(Ledger::VytvorDatabazi(soubor));
-        const QByteArray sablona = Ledger::sablonaDatabaze();
+        QVERIFY(Kniha::VytvorDatabazi(soubor));
+        const QByteArray sablona = Kniha::sablonaDatabaze();
         QVERIFY(sablona.startsWith("SQLite format 3"));
         QCOMPARE(nactiSoubor(soubor), sablona);
         // Marked as this program's database.
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(tp.messages.isEmpty());
         QVERIFY(QFile::exists(d.filePath("Kasibo.mdb")));
         QVERIFY(!QFile::exists(d.filePath("Kasibo.ini")));
-        QVERIFY(w.ledger().ExistujeTabulka("Data"));
+        QVERIFY(w.kniha().ExistujeTabulka("Data"));
         QCOMPARE(w.windowTitle(), QStringLiteral("Pokladní kniha"));
         QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("0 z 0"));
         QCOMPARE(text(w, "La_Rezim"), QStringLiteral("[Prohlížení]"));
@@ -152,8 +152,8 @@ private slots:
             QVERIFY(tp.messages.isEmpty());
             QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
             QCOMPARE(text(w, "La_Prijem"), QStringLiteral("1\u00A0500,00 Kč"));
-            QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), QStringLiteral("05.03.2009"));
-            QCOMPARE(w.model()->index(0, LedgerModel::SlCastka).data().toString(), QStringLiteral("1500"));
+            QCOMPARE(w.model()->index(0, ModelKnihy::SlDatum).data().toString(), QStringLiteral("05.03.2009"));
+            QCOMPARE(w.model()->index(0, ModelKnihy::SlCastka).data().toString(), QStringLiteral("1500"));
         }
         QCOMPARE(nactiSoubor(soubor), pred);
     }
@@ -166,8 +166,8 @@ private slots:
         TestPresenter tp;
         THlavni w(d.path());
         QVERIFY(w.FormCreate());
-        QVERIFY(w.ledger().ExistujeTabulka("Data"));
-        QSqlQuery q(w.ledger().databaze());
+        QVERIFY(w.kniha().ExistujeTabulka("Data"));
+        QSqlQuery q(w.kniha().databaze());
         QVERIFY(q.exec("SELECT t FROM Poznamky") && q.next());
         QCOMPARE(q.value(0).toString(), QStringLiteral("ponechat"));
     }
@@ -247,7 +247,7 @@ private slots:
         QVERIFY(QDir().mkpath(slozka));
         if (!ini.isEmpty())
             zapisSoubor(slozka + "/Kasibo.ini", ini);
-        QVERIFY(Ledger::VytvorDatabazi(slozka + "/Kasibo.mdb"));
+        QVERIFY(Kniha::VytvorDatabazi(slozka + "/Kasibo.mdb"));
         sqlNaSoubor(
             slozka + "/Kasibo.mdb",
             SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
@@ -256,7 +256,7 @@ private slots:
         THlavni w(slozka);
         QVERIFY(w.FormCreate());
         QCOMPARE(w.windowTitle(), caption);
-        QCOMPARE(w.model()->index(0, LedgerModel::SlDatum).data().toString(), date);
+        QCOMPARE(w.model()->index(0, ModelKnihy::SlDatum).data().toString(), date);
 
         if (!qEnvironmentVariableIsEmpty("KASIBO_SCREENSHOTS")) {
             w.show();
@@ -283,11 +283,11 @@ private slots:
             QVERIFY(!w.umisteni().prenosne());
             QVERIFY(w.FormCreate());
             QVERIFY(tp.messages.isEmpty());
-            QVERIFY(w.ledger().ExistujeTabulka("Data"));
+            QVERIFY(w.kniha().ExistujeTabulka("Data"));
             if (start == 1)
                 QCOMPARE(text(w, "La_Pocitadlo"), QStringLiteral("1 z 1"));
             else
-                QSqlQuery(w.ledger().databaze()).exec("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                QSqlQuery(w.kniha().databaze()).exec("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
                                            "VALUES ('2024-05-20', 'PPD0001', 'Vklad', 1, 100)");
         }
         QVERIFY(QFile::exists(data + "/Kasibo.mdb"));
@@ -310,9 +310,9 @@ private slots:
         QTemporaryDir d;
         const QString soubor = d.filePath("Kasibo.mdb");
         const QString zalohy = d.filePath("Zalohy");
-        QVERIFY(Ledger::VytvorDatabazi(soubor));
+        QVERIFY(Kniha::VytvorDatabazi(soubor));
         {
-            Ledger l;
+            Kniha l;
             l.pripoj(soubor);
             QVERIFY(l.VytvorTabulku());
         }
@@ -340,9 +340,9 @@ private slots:
                 box.grab().save(qEnvironmentVariable("KASIBO_SCREENSHOTS") + "/cizi-objekty.png");
             }
             QCOMPARE(w.ADODataSet1().recordCount(), 2);
-            QCOMPARE(w.ledger().pouzeCteni(), !odstranit);
+            QCOMPARE(w.kniha().pouzeCteni(), !odstranit);
             if (!odstranit) {
-                QVERIFY(!QSqlQuery(w.ledger().databaze()).exec("DELETE FROM Data"));
+                QVERIFY(!QSqlQuery(w.kniha().databaze()).exec("DELETE FROM Data"));
             } else {
                 const QStringList kopie = QDir(zalohy).entryList({"Kasibo-*.mdb"}, QDir::Files);
                 QCOMPARE(kopie.size(), 1);
@@ -354,7 +354,7 @@ private slots:
                     ds.setValue(QStringLiteral("Castka"), castka);
                     QVERIFY(ds.post());
                 }
-                QSqlQuery q(w.ledger().databaze());
+                QSqlQuery q(w.kniha().databaze());
                 QVERIFY(q.exec("SELECT count(*) FROM Data") && q.next());
                 QCOMPARE(q.value(0).toInt(), 4);
             }

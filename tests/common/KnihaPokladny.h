@@ -1,5 +1,5 @@
 #pragma once
-// KnihaPokladny: a TestLedger whose record rules tell and ask through the message boxes, as the
+// KnihaPokladny: a TestKniha whose record rules tell and ask through the message boxes, as the
 // main window wires them (a TestPresenter answers), filled with records written behind the
 // ledger's back, and the edit dialog opened on it with record commands of its own.
 //
@@ -7,7 +7,7 @@
 //     auto d = k.dialog(QStringLiteral("Opravit záznam"));
 //     QCOMPARE(k.obsah(), QStringList{"2024-03-01 PPD0001 1 1000"});
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include "dialogy/Dialogy.h"
 #include "edit/Editace_f.h"
@@ -29,29 +29,29 @@ struct Zaznam
 };
 using Zaznamy = QList<Zaznam>;
 
-struct KnihaPokladny : TestLedger
+struct KnihaPokladny : TestKniha
 {
     QAction novy, vzad, vpred;
 
-    explicit KnihaPokladny(const Zaznamy &zaznamy) : TestLedger(false)
+    explicit KnihaPokladny(const Zaznamy &zaznamy) : TestKniha(false)
     {
-        ledger.zprava = [](const QString &text) { kasibo::Zprava(text); };
-        ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+        kniha.zprava = [](const QString &text) { kasibo::Zprava(text); };
+        kniha.dotaz = [](const QString &nadpis, const QString &text, int druh) {
             return kasibo::ZpravaDotaz(nadpis, text, quint8(druh));
         };
         for (const Zaznam &z : zaznamy)
             vloz(z.datum, z.cislo, QStringLiteral(""), z.pohyb, z.castka);
-        ledger.otevriKnihu();
+        kniha.otevriKnihu();
     }
 
-    kasibo::Dataset &ds() { return ledger.data(); }
+    kasibo::Dataset &ds() { return kniha.data(); }
 
     // The whole book, one "date number kind amount" per record in ledger order.
     QStringList obsah()
     {
         QStringList v;
         QSqlQuery q(QStringLiteral("SELECT Datum, CisloDokladu, Pohyb, Castka FROM Data ORDER BY Datum, Id"),
-                    ledger.databaze());
+                    kniha.databaze());
         while (q.next())
             v << QStringLiteral("%1 %2 %3 %4")
                      .arg(q.value(0).toDate().toString(Qt::ISODate), q.value(1).toString(), q.value(2).toString(),
@@ -61,7 +61,7 @@ struct KnihaPokladny : TestLedger
 
     std::unique_ptr<kasibo::TEditace> dialog(const QString &titulek)
     {
-        auto d = std::make_unique<kasibo::TEditace>(nullptr, ledger, &novy, &vzad, &vpred);
+        auto d = std::make_unique<kasibo::TEditace>(nullptr, kniha, &novy, &vzad, &vpred);
         d->setWindowTitle(titulek);
         return d;
     }

@@ -8,7 +8,7 @@
 // On the server every test program has a database of its own, and each call gives it a
 // fresh table Data, so one ledger fixture at a time is the rule.
 
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "TestServer.h"
 
@@ -34,19 +34,19 @@ inline const kasibo::NastaveniServeru &testovaciDatabaze()
 
 // Connects the ledger to an empty table Data: a fresh database file in `slozka`, or the
 // test server with the table dropped and created again.
-inline void pripojTestovaciKnihu(kasibo::Ledger &ledger, const QString &slozka)
+inline void pripojTestovaciKnihu(kasibo::Kniha &kniha, const QString &slozka)
 {
     if (testujeServer()) {
-        ledger.pripojServer(testovaciDatabaze());
-        QSqlQuery q(ledger.databaze());
+        kniha.pripojServer(testovaciDatabaze());
+        QSqlQuery q(kniha.databaze());
         if (!q.exec(QStringLiteral("DROP TABLE IF EXISTS Data CASCADE")))
             qFatal("cannot drop table Data: %s", qPrintable(q.lastError().text()));
     } else {
         const QString soubor = QDir(slozka).filePath(QString::fromLatin1(kasibo::SouborDatabaze));
-        if (!kasibo::Ledger::VytvorDatabazi(soubor))
+        if (!kasibo::Kniha::VytvorDatabazi(soubor))
             qFatal("cannot write the database template");
-        ledger.pripoj(soubor);
+        kniha.pripoj(soubor);
     }
-    if (!ledger.VytvorTabulku())
+    if (!kniha.VytvorTabulku())
         qFatal("cannot create table Data");
 }

@@ -2,7 +2,7 @@
 // bookmarks, suspended display updates and writing back, through SQLite directly and through
 // Qt's generic query (the path of every other engine).
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "data/Clock.h"
 
 #include <QSignalSpy>
@@ -52,10 +52,10 @@ private slots:
 
     void stateComesBeforeData()
     {
-        TestLedger t(false);
-        Dataset &ds = t.ledger.data();
+        TestKniha t(false);
+        Dataset &ds = t.kniha.data();
         Journal j(ds);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QCOMPARE(j.events, (QStringList{"beginReset", "endReset", "state", "data"}));
         j.events.clear();
         ds.append();   // after-insert writes two fields: data notifications follow
@@ -70,10 +70,10 @@ private slots:
 
     void insertPositionAndCancel()
     {
-        TestLedger t;
+        TestKniha t;
         t.vlozMnoho(3);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.setRecNo(2);
         ds.append();
         QCOMPARE(ds.recNo(), -1);
@@ -86,8 +86,8 @@ private slots:
 
     void silentAbortKeepsEverything()
     {
-        TestLedger t;
-        Dataset &ds = t.ledger.data();
+        TestKniha t;
+        Dataset &ds = t.kniha.data();
         int afterPost = 0;
         ds.afterPost = [&](Dataset &) { ++afterPost; };
         ds.append();
@@ -107,15 +107,15 @@ private slots:
 
     void databaseRefusalKeepsEditState()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 1), "PPD0001", "a", 1, 1);
         t.vloz(QDate(2024, 1, 2), "PPD0002", "b", 1, 2);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.setRecNo(2);
         ds.edit();
         ds.setValue("CisloDokladu", QStringLiteral("PPD0001"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.post());
+        QVERIFY_THROWS_EXCEPTION(ChybaDatabaze, ds.post());
         QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asString("CisloDokladu"), QStringLiteral("PPD0001"));
         ds.cancel();
@@ -125,10 +125,10 @@ private slots:
 
     void editWritesOnlyThatRow()
     {
-        TestLedger t;
+        TestKniha t;
         t.vlozMnoho(3);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.setRecNo(2);
         ds.edit();
         ds.setValue("Popis", QStringLiteral("Oprava: \"'; DROP TABLE Data; --"));
@@ -146,10 +146,10 @@ private slots:
 
     void removeRefreshesAndRunsAfterDelete()
     {
-        TestLedger t;
+        TestKniha t;
         t.vlozMnoho(3);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         int afterDelete = 0;
         ds.afterDelete = [&](Dataset &) { ++afterDelete; };
         ds.last();
@@ -162,10 +162,10 @@ private slots:
 
     void bookmarksAndSuspendedUpdates()
     {
-        TestLedger t;
+        TestKniha t;
         t.vlozMnoho(50);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.setRecNo(17);
         const Bookmark b = ds.bookmark();
         Journal j(ds);
@@ -184,15 +184,15 @@ private slots:
         // A bookmark of a deleted record is no longer valid.
         ds.remove();
         QVERIFY(!ds.bookmarkValid(b));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.gotoBookmark(b));
+        QVERIFY_THROWS_EXCEPTION(ChybaDatabaze, ds.gotoBookmark(b));
     }
 
     void nextAndPriorStayInside()
     {
-        TestLedger t;
+        TestKniha t;
         t.vlozMnoho(2);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.prior();
         QVERIFY(ds.bof());
         QCOMPARE(ds.recNo(), 1);
@@ -204,13 +204,13 @@ private slots:
 
     void datesAreIsoText()
     {
-        TestLedger t;
-        Dataset &ds = t.ledger.data();
+        TestKniha t;
+        Dataset &ds = t.kniha.data();
         ds.append();
         vyplnZaznam(ds, 1);
         QVERIFY(ds.post());
         QCOMPARE(t.sql("SELECT Datum FROM Data").toString(), QStringLiteral("2024-02-01"));
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QCOMPARE(ds.asDateTime("Datum").date(), QDate(2024, 2, 1));
         QCOMPARE(ds.field(ds.fieldIndex("Datum")).type, FieldType::DateTime);
     }
@@ -221,14 +221,14 @@ private slots:
     void bothPaths_readsEveryType()
     {
         QFETCH(bool, primo);
-        TestLedger t(false);
-        QSqlQuery q(t.ledger.databaze());
+        TestKniha t(false);
+        QSqlQuery q(t.kniha.databaze());
         QVERIFY(q.exec("CREATE TABLE Typy (Id INTEGER PRIMARY KEY, Cele INT, Realne REAL, Text VARCHAR(20), "
                        "Data BLOB, Kdy DATETIME, Den DATETIME, Cas VARCHAR(8), Priznak INT, Prazdne INT)"));
         QVERIFY(q.exec("INSERT INTO Typy VALUES (1, 9000000000, 2.5, 'Příjem', x'00FF', '2024-02-29 13:45:10', "
                        "'2024-03-01', '08:15:00', 1, NULL)"));
         QVERIFY(q.exec("INSERT INTO Typy VALUES (2, -1, 0, '', x'', 'není datum', '2024-13-01', 'x', 0, NULL)"));
-        Dataset ds(t.ledger.databaze());
+        Dataset ds(t.kniha.databaze());
         ds.setDirectAccess(primo);
         ds.declareField("Kdy", FieldType::DateTime);   // Qt's driver reports DATETIME as text
         ds.declareField("Den", FieldType::Date);
@@ -268,11 +268,11 @@ private slots:
     void bothPaths_writeAlike()
     {
         QFETCH(bool, primo);
-        TestLedger t(false);
+        TestKniha t(false);
         t.vloz(QDate(2024, 1, 5), "PPD0001", "první", 1, 10);
-        Dataset &ds = t.ledger.data();
+        Dataset &ds = t.kniha.data();
         ds.setDirectAccess(primo);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         ds.append();
         ds.setValue("Datum", QDateTime(QDate(2024, 1, 6), QTime(9, 30)));
         ds.setValue("Pohyb", 0);
@@ -296,12 +296,12 @@ private slots:
         ds.edit();
         ds.setValue("Pohyb", 1);
         ds.setValue("CisloDokladu", QStringLiteral("PPD0001"));
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.post());
+        QVERIFY_THROWS_EXCEPTION(ChybaDatabaze, ds.post());
         QCOMPARE(ds.state(), DatasetState::Edit);
         ds.cancel();
         ds.remove();
         QCOMPARE(t.sql("SELECT count(*) FROM Data").toInt(), 1);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QCOMPARE(ds.asDateTime("Datum"), QDateTime(QDate(2024, 1, 5), QTime(0, 0), Qt::UTC));
     }
 
@@ -310,14 +310,14 @@ private slots:
     void bothPaths_wideTable()
     {
         QFETCH(bool, primo);
-        TestLedger t(false);
+        TestKniha t(false);
         QStringList sloupce{"Id INTEGER PRIMARY KEY"};
         for (int i = 1; i <= 70; ++i)
             sloupce << QStringLiteral("P%1 INT").arg(i);
-        QSqlQuery q(t.ledger.databaze());
+        QSqlQuery q(t.kniha.databaze());
         QVERIFY(q.exec(QStringLiteral("CREATE TABLE Siroka (%1)").arg(sloupce.join(u','))));
         QVERIFY(q.exec("INSERT INTO Siroka (Id) VALUES (1)"));
-        Dataset ds(t.ledger.databaze());
+        Dataset ds(t.kniha.databaze());
         ds.setDirectAccess(primo);
         ds.setCommandText("SELECT * FROM Siroka");
         ds.setUpdateTable("Siroka", "Id");
@@ -337,10 +337,10 @@ private slots:
 
     void integerOverflowIsRefused()
     {
-        TestLedger t;
-        Dataset &ds = t.ledger.data();
+        TestKniha t;
+        Dataset &ds = t.kniha.data();
         ds.append();
-        QVERIFY_THROWS_EXCEPTION(DatabaseError, ds.setValue("Castka", qlonglong(2147483648LL)));
+        QVERIFY_THROWS_EXCEPTION(ChybaDatabaze, ds.setValue("Castka", qlonglong(2147483648LL)));
         QVERIFY(ds.isNull("Castka"));
         ds.cancel();
     }

@@ -187,7 +187,7 @@ void TestZpravy::prikaz_data()
     QTest::newRow("runs to its end") << std::function<void()>([] {}) << true << QStringList();
     QTest::newRow("silent abort shows nothing") << std::function<void()>([] { throw Abort(); }) << false << QStringList();
     QTest::newRow("database error shows its message")
-        << std::function<void()>([] { throw DatabaseError(QStringLiteral("Tabulka je zamčená.")); }) << false
+        << std::function<void()>([] { throw ChybaDatabaze(QStringLiteral("Tabulka je zamčená.")); }) << false
         << QStringList{QStringLiteral("Tabulka je zamčená.")};
     QTest::newRow("standard exception shows what(), UTF-8")
         << std::function<void()>([] { throw std::runtime_error("Chyba čtení"); }) << false

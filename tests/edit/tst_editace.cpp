@@ -1,6 +1,6 @@
 // The record edit dialog on a real ledger file, driven as the user drives it; the test presenter
 // answers the message boxes and the pickers.
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestPresenter.h"
 
 #include "data/Clock.h"
@@ -8,7 +8,7 @@
 #include "dialogy/Dialogy.h"
 #include "dialogy/Prikaz.h"
 #include "edit/Editace_f.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include <QAction>
 #include <QAccessible>
@@ -44,21 +44,21 @@ struct Zaznam
 // A ledger file in a temporary program folder, with the main window's three record commands
 // as the dialog gets them: the moves save a changed record or drop an unchanged edit, and are
 // enabled by the position as in the main window.
-struct Kniha : TestLedger
+struct KnihaEditace : TestKniha
 {
     QAction novy{QStringLiteral("Nový záznam")};
     QAction vzad{QStringLiteral("Předchozí záznam")};
     QAction vpred{QStringLiteral("Následující záznam")};
 
-    explicit Kniha(const QList<Zaznam> &zaznamy = {}) : TestLedger(false)
+    explicit KnihaEditace(const QList<Zaznam> &zaznamy = {}) : TestKniha(false)
     {
         ini.FormatDatumu = QStringLiteral("d.m.yyyy");
-        ledger.zprava = [](const QString &text) { Zprava(text); };   // the test presenter answers
+        kniha.zprava = [](const QString &text) { Zprava(text); };   // the test presenter answers
         for (const Zaznam &z : zaznamy)
             vloz(z.datum, z.cislo, z.popis, z.pohyb, z.castka);
-        ledger.otevriKnihu();
+        kniha.otevriKnihu();
 
-        Dataset &ds = ledger.data();
+        Dataset &ds = kniha.data();
         QObject::connect(&novy, &QAction::triggered, [&ds] { spustPrikaz([&ds] { ds.append(); }); });
         QObject::connect(&vzad, &QAction::triggered, [&ds] { spustPrikaz([&ds] { ds.prior(); }); });
         QObject::connect(&vpred, &QAction::triggered, [&ds] {
@@ -83,12 +83,12 @@ struct Kniha : TestLedger
     // A row written behind the ledger's back (another program, or a record saved before).
     void vlozit(const Zaznam &z) { vloz(z.datum, z.cislo, z.popis, z.pohyb, z.castka); }
 
-    Dataset &ds() { return ledger.data(); }
+    Dataset &ds() { return kniha.data(); }
 
     // What the file holds for a number: "datum|popis|pohyb|castka", empty when there is no row.
     QString ulozeno(const QString &cislo)
     {
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         q.prepare(QStringLiteral("SELECT Datum, Popis, Pohyb, Castka FROM Data WHERE CisloDokladu = ?"));
         q.addBindValue(cislo);
         q.exec();
@@ -101,11 +101,11 @@ struct Kniha : TestLedger
 
 // Opens the dialog as the main window does: for a new record it begins the record first and
 // selects the kind of the new record.
-std::unique_ptr<TEditace> otevrit(Kniha &k, bool novy)
+std::unique_ptr<TEditace> otevrit(KnihaEditace &k, bool novy)
 {
     if (novy)
         k.ds().append();
-    auto d = std::make_unique<TEditace>(nullptr, k.ledger, &k.novy, &k.vzad, &k.vpred);
+    auto d = std::make_unique<TEditace>(nullptr, k.kniha, &k.novy, &k.vzad, &k.vpred);
     d->setWindowTitle(novy ? QStringLiteral("Nový záznam") : QStringLiteral("Oprava záznamu"));
     if (novy)
         d->VyberPohybNovehoZaznamu();
@@ -237,8 +237,8 @@ private slots:
 void TestEditace::dlouhyPopisZvenku()
 {
     const QString dlouhy = QString(60, u'a') + QString(60, u'ž') + QStringLiteral("konec");
-    Kniha k({{QDate(2014, 1, 10), QStringLiteral("PPD0001"), dlouhy, 1, 5000}});
-    k.ledger.dotaz = [](const QString &nadpis, const QString &text, int druh) {
+    KnihaEditace k({{QDate(2014, 1, 10), QStringLiteral("PPD0001"), dlouhy, 1, 5000}});
+    k.kniha.dotaz = [](const QString &nadpis, const QString &text, int druh) {
         return ZpravaDotaz(nadpis, text, quint8(druh));
     };
     {
@@ -274,7 +274,7 @@ void TestEditace::dlouhyPopisZvenku()
 void TestEditace::novyZaznamVPrazdneKnize()
 {
     TestPresenter tp;
-    Kniha k;
+    KnihaEditace k;
     auto d = otevrit(k, true);
 
     QCOMPARE(d->windowTitle(), QStringLiteral("Nový záznam"));
@@ -307,7 +307,7 @@ void TestEditace::novyZaznamVPrazdneKnize()
 void TestEditace::pohybMeniPrefix()
 {
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     k.naZaznam(QStringLiteral("PPD0007"));
     auto d = otevrit(k, false);
     QVERIFY(prvek<QRadioButton>(d.get(), "DB_Pohyb_Prijem")->isChecked());
@@ -357,7 +357,7 @@ void TestEditace::cisloDokladu()
     QFETCH(DatasetState, stav);
 
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     k.naZaznam(zaznam);
     auto d = otevrit(k, false);
     int nabidnuto = 0;
@@ -397,7 +397,7 @@ void TestEditace::posunDatumu()
     QFETCH(QDate, na);
 
     TestPresenter tp;
-    Kniha k({{od, QStringLiteral("VPD0001"), QStringLiteral("Známky"), 0, 90}});
+    KnihaEditace k({{od, QStringLiteral("VPD0001"), QStringLiteral("Známky"), 0, 90}});
     auto d = otevrit(k, false);
     klik(d.get(), tlacitko);
 
@@ -423,7 +423,7 @@ void TestEditace::posunDatumuOkStorno()
     QFETCH(QString, ulozeno);
 
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     auto d = otevrit(k, false);
     klik(d.get(), "Tl_DatumPlusJedna");
     QCOMPARE(k.ds().state(), DatasetState::Edit);
@@ -438,7 +438,7 @@ void TestEditace::posunDatumuOkStorno()
 void TestEditace::kalendar()
 {
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     auto d = otevrit(k, false);
     QDate nabidnuto;
     auto vybrat = [&nabidnuto](const QDate &den) {
@@ -479,7 +479,7 @@ void TestEditace::reset()
     QFETCH(QString, zobrazeno);
 
     TestPresenter tp;
-    Kniha k(zaznamy);
+    KnihaEditace k(zaznamy);
     if (!zaznamy.isEmpty())
         k.naZaznam(QStringLiteral("VPD0002"));
     auto d = otevrit(k, true);
@@ -558,7 +558,7 @@ void TestEditace::tlacitkaZaznamu()
     QFETCH(QString, ulozeno);
 
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     if (!start.isEmpty())
         k.naZaznam(start);
     auto d = otevrit(k, start.isEmpty());
@@ -624,7 +624,7 @@ void TestEditace::zavreni()
     QFETCH(QString, ulozeno);
 
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     k.naZaznam(QStringLiteral("VPD0002"));
     auto d = otevrit(k, novy);
     if (!castka.isEmpty()) {
@@ -660,7 +660,7 @@ void TestEditace::zavreni()
 void TestEditace::escZahodiBezOtazky()
 {
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     auto d = otevrit(k, false);
     napsat(d.get(), "DB_Popis", QStringLiteral(" navíc"));
     QCOMPARE(k.ds().state(), DatasetState::Edit);
@@ -676,7 +676,7 @@ void TestEditace::escZahodiBezOtazky()
 void TestEditace::klavesnice()
 {
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     auto d = otevrit(k, false);
     auto fokus = [&d] { return d->focusWidget() ? d->focusWidget()->objectName() : QString(); };
     QCOMPARE(fokus(), QStringLiteral("DB_Popis"));
@@ -734,7 +734,7 @@ void TestEditace::castka()
     QFETCH(QString, ulozeno);
 
     TestPresenter tp;
-    Kniha k;
+    KnihaEditace k;
     auto d = otevrit(k, true);
     napsat(d.get(), "DB_Popis", QStringLiteral("Nájem"));
     napsat(d.get(), "DB_Castka", napsano);
@@ -770,7 +770,7 @@ void TestEditace::castka()
 void TestEditace::duplicitaVDatabazi()
 {
     TestPresenter tp;
-    Kniha k;
+    KnihaEditace k;
     auto d = otevrit(k, true);
     QCOMPARE(text(d.get(), "DB_CisloDokladu"), QStringLiteral("VPD0001"));
     // Meanwhile the same number got into the file by another way: the record takes the next
@@ -825,7 +825,7 @@ void TestEditace::vstupCastky()
     QFETCH(QString, ulozeno);
 
     TestPresenter tp;
-    Kniha k;
+    KnihaEditace k;
     auto d = otevrit(k, true);
     napsat(d.get(), "DB_Popis", QStringLiteral("Nájem"));
     if (vlozeno)
@@ -854,7 +854,7 @@ void TestEditace::vstupCastky()
 void TestEditace::znakyMimoKodovouStranku()
 {
     TestPresenter tp;
-    Kniha k;
+    KnihaEditace k;
     auto d = otevrit(k, true);
     napsat(d.get(), "DB_Popis", QStringLiteral("Káva ☕ 😀 čaj"));
     QCOMPARE(text(d.get(), "DB_Popis"), QStringLiteral("Káva ? ? čaj"));
@@ -873,7 +873,7 @@ void TestEditace::znakyMimoKodovouStranku()
 void TestEditace::textZPristupnosti()
 {
     TestPresenter tp;
-    Kniha k(triZaznamy);
+    KnihaEditace k(triZaznamy);
     auto d = otevrit(k, false);
     QLineEdit *popis = prvek<QLineEdit>(d.get(), "DB_Popis");
     QAccessibleInterface *rozhrani = QAccessible::queryAccessibleInterface(popis);
@@ -905,11 +905,11 @@ void TestEditace::textZPristupnosti()
 void TestEditace::dlouheDatum()
 {
     TestPresenter tp;
-    Kniha k({{QDate(2024, 11, 15), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 5000}});
+    KnihaEditace k({{QDate(2024, 11, 15), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 5000}});
     const QString kam = qEnvironmentVariable("KASIBO_SCREENSHOTS");
     auto sVzorem = [&k](const QString &vzor) {
         k.ini.FormatDatumu = vzor;
-        k.ledger.otevriKnihu();
+        k.kniha.otevriKnihu();
         return otevrit(k, false);
     };
     for (const QString &vzor : {QStringLiteral("d. mmmm yyyy"), QStringLiteral("dddd d. mmmm yyyy")}) {

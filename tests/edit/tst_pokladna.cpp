@@ -2,7 +2,7 @@
 // dialog as the user drives it: the negative-balance question, the cash-limit question, and what
 // each answer leaves in the file and in the dialog.
 #include "KnihaPokladny.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestPresenter.h"
 #include "TestStroj.h"
 
@@ -10,7 +10,7 @@
 #include "dialogy/Dialogy.h"
 #include "dialogy/Prikaz.h"
 #include "edit/Editace_f.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/NovaRada.h"
 #include "ledger/Zustatek.h"
 
@@ -262,7 +262,7 @@ void TestPokladna::zapornyZustatek()
 
         if (krok.druh == Krok::Smazani) {
             k.naZaznam(krok.cislo);
-            if (k.ledger.OveritOdstraneni())
+            if (k.kniha.OveritOdstraneni())
                 k.ds().remove();
             QCOMPARE(tp.texts(), otazka.isEmpty() ? QStringList() : QStringList{otazka});
             QCOMPARE(k.obsah(), odpoved == QMessageBox::Yes || otazka.isEmpty() ? poUlozeni : predtim);
@@ -313,7 +313,7 @@ void TestPokladna::bezDotazuPriHromadnePraci()
 {
     KnihaPokladny k({{QDate(2024, 3, 5), "VPD0007", 0, 500}, {QDate(2024, 3, 1), "PPD0009", 1, 100}});
     TestPresenter tp;
-    QVERIFY(NovaRadaDokladu(k.ledger));
+    QVERIFY(NovaRadaDokladu(k.kniha));
     QVERIFY(tp.messages.isEmpty());
     QCOMPARE(k.obsah(), (QStringList{"2024-03-01 PPD0001 1 100", "2024-03-05 VPD0002 0 500"}));
 }
@@ -325,11 +325,11 @@ void TestPokladna::mesicniSouhrnySleduji()
     if (testujeServer())
         QSKIP("the server sums the ledger itself");
     KnihaPokladny k({{QDate(2024, 1, 31), "PPD0001", 1, 1000}, {QDate(2024, 2, 1), "VPD0002", 0, 300}});
-    QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));   // what the guard's first question builds
+    QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));   // what the guard's first question builds
     auto souhrny = [&k] {
         QStringList v;
         QSqlQuery q(QStringLiteral("SELECT Mesic, Pohyb FROM ZustatkyMesicu WHERE Pohyb <> 0 ORDER BY Mesic"),
-                    k.ledger.databaze());
+                    k.kniha.databaze());
         while (q.next())
             v << q.value(0).toString() + u' ' + q.value(1).toString();
         return v;
@@ -347,7 +347,7 @@ void TestPokladna::mesicniSouhrnySleduji()
     QVERIFY(k.ds().post());
     k.naZaznam(QStringLiteral("PPD0001"));
     k.ds().remove();
-    QSqlQuery(QStringLiteral("UPDATE Data SET Castka = 70 WHERE CisloDokladu = 'PPD0003'"), k.ledger.databaze());
+    QSqlQuery(QStringLiteral("UPDATE Data SET Castka = 70 WHERE CisloDokladu = 'PPD0003'"), k.kniha.databaze());
     QCOMPARE(souhrny(), (QStringList{"2024-02 70", "2024-04 300"}));
 }
 
@@ -451,13 +451,13 @@ void TestPokladna::otazkaNechavaZaznam()
     if (straz == Straz::Smazani) {
         k.naZaznam(QStringLiteral("PPD0002"));
         odpoved.pripravit(zpusob, QMessageBox::No);
-        QVERIFY(!k.ledger.OveritOdstraneni());
+        QVERIFY(!k.kniha.OveritOdstraneni());
         zkontrolovatOtazku();
         QCOMPARE(k.obsah(), predtim);
         QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0002"));
 
         odpoved.pripravit(Zpusob::Ne, QMessageBox::Yes);
-        QVERIFY(k.ledger.OveritOdstraneni());
+        QVERIFY(k.kniha.OveritOdstraneni());
         k.ds().remove();
         QCOMPARE(k.obsah(), (QStringList{predtim[0], predtim[2]}));
         return;
@@ -587,7 +587,7 @@ void TestPokladna::obrazkyOtazek()
     QTest::mouseClick(d->findChild<QPushButton *>(QStringLiteral("Tl_Ok")), Qt::LeftButton);   // the balance
     k.ds().cancel();
     k.naZaznam(QStringLiteral("PPD0001"));
-    k.ledger.OveritOdstraneni();
+    k.kniha.OveritOdstraneni();
     QCOMPARE(tp.messages.size(), 3);
     const char *jmena[] = {"otazka-limit.png", "otazka-zustatek.png", "otazka-odstraneni.png"};
     for (int i = 0; i < 3; ++i) {

@@ -5,9 +5,9 @@
 
 #include "PadajiciZarizeni.h"
 #include "ReadOnlyDir.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "data/Dataset.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "TestStroj.h"
 
@@ -25,14 +25,14 @@
 
 
 // The shared ledger with the export tests' own rows.
-struct ExportLedger : TestLedger
+struct KnihaExportu : TestKniha
 {
-    ExportLedger() : TestLedger(false) {}
+    KnihaExportu() : TestKniha(false) {}
 
     // n rows, twenty a day from 2024-01-01, alternating income and expense.
     void vlozMnoho(int n)
     {
-        QSqlDatabase db = ledger.databaze();
+        QSqlDatabase db = kniha.databaze();
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
@@ -48,10 +48,10 @@ struct ExportLedger : TestLedger
         db.commit();
     }
 
-    kasibo::Dataset &kniha()
+    kasibo::Dataset &otevrenaData()
     {
-        ledger.otevriKnihu();
-        return ledger.data();
+        kniha.otevriKnihu();
+        return kniha.data();
     }
 };
 

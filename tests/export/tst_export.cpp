@@ -153,9 +153,9 @@ private slots:
 
     void xlsJedenZaznam()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXLS(t.kniha(), d); });
+        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXLS(t.otevrenaData(), d); });
 
         QCOMPARE(b.left(28).toHex(' '), QByteArray("09 08 06 00 00 00 10 00 00 00 42 00 02 00 e2 04 "
                                                    "00 00 08 00 00 00 ff ff 00 00 64 00"));
@@ -194,9 +194,9 @@ private slots:
     {
         QFETCH(int, castka);
         QFETCH(QByteArray, bunka);
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("VPD0001"), QString(), 0, castka);
-        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXLS(t.kniha(), d); });
+        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXLS(t.otevrenaData(), d); });
         // The last cell before EOF; the null Popis is an empty label followed by Pohyb.
         QCOMPARE(b.right(bunka.size() + 4).toHex(' '), (bunka + hex("0A 00 00 00")).toHex(' '));
         QVERIFY(b.contains(hex("04 00 08 00 01 00 03 00 00 00 00 00 02 00 09 00 01 00 04 00")));
@@ -231,13 +231,13 @@ private slots:
         const QString python = pythonSXlrd();
         if (python.isEmpty())
             QFAIL("python3-xlrd is not installed; scripts/setup.sh installs it");
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-01-15"), QStringLiteral("PPD0001"), QStringLiteral("Příjem hotovosti – šňůra €"), 1, 70000);
         t.vloz(QStringLiteral("2024-02-29 08:30:00"), QStringLiteral("VPD0002"), QStringLiteral("a→b"), 0, 1500);
         t.vloz(QStringLiteral("2024-03-01"), QStringLiteral("VPD0003"), QString(), 0, 12);
-        t.kniha();
+        t.otevrenaData();
         const QString soubor = t.cesta(QStringLiteral("kniha.xls"));
-        ExportDoXLS(t.ledger.data(), soubor);
+        ExportDoXLS(t.kniha.data(), soubor);
 
         const QVariantMap m = spustPython(python, QLatin1String(SkriptXls), {soubor}).toMap();
         QCOMPARE(m.value("nrows").toInt(), 4);
@@ -256,7 +256,7 @@ private slots:
         QCOMPARE(bunka(3, 4)[1].toDouble(), 0.0);
 
         // The cash-book view: ten columns; a null amount of an integer column is the number 0.
-        Dataset &s = t.ledger.sestavy();
+        Dataset &s = t.kniha.sestavy();
         pripravPokladniKnihu(s);
         s.open();
         ExportDoXLS(s, soubor);
@@ -318,9 +318,9 @@ private slots:
 
     void xmlJedenZaznam()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXML(t.kniha(), d, QStringLiteral("data")); });
+        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXML(t.otevrenaData(), d, QStringLiteral("data")); });
         QCOMPARE(QString::fromUtf8(b), QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n"
                                                       "<data>\r\n"
                                                       "  <zaznam>\r\n"
@@ -339,12 +339,12 @@ private slots:
         const QStringList popisy{QStringLiteral("A & B <C> | D"), QStringLiteral("řádek 1\r\nřádek 2"),
                                  QStringLiteral("€ → ř \U0001F600"), QString(), QStringLiteral("  mezery  "),
                                  QStringLiteral("tab\tx")};
-        ExportLedger t;
+        KnihaExportu t;
         for (int i = 0; i < popisy.size(); ++i)
             t.vloz(QStringLiteral("2024-03-%1").arg(10 + i), QStringLiteral("VPD%1").arg(i, 4, 10, QLatin1Char('0')),
                    popisy[i], 0, 100);
         const QString soubor = t.cesta(QStringLiteral("kniha.xml"));
-        ulozSoubor(soubor, [&](QIODevice &d) { ExportDoXML(t.kniha(), d, QStringLiteral("data")); });
+        ulozSoubor(soubor, [&](QIODevice &d) { ExportDoXML(t.otevrenaData(), d, QStringLiteral("data")); });
         const QByteArray b = nactiSoubor(soubor);
 
         QVERIFY(!b.startsWith("\xEF\xBB\xBF"));
@@ -418,9 +418,9 @@ private slots:
 
     void xmlPokladniKniha()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        Dataset &s = t.ledger.sestavy();
+        Dataset &s = t.kniha.sestavy();
         pripravPokladniKnihu(s);
         s.open();
         const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoXML(s, d, QStringLiteral("data")); });
@@ -436,23 +436,23 @@ private slots:
 
     void csvJedenZaznam()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoCSV(t.kniha(), true, false, u'|', d); });
+        const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoCSV(t.otevrenaData(), true, false, u'|', d); });
         QCOMPARE(b, QByteArray("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n1|10.03.2024|PPD0001|Vklad|1|1500\r\n"));
-        const QByteArray s = doBufferu([&](QIODevice &d) { ExportDoCSV(t.ledger.data(), false, true, u';', d); });
+        const QByteArray s = doBufferu([&](QIODevice &d) { ExportDoCSV(t.kniha.data(), false, true, u';', d); });
         QCOMPARE(s, QByteArray("1;10.03.2024;PPD0001;Vklad;1;1500;\r\n"));
     }
 
     void csvHodnoty()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("a|b & <c>"), 1, 70000);
         t.vloz(QStringLiteral("2024-03-11 14:05:09"), QStringLiteral("VPD0002"), QString(), 0, 1500);
         t.vloz(QStringLiteral("2024-03-12"), QStringLiteral("VPD0003"), QStringLiteral("€ → ř"), 0, 5);
         t.vloz(QStringLiteral("2024-03-13"), QStringLiteral("VPD0004"), QStringLiteral("x\r\ny"), 0, 6);
         const QString soubor = t.cesta(QStringLiteral("kniha.csv"));
-        ulozSoubor(soubor, [&](QIODevice &d) { ExportDoCSV(t.kniha(), true, false, u'|', d); });
+        ulozSoubor(soubor, [&](QIODevice &d) { ExportDoCSV(t.otevrenaData(), true, false, u'|', d); });
         const QByteArray b = nactiSoubor(soubor);
 
         QVERIFY(b.contains(testujeServer() ? QByteArray("2|11.03.2024|VPD0002||0|1500\r\n")    // null Popis: "||"
@@ -473,11 +473,11 @@ private slots:
 
     void csvPokladniKniha()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         t.vloz(QStringLiteral("2024-03-11"), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
         t.vloz(QStringLiteral("2024-03-12"), QStringLiteral("XPD0003"), QStringLiteral("Jiný"), 2, 7);
-        Dataset &s = t.ledger.sestavy();
+        Dataset &s = t.kniha.sestavy();
         pripravPokladniKnihu(s);
         s.open();
         const QByteArray b = doBufferu([&](QIODevice &d) { ExportDoCSV(s, true, false, u'|', d); });
@@ -489,8 +489,8 @@ private slots:
 
     void pokladniKnihaTypy()
     {
-        ExportLedger t;
-        Dataset &s = t.ledger.sestavy();
+        KnihaExportu t;
+        Dataset &s = t.kniha.sestavy();
         pripravPokladniKnihu(s);
         s.open();
         QStringList jmena;
@@ -527,9 +527,9 @@ private slots:
         QFETCH(FormatSouboru, format);
         QFETCH(int, limit);
         QFETCH(bool, castecne);
-        ExportLedger t;
+        KnihaExportu t;
         t.vlozMnoho(3000);
-        Dataset &ds = t.kniha();
+        Dataset &ds = t.otevrenaData();
         ds.setRecNo(1234);
         const QString soubor = t.cesta(QStringLiteral("stary"));
         zapisSoubor(soubor, "stary obsah");
@@ -546,7 +546,7 @@ private slots:
                 default: ExportDoCSV(ds, true, false, u'|', d); break;
                 }
             });
-        } catch (const FileError &e) {
+        } catch (const ChybaSouboru &e) {
             chyba = e.message();
         }
         disconnect(&ds, nullptr, this, nullptr);
@@ -573,9 +573,9 @@ private slots:
     void plneZarizeni()
     {
         QFETCH(FormatSouboru, format);
-        ExportLedger t;
+        KnihaExportu t;
         t.vlozMnoho(3000);
-        Dataset &ds = t.kniha();
+        Dataset &ds = t.otevrenaData();
         const QString soubor = t.cesta(QStringLiteral("plny"));
         QString chyba;
         try {
@@ -588,7 +588,7 @@ private slots:
                 default: ExportDoCSV(ds, true, false, u'|', plny); break;
                 }
             });
-        } catch (const FileError &e) {
+        } catch (const ChybaSouboru &e) {
             chyba = e.message();
         }
         QCOMPARE(chyba, QStringLiteral("Do souboru „%1“ se nepodařilo zapsat: Na disku není dost místa.")
@@ -641,9 +641,9 @@ private slots:
     {
         QFETCH(QString, kam);
         QFETCH(QString, proc);
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        Dataset &ds = t.kniha();
+        Dataset &ds = t.otevrenaData();
         zapisSoubor(t.cesta(QStringLiteral("soubor")), "x");
         QDir(t.slozka.path()).mkdir(QStringLiteral("zamceno"));
         zapisSoubor(t.cesta(QStringLiteral("zamceno/vypis.csv")), "stary obsah");
@@ -655,7 +655,7 @@ private slots:
         QString chyba;
         try {
             ExportDoXLS(ds, soubor);
-        } catch (const FileError &e) {
+        } catch (const ChybaSouboru &e) {
             chyba = e.message();
         }
         QVERIFY2(chyba.startsWith(QStringLiteral("Soubor „%1“ nelze vytvořit: ").arg(soubor)), qPrintable(chyba));
@@ -667,11 +667,11 @@ private slots:
 
     void prepsaniDelsihoSouboru()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         const QString soubor = t.cesta(QStringLiteral("a.xls"));
         zapisSoubor(soubor, QByteArray(10000, 'z'));
-        ExportDoXLS(t.kniha(), soubor);
+        ExportDoXLS(t.otevrenaData(), soubor);
         const QByteArray b = nactiSoubor(soubor);
         QVERIFY(b.endsWith(hex("0A 00 00 00")));
         QVERIFY(!b.contains('z'));

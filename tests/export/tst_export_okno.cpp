@@ -47,7 +47,7 @@ private slots:
         QFETCH(QByteArray, zacatek);
         QTemporaryDir slozka;
         {
-            ExportLedger t;
+            KnihaExportu t;
             t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
             t.vloz(QStringLiteral("2024-03-11"), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
             t.vloz(QStringLiteral("2024-03-12"), QStringLiteral("VPD0003"), QStringLiteral("Pošta"), 0, 50);
@@ -81,7 +81,7 @@ private slots:
         QVERIFY2(obsah.startsWith(zacatek), obsah.left(200).constData());
         QCOMPARE(w.ADODataSet1().recNo(), 2);
         QCOMPARE(w.DBGrid1()->currentIndex().row(), 1);
-        QVERIFY(!w.ledger().sestavy().isOpen());
+        QVERIFY(!w.kniha().sestavy().isOpen());
     }
 };
 

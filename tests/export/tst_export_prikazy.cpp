@@ -68,11 +68,11 @@ private slots:
         QFETCH(bool, otevrit);
         QFETCH(bool, pokladniKniha);
         QFETCH(QString, zprava);
-        ExportLedger t;
+        KnihaExportu t;
         if (otevrit)
-            t.ledger.otevriKnihu();
+            t.kniha.otevriKnihu();
         QWidget okno;
-        ExportPrikazy p(t.ledger, &okno);
+        ExportPrikazy p(t.kniha, &okno);
         TestPresenter tp;
         TestUkladaciDialog ud;
         QVERIFY(spustPrikaz([&] { pokladniKniha ? p.Akce_Export2Execute() : p.Akce_ExportExecute(); }));
@@ -80,16 +80,16 @@ private slots:
         QCOMPARE(tp.messages[0].nadpis, Aplikace::titulek());
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
         QCOMPARE(ud.pozadavky.size(), 0);
-        QVERIFY(!t.ledger.sestavy().isOpen());
+        QVERIFY(!t.kniha.sestavy().isOpen());
     }
 
     void dialogAFormat()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QWidget okno;
-        ExportPrikazy p(t.ledger, &okno);
+        ExportPrikazy p(t.kniha, &okno);
         TestPresenter tp;
         TestUkladaciDialog ud;
         zapisSoubor(t.cesta(QStringLiteral("data.csv")), "jiny soubor");
@@ -117,7 +117,7 @@ private slots:
         QVERIFY(xls.contains("\x04\x00\x0B\x00\x00\x00\x02\x00\x00\x00\x00\x03Mesic"));   // the cash-book view
         QCOMPARE(nactiSoubor(t.cesta(QStringLiteral("data.csv"))), QByteArray("jiny soubor"));
         QCOMPARE(tp.messages.size(), 0);
-        QVERIFY(!t.ledger.sestavy().isOpen());
+        QVERIFY(!t.kniha.sestavy().isOpen());
     }
 
     void prepsani_data()
@@ -138,11 +138,11 @@ private slots:
         QFETCH(QString, existuje);
         QFETCH(QMessageBox::StandardButton, odpoved);
         QFETCH(QByteArray, zacatek);
-        ExportLedger t;
+        KnihaExportu t;
         t.vloz(QStringLiteral("2024-03-10"), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QWidget okno;
-        ExportPrikazy p(t.ledger, &okno);
+        ExportPrikazy p(t.kniha, &okno);
         TestPresenter tp;
         TestUkladaciDialog ud;
         const QString soubor = t.cesta(existuje);
@@ -177,13 +177,13 @@ private slots:
         QFETCH(FormatSouboru, format);
         QFETCH(QMessageBox::Icon, ikona);
         QFETCH(QString, zacatek);
-        ExportLedger t;
+        KnihaExportu t;
         t.vlozMnoho(5);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.setRecNo(3);
         QWidget okno;
-        ExportPrikazy p(t.ledger, &okno);
+        ExportPrikazy p(t.kniha, &okno);
         TestPresenter tp;
         TestUkladaciDialog ud;
         ud.odpovez(t.cesta(QStringLiteral("chybi/vypis")), format);
@@ -200,9 +200,9 @@ private slots:
 
     void csvOknoKresliAleNeprijimaVstup()
     {
-        ExportLedger t;
+        KnihaExportu t;
         t.vlozMnoho(3000);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QWidget okno;
         auto *vrstva = new QVBoxLayout(&okno);
         auto *tlacitko = new QPushButton(QStringLiteral("Smazat"));
@@ -216,7 +216,7 @@ private slots:
         int kliknuti = 0;
         connect(tlacitko, &QPushButton::clicked, this, [&] { ++kliknuti; });
 
-        ExportPrikazy p(t.ledger, &okno);
+        ExportPrikazy p(t.kniha, &okno);
         TestPresenter tp;
         TestUkladaciDialog ud;
         ud.odpovez(t.cesta(QStringLiteral("kniha.csv")), FormatSouboru::CSV);

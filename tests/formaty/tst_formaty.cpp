@@ -1,7 +1,7 @@
 // Each format's writer and reader together: a ledger written by the writer reads back as the
 // same records, in both layouts, with the values at the edges of what the formats carry.
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include "formaty/Csv.h"
 #include "formaty/Rozlozeni.h"
@@ -87,17 +87,17 @@ private slots:
         QFETCH(FormatSouboru, format);
         QFETCH(RozlozeniExportu, rozlozeni);
         const QList<Radek> radky = vzorek();
-        TestLedger t;
+        TestKniha t;
         for (const Radek &r : radky)
             t.vloz(r.datum, r.cislo, r.popis, r.pohyb, r.castka);
 
-        Dataset *ds = &t.ledger.data();
+        Dataset *ds = &t.kniha.data();
         if (rozlozeni == RozlozeniExportu::PokladniKniha) {
-            ds = &t.ledger.sestavy();
+            ds = &t.kniha.sestavy();
             pripravPokladniKnihu(*ds);
             ds->open();
         } else {
-            t.ledger.otevriKnihu();
+            t.kniha.otevriKnihu();
         }
         const QByteArray data = zapis(*ds, format);
 

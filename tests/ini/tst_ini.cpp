@@ -224,7 +224,7 @@ private slots:
         zapisSoubor(cesta, "[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n");
         TINI ini;
         ini.NazevSubjektu = hodnota;
-        QVERIFY_THROWS_EXCEPTION(FileError, ulozNastaveni(cesta, ini));
+        QVERIFY_THROWS_EXCEPTION(ChybaSouboru, ulozNastaveni(cesta, ini));
         QCOMPARE(nactiSoubor(cesta), QByteArray("[Nastaveni]\r\nNazevSubjektu=Puvodni\r\n"));
 
         ulozNastaveni(cesta, bezZalomeni(ini));
@@ -251,7 +251,7 @@ private slots:
             ini.NazevSubjektu = QStringLiteral("Nove");
             try {
                 ulozNastaveni(cesta, ini);
-            } catch (const FileError &e) {
+            } catch (const ChybaSouboru &e) {
                 raised = true;
                 QVERIFY2(e.message().contains(cesta), qPrintable(e.message()));
             }

@@ -2,9 +2,9 @@
 // a Czech sentence with the database's own text on the line below.
 
 #include "data/ChybyDatabaze.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include <QFile>
 #include <QSqlDriver>
@@ -18,12 +18,12 @@ using namespace kasibo;
 
 namespace {
 
-using Krok = std::function<void(TestLedger &)>;
+using Krok = std::function<void(TestKniha &)>;
 
 // A new record with this number, saved through the ledger dataset.
-void ulozitNovy(TestLedger &t, const QString &cislo = QString())
+void ulozitNovy(TestKniha &t, const QString &cislo = QString())
 {
-    Dataset &ds = t.ledger.data();
+    Dataset &ds = t.kniha.data();
     ds.append();
     if (!cislo.isEmpty())
         ds.setValue(QStringLiteral("CisloDokladu"), cislo);
@@ -33,9 +33,9 @@ void ulozitNovy(TestLedger &t, const QString &cislo = QString())
     ds.post();
 }
 
-void sql(TestLedger &t, const QString &prikaz)
+void sql(TestKniha &t, const QString &prikaz)
 {
-    QSqlQuery q(t.ledger.databaze());
+    QSqlQuery q(t.kniha.databaze());
     if (!q.exec(prikaz))
         qFatal("%s: %s", qPrintable(prikaz), qPrintable(q.lastError().text()));
 }
@@ -57,14 +57,14 @@ private slots:
         QTest::addColumn<QString>("databaze");   // a part of the database's own text
 
         QTest::newRow("duplicate voucher number")
-            << Krok([](TestLedger &t) {
+            << Krok([](TestKniha &t) {
                    t.vloz(QDate(2024, 1, 1), QStringLiteral("PPD0001"), QString(), 1, 10);
                    t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0002"), QString(), 1, 10);
-                   t.ledger.otevriKnihu();
+                   t.kniha.otevriKnihu();
                })
             // A new record takes a free number when it is saved; a correction keeps the one typed.
-            << Krok([](TestLedger &t) {
-                   Dataset &ds = t.ledger.data();
+            << Krok([](TestKniha &t) {
+                   Dataset &ds = t.kniha.data();
                    ds.last();
                    ds.edit();
                    ds.setValue(QStringLiteral("CisloDokladu"), QStringLiteral("PPD0001"));
@@ -75,31 +75,31 @@ private slots:
 
         // Another program holds the file; no waiting for it in the test.
         QTest::newRow("locked by another program")
-            << Krok([](TestLedger &t) {
-                   auto *h = *static_cast<sqlite3 *const *>(t.ledger.databaze().driver()->handle().constData());
+            << Krok([](TestKniha &t) {
+                   auto *h = *static_cast<sqlite3 *const *>(t.kniha.databaze().driver()->handle().constData());
                    sqlite3_busy_timeout(h, 0);
                    QSqlDatabase jiny = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("jiny"));
                    jiny.setDatabaseName(t.soubor);
                    QVERIFY(jiny.open());
                    QVERIFY(QSqlQuery(jiny).exec(QStringLiteral("BEGIN EXCLUSIVE")));
                })
-            << Krok([](TestLedger &t) { ulozitNovy(t); })
+            << Krok([](TestKniha &t) { ulozitNovy(t); })
             << "Databázi právě používá jiný program. Počkejte chvíli nebo ten program zavřete a akci opakujte."
             << "database is locked";
 
         QTest::newRow("read-only file")
-            << Krok([](TestLedger &t) { sql(t, QStringLiteral("PRAGMA query_only = 1")); })
-            << Krok([](TestLedger &t) { ulozitNovy(t); })
+            << Krok([](TestKniha &t) { sql(t, QStringLiteral("PRAGMA query_only = 1")); })
+            << Krok([](TestKniha &t) { ulozitNovy(t); })
             << "Do databáze nelze zapisovat: soubor nebo jeho složka jsou jen pro čtení."
             << "readonly database";
 
         // The file may not grow: the records fill the pages it has.
         QTest::newRow("disk full")
-            << Krok([](TestLedger &t) {
+            << Krok([](TestKniha &t) {
                    const int stranek = t.sql(QStringLiteral("PRAGMA page_count")).toInt();
                    sql(t, QStringLiteral("PRAGMA max_page_count = %1").arg(stranek));
                })
-            << Krok([](TestLedger &t) {
+            << Krok([](TestKniha &t) {
                    for (int i = 0; i < 1000; ++i)
                        ulozitNovy(t);
                })
@@ -107,29 +107,29 @@ private slots:
 
         // Every page after the first overwritten behind the program's back.
         QTest::newRow("damaged file")
-            << Krok([](TestLedger &t) {
+            << Krok([](TestKniha &t) {
                    t.vlozMnoho(300);
                    const int stranka = t.sql(QStringLiteral("PRAGMA page_size")).toInt();
-                   t.ledger.odpoj();
+                   t.kniha.odpoj();
                    QFile f(t.soubor);
                    QVERIFY(f.open(QIODevice::ReadWrite));
                    QVERIFY(f.seek(stranka));
                    f.write(QByteArray(f.size() - stranka, '\xA5'));
                    f.close();
-                   t.ledger.pripoj(t.soubor);
+                   t.kniha.pripoj(t.soubor);
                })
-            << Krok([](TestLedger &t) { t.ledger.otevriKnihu(); })
+            << Krok([](TestKniha &t) { t.kniha.otevriKnihu(); })
             << "Soubor databáze je poškozený. Obnovte ho ze zálohy." << "malformed";
 
         QTest::newRow("missing table")
-            << Krok([](TestLedger &t) { sql(t, QStringLiteral("DROP TABLE Data")); })
-            << Krok([](TestLedger &t) { t.ledger.SoucetPrijmu(); })
+            << Krok([](TestKniha &t) { sql(t, QStringLiteral("DROP TABLE Data")); })
+            << Krok([](TestKniha &t) { t.kniha.SoucetPrijmu(); })
             << "Databáze nemá očekávanou podobu: tabulka nebo sloupec chybí nebo byly změněny."
             << "no such table: Data";
 
         QTest::newRow("renamed column")
-            << Krok([](TestLedger &t) { sql(t, QStringLiteral("ALTER TABLE Data RENAME COLUMN Castka TO Suma")); })
-            << Krok([](TestLedger &t) { t.ledger.SoucetPrijmu(); })
+            << Krok([](TestKniha &t) { sql(t, QStringLiteral("ALTER TABLE Data RENAME COLUMN Castka TO Suma")); })
+            << Krok([](TestKniha &t) { t.kniha.SoucetPrijmu(); })
             << "Databáze nemá očekávanou podobu: tabulka nebo sloupec chybí nebo byly změněny."
             << "no such column: Castka";
     }
@@ -142,11 +142,11 @@ private slots:
 
         QString zprava, text;
         {
-            TestLedger t;
+            TestKniha t;
             priprava(t);
             try {
                 akce(t);
-            } catch (const DatabaseError &e) {
+            } catch (const ChybaDatabaze &e) {
                 zprava = e.message();
                 text = e.textDatabaze();
             }
@@ -163,13 +163,13 @@ private slots:
     // A refusal with no Czech sentence of its own still starts with a Czech line.
     void neznamaChyba()
     {
-        TestLedger t;
-        Dataset &ds = t.ledger.funkce();
+        TestKniha t;
+        Dataset &ds = t.kniha.funkce();
         ds.setCommandText(QStringLiteral("SELEC 1"));
         try {
             ds.open();
             QFAIL("no error");
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             QCOMPARE(e.message().section(u'\n', 0, 0), QStringLiteral("Databáze požadovanou operaci odmítla."));
             QVERIFY2(e.textDatabaze().contains(QStringLiteral("syntax error")), qPrintable(e.textDatabaze()));
         }

@@ -2,7 +2,7 @@
 // and a file holding values the record rules never store.
 
 #include "Pracoviste.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include "data/Clock.h"
 #include "data/Errors.h"
@@ -41,18 +41,18 @@ private slots:
     // shown what the file holds, and B's own change stays pending over A's other values.
     void zastaralyZaznamOdmitnut()
     {
-        TestLedger a;
+        TestKniha a;
         a.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        a.ledger.otevriKnihu();
+        a.kniha.otevriKnihu();
         Pracoviste b(a.soubor);   // a second connection to the file, with the same rules
 
-        Dataset &da = a.ledger.data();
+        Dataset &da = a.kniha.data();
         da.edit();
         da.setValue(Pole::Popis, QStringLiteral("Vklad od A"));
         da.setValue(Pole::Castka, 1600);
         QVERIFY(da.post());
 
-        Dataset &db = b.ledger.data();
+        Dataset &db = b.kniha.data();
         db.edit();
         db.setValue(Pole::Popis, QStringLiteral("Vklad od B"));
         QString zprava;
@@ -90,10 +90,10 @@ private slots:
     // number when it saves and is told so; no four digits are ever held twice.
     void cislovaniDvouSpoju()
     {
-        TestLedger a;
+        TestKniha a;
         Pracoviste b(a.soubor);   // a second connection to the file, with the same rules
-        Dataset &da = a.ledger.data();
-        Dataset &db = b.ledger.data();
+        Dataset &da = a.kniha.data();
+        Dataset &db = b.kniha.data();
         for (int i = 0; i < 200; ++i) {
             zapisNovy(da, 0, 10 + i);
             zapisNovy(db, 1, 20 + i);
@@ -114,18 +114,18 @@ private slots:
     // Another connection holds the file for writing longer than a save waits: a Czech message.
     void zaneprazdnenaDatabaze()
     {
-        TestLedger a;
+        TestKniha a;
         Pracoviste b(a.soubor);   // a second connection to the file, with the same rules
-        QSqlQuery drz(b.ledger.databaze());
+        QSqlQuery drz(b.kniha.databaze());
         QVERIFY(drz.exec(QStringLiteral("BEGIN IMMEDIATE")));
-        Dataset &da = a.ledger.data();
+        Dataset &da = a.kniha.data();
         zapisNovy(da, 1, 100);
         QElapsedTimer t;
         t.start();
         QString zprava;
         try {
             da.post();
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             zprava = e.message();
         }
         QVERIFY(t.elapsed() >= CekaniNaDatabaziMs - 500);
@@ -140,7 +140,7 @@ private slots:
     void hodnotyZvenku()
     {
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 3, 1), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 10);
         t.vloz(QDate(2024, 3, 2), QStringLiteral("PPD0002"), QStringLiteral("Velký"), 1, 0);
         t.vloz(QDate(2024, 3, 3), QStringLiteral("VPD0003"), QStringLiteral("Zlomek"), 0, 0);
@@ -148,8 +148,8 @@ private slots:
         t.proved(QStringLiteral("UPDATE Data SET Castka = 9000000000 WHERE CisloDokladu = 'PPD0002'"));
         t.proved(QStringLiteral("UPDATE Data SET Castka = 12.7 WHERE CisloDokladu = 'VPD0003'"));
         t.proved(QStringLiteral("UPDATE Data SET Pohyb = 'příjem' WHERE CisloDokladu = 'PPD0004'"));
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         const int castka = ds.fieldIndex(Pole::Castka);
         const int pohyb = ds.fieldIndex(Pole::Pohyb);
 
@@ -161,15 +161,15 @@ private slots:
         QCOMPARE(texty.text(FieldType::Integer, ds.rowValue(2, castka)), QStringLiteral("12,7"));
         QCOMPARE(texty.text(FieldType::Integer, ds.rowValue(3, pohyb)), QStringLiteral("příjem"));
 
-        QCOMPARE(FormatPenezPresne(t.ledger.SoucetPresne(1)), QStringLiteral("9\u00A0000\u00A0000\u00A0010,00 Kč"));
-        QCOMPARE(FormatPenezPresne(t.ledger.SoucetPresne(0)), QStringLiteral("12,70 Kč"));
+        QCOMPARE(FormatPenezPresne(t.kniha.SoucetPresne(1)), QStringLiteral("9\u00A0000\u00A0000\u00A0010,00 Kč"));
+        QCOMPARE(FormatPenezPresne(t.kniha.SoucetPresne(0)), QStringLiteral("12,70 Kč"));
 
-        const Ledger::CiziHodnoty cizi = t.ledger.najdiCiziHodnoty();
+        const Kniha::CiziHodnoty cizi = t.kniha.najdiCiziHodnoty();
         QCOMPARE(cizi.pocet, 3);
         QCOMPARE(cizi.cisla, (QStringList{"PPD0002", "VPD0003", "PPD0004"}));
-        QVERIFY(Ledger::ZpravaOCizichHodnotach(cizi).startsWith(
+        QVERIFY(Kniha::ZpravaOCizichHodnotach(cizi).startsWith(
             QStringLiteral("Kniha obsahuje 3 záznamy s hodnotami, které program sám nikdy neukládá")));
-        QVERIFY(Ledger::ZpravaOCizichHodnotach(cizi).contains(QStringLiteral(": PPD0002, VPD0003, PPD0004.")));
+        QVERIFY(Kniha::ZpravaOCizichHodnotach(cizi).contains(QStringLiteral(": PPD0002, VPD0003, PPD0004.")));
 
         // A correction of another field meets the rules about the foreign one; fixing it saves.
         ds.setRecNo(3);
@@ -181,7 +181,7 @@ private slots:
         QVERIFY(ds.post());
         QCOMPARE(t.sql(QStringLiteral("SELECT typeof(Castka) || Castka FROM Data WHERE CisloDokladu = 'VPD0003'")).toString(),
                  QStringLiteral("integer13"));
-        QCOMPARE(t.ledger.najdiCiziHodnoty().pocet, 2);
+        QCOMPARE(t.kniha.najdiCiziHodnoty().pocet, 2);
     }
 
     // A table changed by another program: the message names the column.
@@ -198,13 +198,13 @@ private slots:
     {
         QFETCH(QString, prikaz);
         QFETCH(QString, zacatek);
-        TestLedger t(false);
+        TestKniha t(false);
         for (const QString &p : prikaz.split(QStringLiteral("; ")))
             t.proved(p);
         QString zprava;
         try {
-            t.ledger.otevriKnihu();
-        } catch (const DatabaseError &e) {
+            t.kniha.otevriKnihu();
+        } catch (const ChybaDatabaze &e) {
             zprava = e.message();
         }
         QVERIFY2(zprava.startsWith(zacatek), qPrintable(zprava));

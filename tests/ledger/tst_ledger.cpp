@@ -1,14 +1,14 @@
 // The ledger table and its record rules: numbering, checks before saving, the kind letter,
 // the default date, totals and order.
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "data/Clock.h"
 
 #include <QtTest>
 
 using namespace kasibo;
 
-class TestLedgerRules : public QObject
+class TestPravidelKnihy : public QObject
 {
     Q_OBJECT
 
@@ -29,11 +29,11 @@ private slots:
     {
         QFETCH(QStringList, existing);
         QFETCH(QString, expected);
-        TestLedger t;
+        TestKniha t;
         for (int i = 0; i < existing.size(); ++i)
             t.vloz(QDate(2024, 1, 1 + i), existing[i], QString(), 0, 10);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.append();
         QCOMPARE(ds.state(), DatasetState::Insert);
         QCOMPARE(ds.asString("CisloDokladu"), expected);
@@ -54,11 +54,11 @@ private slots:
     {
         QFETCH(QString, greatest);
         QFETCH(QString, messagePart);
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 1), "VPD0001", QString(), 0, 10);
         t.vloz(QDate(2024, 1, 2), greatest, QString(), 1, 10);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         QVERIFY_THROWS_EXCEPTION(Abort, ds.append());
         QCOMPARE(ds.state(), DatasetState::Browse);
         QCOMPARE(ds.recordCount(), 2);
@@ -84,9 +84,9 @@ private slots:
         QFETCH(bool, pohyb);
         QFETCH(bool, castka);
         QFETCH(QString, message);
-        TestLedger t;
+        TestKniha t;
         t.ini.VychoziDatum = 2;   // begun without a date
-        Dataset &ds = t.ledger.data();
+        Dataset &ds = t.kniha.data();
         ds.append();
         ds.setValue("Popis", QStringLiteral("Nákup papíru"));
         if (datum)
@@ -126,8 +126,8 @@ private slots:
         QFETCH(QString, number);
         QFETCH(int, pohyb);
         QFETCH(QString, stored);
-        TestLedger t;
-        Dataset &ds = t.ledger.data();
+        TestKniha t;
+        Dataset &ds = t.kniha.data();
         ds.append();
         ds.setValue("CisloDokladu", number);
         ds.setValue("Pohyb", pohyb);
@@ -149,9 +149,9 @@ private slots:
     {
         QFETCH(int, vychoziDatum);
         QFETCH(QDate, expected);
-        TestLedger t;
+        TestKniha t;
         t.ini.VychoziDatum = vychoziDatum;
-        Dataset &ds = t.ledger.data();
+        Dataset &ds = t.kniha.data();
         // Right after start-up the last-saved date is today.
         ds.append();
         QCOMPARE(ds.asDateTime("Datum").date(), vychoziDatum == 2 ? QDate() : QDate(2024, 5, 20));
@@ -159,7 +159,7 @@ private slots:
         ds.setValue("Pohyb", 0);
         ds.setValue("Castka", 10);
         QVERIFY(ds.post());
-        QCOMPARE(t.ledger.PosledniDatum, QDate(2024, 1, 15));
+        QCOMPARE(t.kniha.PosledniDatum, QDate(2024, 1, 15));
         ds.append();
         QCOMPARE(ds.asDateTime("Datum").date(), expected);
         ds.cancel();
@@ -167,17 +167,17 @@ private slots:
 
     void numberCheck()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 1), "VPD0005", QString(), 0, 10);
-        QCOMPARE(t.ledger.PocetSCislem("12"), true);        // not four characters: taken
-        QCOMPARE(t.ledger.PocetSCislem("0005"), true);
-        QCOMPARE(t.ledger.PocetSCislem("0006"), false);
+        QCOMPARE(t.kniha.PocetSCislem("12"), true);        // not four characters: taken
+        QCOMPARE(t.kniha.PocetSCislem("0005"), true);
+        QCOMPARE(t.kniha.PocetSCislem("0006"), false);
         // Four characters reach the query as a bound value: a quote neither breaks the statement
         // nor changes it, and matches only a number that really ends with it.
-        QCOMPARE(t.ledger.PocetSCislem("0'05"), false);
-        QCOMPARE(t.ledger.PocetSCislem("'OR'"), false);
+        QCOMPARE(t.kniha.PocetSCislem("0'05"), false);
+        QCOMPARE(t.kniha.PocetSCislem("'OR'"), false);
         t.vloz(QDate(2024, 1, 2), "VPD0'05", QString(), 0, 10);
-        QCOMPARE(t.ledger.PocetSCislem("0'05"), true);
+        QCOMPARE(t.kniha.PocetSCislem("0'05"), true);
     }
 
     // At 9999 the advice to renumber is given only when a new series can free a number.
@@ -193,14 +193,14 @@ private slots:
     {
         QFETCH(int, pocet);
         QFETCH(bool, rada);
-        TestLedger t;
+        TestKniha t;
         if (pocet > 2)
             t.vlozMnoho(pocet - 1);
         else
             t.vloz(QDate(2024, 1, 1), "VPD0001", QString(), 0, 10);
         t.vloz(QDate(2024, 1, 1), "VPD9999", QString(), 0, 10);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         QVERIFY_THROWS_EXCEPTION(Abort, ds.append());
         QCOMPARE(t.zpravy.size(), 1);
         QVERIFY2(t.zpravy[0].startsWith("Číselná řada dokladů je vyčerpána"), qPrintable(t.zpravy[0]));
@@ -211,13 +211,13 @@ private slots:
 
     void duplicateNumberKeepsRecord()
     {
-        TestLedger t;
+        TestKniha t;
         // A correction to a number another record holds (a new record takes the next free
         // number instead, inside its save).
         t.vloz(QDate(2024, 1, 1), "PPD0001", QString(), 1, 10);
         t.vloz(QDate(2024, 1, 2), "PPD0002", QString(), 1, 20);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.setRecNo(2);
         ds.edit();
         ds.setValue("CisloDokladu", QStringLiteral("PPD0001"));
@@ -225,7 +225,7 @@ private slots:
         bool raised = false;
         try {
             ds.post();
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             raised = true;
             // The database's own words: each engine names the broken rule its way.
             QVERIFY2(e.message().contains("UNIQUE") || e.message().contains("unique constraint"),
@@ -240,27 +240,27 @@ private slots:
 
     void totalsAre64Bit()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 1), "PPD0001", QString(), 1, 2147483647);
         t.vloz(QDate(2024, 1, 2), "PPD0002", QString(), 1, 2147483647);
         t.vloz(QDate(2024, 1, 3), "VPD0003", QString(), 0, -5);
-        QCOMPARE(t.ledger.SoucetPrijmu(), qint64(4294967294));
-        QCOMPARE(t.ledger.SoucetVydaju(), qint64(-5));
-        TestLedger prazdna;
-        QCOMPARE(prazdna.ledger.SoucetPrijmu(), qint64(0));
+        QCOMPARE(t.kniha.SoucetPrijmu(), qint64(4294967294));
+        QCOMPARE(t.kniha.SoucetVydaju(), qint64(-5));
+        TestKniha prazdna;
+        QCOMPARE(prazdna.kniha.SoucetPrijmu(), qint64(0));
     }
 
     void ledgerOrder()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 3, 10), "PPD0001", "a", 1, 1);
         t.vloz(QDate(2024, 3, 1), "PPD0002", "b", 1, 1);
         t.vloz(QDate(2024, 3, 10), "PPD0003", "c", 1, 1);
         t.vloz(QDate(2023, 12, 31), "PPD0004", "d", 1, 1);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         QCOMPARE(t.cisla(), (QStringList{"PPD0004", "PPD0002", "PPD0001", "PPD0003"}));
         // A new record stands at the end until the ledger is reopened.
-        Dataset &ds = t.ledger.data();
+        Dataset &ds = t.kniha.data();
         ds.append();
         ds.setValue("Datum", QDate(2020, 1, 1));
         ds.setValue("Pohyb", 0);
@@ -271,5 +271,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLedgerRules)
+QTEST_GUILESS_MAIN(TestPravidelKnihy)
 #include "tst_ledger.moc"

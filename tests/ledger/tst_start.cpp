@@ -2,12 +2,12 @@
 // stops; an existing file is never changed by a failure.
 
 #include "data/Clock.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Start.h"
 
 #include "ReadOnlyDir.h"
 #include "Soubory.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -81,19 +81,19 @@ private slots:
         }
         const QByteArray pred = nactiSoubor(soubor);
 
-        Ledger ledger;
-        const VysledekStartu v = otevriPriStartu(ledger, soubor);
+        Kniha kniha;
+        const VysledekStartu v = otevriPriStartu(kniha, soubor);
         QCOMPARE(v.stav, stav);
         QCOMPARE(v.zalozenaDatabaze, zalozenaDatabaze);
         QCOMPARE(v.zalozenaTabulka, zalozenaTabulka);
         QCOMPARE(v.chyba.isEmpty(), stav != Start::NelzeOtevrit);
-        QCOMPARE(ledger.data().isOpen(), stav == Start::Otevreno);
+        QCOMPARE(kniha.data().isOpen(), stav == Start::Otevreno);
         if (stav == Start::Otevreno)
-            QCOMPARE(ledger.data().recordCount(), zaznamu);
+            QCOMPARE(kniha.data().recordCount(), zaznamu);
         if (stav != Start::Otevreno && stav != Start::NelzeOtevrit)
             QCOMPARE(nactiSoubor(soubor), pred);   // the user's file stays as it was
         if (zalozenaDatabaze)
-            QVERIFY(ledger.ExistujeTabulka("Data"));
+            QVERIFY(kniha.ExistujeTabulka("Data"));
     }
 
     // Opened only to be read: nothing is created, and the ledger refuses every write.
@@ -117,14 +117,14 @@ private slots:
             sqlNaSoubor(soubor, {"CREATE TABLE Poznamky (t TEXT)"});
         const QByteArray pred = nactiSoubor(soubor);
         {
-            Ledger ledger;
-            const VysledekStartu v = otevriPriStartu(ledger, soubor, true);
+            Kniha kniha;
+            const VysledekStartu v = otevriPriStartu(kniha, soubor, true);
             QCOMPARE(v.stav, stav);
             QVERIFY(!v.zalozenaDatabaze && !v.zalozenaTabulka);
             if (stav == Start::Otevreno) {
-                QVERIFY(ledger.pouzeCteni());
-                QCOMPARE(ledger.data().recordCount(), 1);
-                QVERIFY(!QSqlQuery(ledger.databaze()).exec("DELETE FROM Data"));
+                QVERIFY(kniha.pouzeCteni());
+                QCOMPARE(kniha.data().recordCount(), 1);
+                QVERIFY(!QSqlQuery(kniha.databaze()).exec("DELETE FROM Data"));
             }
         }
         QCOMPARE(QFileInfo::exists(soubor), slozka != "empty");

@@ -4,7 +4,7 @@
 // the server. Also what the file's monthly sums hold after each change, how a file of an older
 // version gets its minima, and that a back-dated check reads the index by ranges only.
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestStroj.h"
 
 #include "ledger/Zustatek.h"
@@ -101,7 +101,7 @@ QString popis(const std::optional<ZapornyZustatek> &z)
     return z ? z->datum.toString(Qt::ISODate) + u' ' + QString::number(z->zustatek) : QStringLiteral("none");
 }
 
-struct Kniha : TestLedger
+struct Kniha : TestKniha
 {
     int cislo = 0;
 
@@ -118,7 +118,7 @@ struct Kniha : TestLedger
     // The plan of a statement, one line per step.
     QString plan(const DotazZustatku &d)
     {
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + d.sql))
             return q.lastError().text();
         for (const QVariant &p : d.parametry)
@@ -199,9 +199,9 @@ void TestZustatek::nahodneZmeny()
     auto pohyb = [&] { return nahoda.bounded(10) == 0 ? 2 : int(nahoda.bounded(2)); };   // now and then neither
     for (int i = 0; i < zaznamu; ++i)
         k.pridej(datum(), pohyb(), castka());
-    const bool souhrny = ZajistiSouhrnyZustatku(k.ledger.databaze());
+    const bool souhrny = ZajistiSouhrnyZustatku(k.kniha.databaze());
     QCOMPARE(souhrny, !testujeServer());
-    QSqlDatabase db = k.ledger.databaze();
+    QSqlDatabase db = k.kniha.databaze();
 
     int zapornych = 0;
     for (int krok = 0; krok < 150; ++krok) {
@@ -268,7 +268,7 @@ void TestZustatek::starsiSouhrny()
     k.pridej(QDate(2024, 3, 1), 0, 30);
     for (const QString &sql : staraSchemaSouhrnu)
         k.proved(sql);
-    k.ledger.odpoj();
+    k.kniha.odpoj();
 
     // The file read only: nothing changes, and the answer is the same.
     ZmenaKnihy z;
@@ -279,7 +279,7 @@ void TestZustatek::starsiSouhrny()
             QFile f(k.soubor);
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
-        Ledger l;
+        Kniha l;
         l.pripoj(k.soubor, true);
         QVERIFY(!ZajistiSouhrnyZustatku(l.databaze()));
         QCOMPARE(popis(ZapornyZustatekPoZmene(l.databaze(), z, false)), cekane);
@@ -289,11 +289,11 @@ void TestZustatek::starsiSouhrny()
         QCOMPARE(f.readAll(), pred);
     }
 
-    k.ledger.pripoj(k.soubor);
-    QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));
+    k.kniha.pripoj(k.soubor);
+    QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));
     QCOMPARE(k.souhrny(), QStringLiteral("2024-01:100:100,2024-02:-50:-50,2024-03:-30:-30"));
-    QCOMPARE(popis(ZapornyZustatekPoZmene(k.ledger.databaze(), z, true)), cekane);
-    QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));   // once built, left alone
+    QCOMPARE(popis(ZapornyZustatekPoZmene(k.kniha.databaze(), z, true)), cekane);
+    QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));   // once built, left alone
     k.pridej(QDate(2024, 2, 1), 1, 10);
     QCOMPARE(k.souhrny(), QStringLiteral("2024-01:100:100,2024-02:-40:-40,2024-03:-30:-30"));
 }
@@ -306,8 +306,8 @@ void TestZustatek::planZpetnehoZapisu()
         QSKIP("the file's query plan");
     Kniha k;
     k.vlozMnoho(2000, QDate(2019, 1, 1));
-    QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));
-    const QSqlDatabase db = k.ledger.databaze();
+    QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));
+    const QSqlDatabase db = k.kniha.databaze();
     const QVariant id = k.sql(QStringLiteral("SELECT Id FROM Data WHERE Datum = '2019-03-10'"));
 
     ZmenaKnihy novy;

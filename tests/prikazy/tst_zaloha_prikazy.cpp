@@ -69,8 +69,8 @@ struct Program
     Program(int n = 3)
     {
         const QString soubor = kniha();
-        Ledger::VytvorDatabazi(soubor);
-        Ledger l;
+        Kniha::VytvorDatabazi(soubor);
+        Kniha l;
         l.pripoj(soubor);
         l.VytvorTabulku();
         QSqlQuery q(l.databaze());
@@ -221,7 +221,7 @@ private slots:
             zapisSoubor(text, "Vážený pane");
         } else {
             // A backup of this very ledger, with a trigger that empties the book on the next save.
-            zalohujDatabazi(w.ledger().databaze(), text);
+            zalohujDatabazi(w.kniha().databaze(), text);
             {
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cizi"));
                 db.setDatabaseName(text);
@@ -401,7 +401,7 @@ private slots:
         QVERIFY(videno);
         QCOMPARE(tp.texts(), QStringList{QStringLiteral("Načítání bylo zrušeno.\r\nDo knihy se nic nezapsalo.")});
         QCOMPARE(w.ADODataSet1().recordCount(), 1);
-        QSqlQuery q(w.ledger().databaze());
+        QSqlQuery q(w.kniha().databaze());
         QVERIFY(q.exec(QStringLiteral("SELECT count(*) FROM Data")) && q.next());
         QCOMPARE(q.value(0).toInt(), 1);
     }

@@ -1,7 +1,7 @@
 // What the reports and the voucher hand to the print module: the rows of a period on a real
 // ledger file, the opening totals, the parameter strings, the titles and the voucher details.
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "VyplneneNastaveni.h"
 
 #include "data/Dataset.h"
@@ -16,9 +16,9 @@ using namespace kasibo;
 
 namespace {
 
-void vlozText(TestLedger &t, const QString &datum, const QString &cislo, int pohyb, qint64 castka)
+void vlozText(TestKniha &t, const QString &datum, const QString &cislo, int pohyb, qint64 castka)
 {
-    QSqlQuery q(t.ledger.databaze());
+    QSqlQuery q(t.kniha.databaze());
     q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
     q.addBindValue(datum);
     q.addBindValue(cislo);
@@ -29,9 +29,9 @@ void vlozText(TestLedger &t, const QString &datum, const QString &cislo, int poh
 }
 
 // The voucher numbers of the rows the report query gives.
-QStringList cislaSestavy(Ledger &ledger, const DotazSestavy &dotaz)
+QStringList cislaSestavy(Kniha &kniha, const DotazSestavy &dotaz)
 {
-    Dataset &ds = ledger.sestavy();
+    Dataset &ds = kniha.sestavy();
     pripravSestavu(ds, dotaz);
     ds.open();
     QStringList cisla;
@@ -101,7 +101,7 @@ private slots:
     // 1 March belongs to March, also at midnight; 29 February only to the opening totals.
     void periodBoundaries()
     {
-        TestLedger t;
+        TestKniha t;
         vlozText(t, QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("PPD0001"), 1, 1000);
         vlozText(t, QStringLiteral("2024-02-29"), QStringLiteral("VPD0002"), 0, 300);
         vlozText(t, QStringLiteral("2024-03-01"), QStringLiteral("PPD0005"), 1, 50);
@@ -110,42 +110,42 @@ private slots:
         vlozText(t, QStringLiteral("2024-04-01"), QStringLiteral("PPD0006"), 1, 9);
         vlozText(t, QStringLiteral("2023-12-31"), QStringLiteral("PPD0007"), 1, 4);
 
-        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 3, 2024)), (QStringList{"PPD0005", "PPD0003", "VPD0004"}));
-        QCOMPARE(PrijemPredDatem(t.ledger, 3, 2024), 1004);
-        QCOMPARE(VydajPredDatem(t.ledger, 3, 2024), 300);
+        QCOMPARE(cislaSestavy(t.kniha, DotazMesice(t.kniha.dialekt(), 3, 2024)), (QStringList{"PPD0005", "PPD0003", "VPD0004"}));
+        QCOMPARE(PrijemPredDatem(t.kniha, 3, 2024), 1004);
+        QCOMPARE(VydajPredDatem(t.kniha, 3, 2024), 300);
         // A server's date column keeps whole days: the two records of 29 February then stand
         // in the order of their Id.
         const QStringList unor = testujeServer() ? QStringList{"PPD0001", "VPD0002"} : QStringList{"VPD0002", "PPD0001"};
-        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 2, 2024)), unor);
-        QCOMPARE(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 12, 2023)), QStringList{"PPD0007"});
-        QCOMPARE(cislaSestavy(t.ledger, DotazRoku(t.ledger.dialekt(), 2024)),
+        QCOMPARE(cislaSestavy(t.kniha, DotazMesice(t.kniha.dialekt(), 2, 2024)), unor);
+        QCOMPARE(cislaSestavy(t.kniha, DotazMesice(t.kniha.dialekt(), 12, 2023)), QStringList{"PPD0007"});
+        QCOMPARE(cislaSestavy(t.kniha, DotazRoku(t.kniha.dialekt(), 2024)),
                  unor + QStringList({"PPD0005", "PPD0003", "VPD0004", "PPD0006"}));
-        QCOMPARE(PrijemPredDatem(t.ledger, 1, 2024), 4);
-        QCOMPARE(VydajPredDatem(t.ledger, 1, 2024), 0);
-        QCOMPARE(cislaSestavy(t.ledger, DotazCeleKnihy(t.ledger.dialekt())).size(), 7);
+        QCOMPARE(PrijemPredDatem(t.kniha, 1, 2024), 4);
+        QCOMPARE(VydajPredDatem(t.kniha, 1, 2024), 0);
+        QCOMPARE(cislaSestavy(t.kniha, DotazCeleKnihy(t.kniha.dialekt())).size(), 7);
         // Nothing before the period: both zero.
-        QCOMPARE(PrijemPredDatem(t.ledger, 1, 2020), 0);
-        QCOMPARE(VydajPredDatem(t.ledger, 1, 2020), 0);
-        QVERIFY(cislaSestavy(t.ledger, DotazMesice(t.ledger.dialekt(), 5, 2024)).isEmpty());
+        QCOMPARE(PrijemPredDatem(t.kniha, 1, 2020), 0);
+        QCOMPARE(VydajPredDatem(t.kniha, 1, 2020), 0);
+        QVERIFY(cislaSestavy(t.kniha, DotazMesice(t.kniha.dialekt(), 5, 2024)).isEmpty());
     }
 
     // Opening totals beyond the 32-bit range.
     void largeOpeningTotals()
     {
-        TestLedger t;
+        TestKniha t;
         for (int i = 0; i < 3; ++i)
             vlozText(t, QStringLiteral("2023-05-0%1").arg(i + 1), QStringLiteral("PPD000%1").arg(i + 1), 1, 1500000000);
-        QCOMPARE(PrijemPredDatem(t.ledger, 1, 2024), 4500000000LL);
+        QCOMPARE(PrijemPredDatem(t.kniha, 1, 2024), 4500000000LL);
     }
 
     // The report's columns and what they hold.
     void columns()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 3, 5), QStringLiteral("VPD0001"), QStringLiteral("Papír"), 0, 350);
         t.vloz(QDate(2024, 3, 6), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 1250);
-        Dataset &ds = t.ledger.sestavy();
-        pripravSestavu(ds, DotazMesice(t.ledger.dialekt(), 3, 2024));
+        Dataset &ds = t.kniha.sestavy();
+        pripravSestavu(ds, DotazMesice(t.kniha.dialekt(), 3, 2024));
         ds.open();
         QStringList nazvy;
         for (const FieldDef &f : ds.fields())
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(ds.value(QStringLiteral("Prijem")).toInt(), 1250);
         QVERIFY(ds.isNull(QStringLiteral("Vydaj")));
         ds.close();
-        pripravSestavu(ds, DotazRoku(t.ledger.dialekt(), 2024));
+        pripravSestavu(ds, DotazRoku(t.kniha.dialekt(), 2024));
         ds.open();
         QCOMPARE(ds.fieldIndex(QStringLiteral("Mesic")), -1);
         QCOMPARE(ds.fieldCount(), 8);
@@ -178,22 +178,22 @@ private slots:
     void periodUsesIndex()
     {
         QFETCH(int, kolik);
-        TestLedger t;
+        TestKniha t;
         if (testujeServer())
             QSKIP("the file's query plan");
         QString sql;
         QVariantList parametry;
         if (kolik == 1) {
-            sql = DotazMesice(t.ledger.dialekt(), 3, 2024).sql;
-            parametry = DotazMesice(t.ledger.dialekt(), 3, 2024).parametry;
+            sql = DotazMesice(t.kniha.dialekt(), 3, 2024).sql;
+            parametry = DotazMesice(t.kniha.dialekt(), 3, 2024).parametry;
         } else if (kolik == 2) {
-            sql = DotazRoku(t.ledger.dialekt(), 2024).sql;
-            parametry = DotazRoku(t.ledger.dialekt(), 2024).parametry;
+            sql = DotazRoku(t.kniha.dialekt(), 2024).sql;
+            parametry = DotazRoku(t.kniha.dialekt(), 2024).parametry;
         } else {
             sql = QStringLiteral("SELECT SUM(Castka) AS CelkemPrijem FROM Data WHERE (Datum < ?) AND (Pohyb = ?)");
             parametry = {QStringLiteral("2024-03-01"), 1};
         }
-        QSqlQuery q(t.ledger.databaze());
+        QSqlQuery q(t.kniha.databaze());
         QVERIFY(q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + sql));
         for (const QVariant &p : parametry)
             q.addBindValue(p);
@@ -256,7 +256,7 @@ private slots:
             try {
                 CastkaDokladu(text);
                 QFAIL(qPrintable(text));
-            } catch (const KasiboError &e) {
+            } catch (const Chyba &e) {
                 QCOMPARE(e.message(), QStringLiteral("„“ není platné celé číslo."));
             }
         }
@@ -291,11 +291,11 @@ private slots:
 
     void tableOverDataset()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 3, 5), QStringLiteral("VPD0001"), QStringLiteral("Dárek ☺ 😀 účetní"), 0, 350);
         t.vloz(QDate(2024, 3, 6), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 1250);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.first();
         TabulkaDatasetu tab(ds);
         QCOMPARE(tab.pocetRadku(), 2);

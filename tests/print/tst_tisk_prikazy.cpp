@@ -3,7 +3,7 @@
 // module, and that the module is released and the report dataset closed on every path.
 
 #include "PdfText.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestPresenter.h"
 
 #include "data/Clock.h"
@@ -42,11 +42,11 @@ const QString ZadnyZaznam = QStringLiteral("Sestavu nelze vytvořit, v databázi
 // A program folder with a ledger, optionally the templates and a module.
 struct Program
 {
-    TestLedger t;
+    TestKniha t;
     QString cesta;
     Umisteni umisteni;
     QWidget okno;
-    TiskPrikazy prikazy{t.ledger, umisteni, &okno};
+    TiskPrikazy prikazy{t.kniha, umisteni, &okno};
 
     Program()
     {
@@ -181,7 +181,7 @@ private slots:
         QCOMPARE(tp.texts(), QStringList{ZadnyZaznam});
         QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pokladní kniha"));
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
-        QVERIFY(!p.t.ledger.sestavy().isOpen());
+        QVERIFY(!p.t.kniha.sestavy().isOpen());
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -191,7 +191,7 @@ private slots:
         TestPresenter tp;
         QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_PokladniKnihaExecute));
         QCOMPARE(tp.texts(), QStringList{ZadnyZaznam});
-        QVERIFY(!p.t.ledger.sestavy().isOpen());
+        QVERIFY(!p.t.kniha.sestavy().isOpen());
         QVERIFY(!QApplication::overrideCursor());
     }
 
@@ -212,8 +212,8 @@ private slots:
         QVERIFY(p.spust(mesic ? &TiskPrikazy::Akce_Tisk_MesicniObdobiExecute : &TiskPrikazy::Akce_Tisk_RocniObdobiExecute));
         QCOMPARE(tp.dialogs.size(), 1);
         QVERIFY(tp.messages.isEmpty());
-        QVERIFY(p.t.ledger.sestavy().commandText().isEmpty());
-        QVERIFY(p.t.ledger.funkce().commandText().isEmpty());
+        QVERIFY(p.t.kniha.sestavy().commandText().isEmpty());
+        QVERIFY(p.t.kniha.funkce().commandText().isEmpty());
         QVERIFY(p.volani().isEmpty());
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -267,7 +267,7 @@ private slots:
         else if (modul == QLatin1String("rozbity"))
             p.dejRozbityModul();
         p.t.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
-        p.t.ledger.otevriKnihu();
+        p.t.kniha.otevriKnihu();
         TestPresenter tp;
         if (!kniha)
             tp.nextDialog = prijmi;
@@ -276,10 +276,10 @@ private slots:
         QCOMPARE(tp.messages[0].nadpis, nadpis);
         QCOMPARE(int(tp.messages[0].ikona), ikona);
         QVERIFY(p.volani().isEmpty());
-        QVERIFY(!p.t.ledger.sestavy().isOpen());
+        QVERIFY(!p.t.kniha.sestavy().isOpen());
         QVERIFY(!QApplication::overrideCursor());
         QVERIFY(!jeNacteno(p.modul()));
-        QCOMPARE(p.t.ledger.data().currentRow(), 0);
+        QCOMPARE(p.t.kniha.data().currentRow(), 0);
     }
 
     // The month report: the rows of March, the opening totals of what came before, the title,
@@ -294,8 +294,8 @@ private slots:
         p.t.vloz(QDate(2024, 3, 1), QStringLiteral("VPD0003"), QStringLiteral("Papír ☺"), 0, 350);
         p.t.vloz(QDate(2024, 3, 31), QStringLiteral("PPD0004"), QStringLiteral("Tržba"), 1, 1250);
         p.t.vloz(QDate(2024, 4, 1), QStringLiteral("PPD0005"), QStringLiteral("Duben"), 1, 1);
-        p.t.ledger.otevriKnihu();
-        p.t.ledger.data().setRecNo(2);
+        p.t.kniha.otevriKnihu();
+        p.t.kniha.data().setRecNo(2);
         TestPresenter tp;
         tp.nextDialog = prijmi;
         QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_MesicniObdobiExecute));
@@ -322,9 +322,9 @@ private slots:
         QCOMPARE(jakoText(radky[1].toArray()).mid(4, 5), (QStringList{"PPD0004", "Tržba", "1", "1250", "∅"}));
         // Afterwards: the report dataset closed, the cursor normal, the ledger where it was,
         // the module released.
-        QVERIFY(!p.t.ledger.sestavy().isOpen());
+        QVERIFY(!p.t.kniha.sestavy().isOpen());
         QVERIFY(!QApplication::overrideCursor());
-        QCOMPARE(p.t.ledger.data().recNo(), 2);
+        QCOMPARE(p.t.kniha.data().recNo(), 2);
         QVERIFY(!jeNacteno(p.modul()));
     }
 
@@ -379,9 +379,9 @@ private slots:
         p.dejModul(QStringLiteral(FALESNY_MODUL));
         p.t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0002"), QStringLiteral("Tržba"), 1, 300);
         p.t.vloz(prvni, QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
-        p.t.ledger.data().close();  // the ledger reads the rows inserted behind its back
-        p.t.ledger.data().open();
-        QCOMPARE(OdRokuVyberu(p.t.ledger), odRoku);
+        p.t.kniha.data().close();  // the ledger reads the rows inserted behind its back
+        p.t.kniha.data().open();
+        QCOMPARE(OdRokuVyberu(p.t.kniha), odRoku);
         TestPresenter tp;
         QStringList roky;
         tp.nextDialog = [&roky, prvni](QDialog *d) {
@@ -428,7 +428,7 @@ private slots:
         p.t.ini.FormatDatumu = formatDatumu;
         p.t.ini.IC = QStringLiteral("12345678");
         p.t.vloz(QDate(2024, 3, 5), QStringLiteral("PPD0007"), QStringLiteral("Úhrada faktury"), pohyb, 1250);
-        p.t.ledger.otevriKnihu();
+        p.t.kniha.otevriKnihu();
         TestPresenter tp;
         tp.nextDialog = [](QDialog *d) {
             auto *u = qobject_cast<TUdajeNaDoklad *>(d);
@@ -485,7 +485,7 @@ private slots:
         p.dejSablony();
         p.dejModul(QStringLiteral(FALESNY_MODUL));
         p.t.vloz(QDate(2024, 3, 5), QStringLiteral("PPD0007"), QStringLiteral("Úhrada faktury"), 1, 1250);
-        p.t.ledger.otevriKnihu();
+        p.t.kniha.otevriKnihu();
         TestPresenter tp;
         auto vyplnit = [](const QString &jmeno, const QString &adresa, bool ok) {
             return [=](QDialog *d) {
@@ -543,7 +543,7 @@ private slots:
             QStringLiteral("|Jmeno|Petr Svoboda, Dlouhá 5, Brno, IČ: 87654321, DIČ: CZ87654321|")));
 
         // Kept in the ledger's own file, one row a name.
-        QSqlQuery q(QStringLiteral("SELECT Jmeno, Adresa FROM Partneri ORDER BY Jmeno"), p.t.ledger.databaze());
+        QSqlQuery q(QStringLiteral("SELECT Jmeno, Adresa FROM Partneri ORDER BY Jmeno"), p.t.kniha.databaze());
         QStringList ulozeno;
         while (q.next())
             ulozeno << q.value(0).toString() + u'|' + q.value(1).toString();
@@ -556,7 +556,7 @@ private slots:
         p.dejSablony();
         p.dejModul(QStringLiteral(FALESNY_MODUL));
         p.t.vloz(QDate(2024, 3, 5), QStringLiteral("PPD0007"), QStringLiteral("x"), 1, 10);
-        p.t.ledger.otevriKnihu();
+        p.t.kniha.otevriKnihu();
         TestPresenter tp;  // Storno
         QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_DokladExecute));
         QCOMPARE(tp.dialogs.size(), 1);
@@ -569,7 +569,7 @@ private slots:
     {
         Program p;
         p.t.vloz(QDate(2024, 3, 5), QStringLiteral("PPD0007"), QStringLiteral("x"), 1, 10);
-        p.t.ledger.otevriKnihu();
+        p.t.kniha.otevriKnihu();
         {
             TestPresenter tp;
             QVERIFY(p.spust(&TiskPrikazy::Akce_Tisk_DokladExecute));
@@ -594,15 +594,15 @@ private slots:
         Program p;
         p.dejModul(QStringLiteral(FALESNY_MODUL));
         p.t.vlozMnoho(5);
-        p.t.ledger.otevriKnihu();
-        p.t.ledger.data().first();
+        p.t.kniha.otevriKnihu();
+        p.t.kniha.data().first();
         TestPresenter tp;
         QVERIFY(p.spust(&TiskPrikazy::Akce_HledatExecute));
         const auto v = p.volani();
         QCOMPARE(v.size(), 1);
         QCOMPARE(v[0][QStringLiteral("radku")].toInt(), 5);
         QCOMPARE(v[0][QStringLiteral("aktualni")].toInt(), 0);
-        QCOMPARE(p.t.ledger.data().recNo(), 5);
+        QCOMPARE(p.t.kniha.data().recNo(), 5);
         QVERIFY(!jeNacteno(p.modul()));
 #if defined(Q_OS_LINUX)
         // The check itself sees a module that stays loaded.
@@ -653,7 +653,7 @@ private slots:
     {
         Program p;
         p.t.vlozMnoho(2);
-        p.t.ledger.otevriKnihu();
+        p.t.kniha.otevriKnihu();
         TestPresenter tp;
         QVERIFY(!p.spust(&TiskPrikazy::Akce_HledatExecute));
         QCOMPARE(tp.texts(), QStringList{p.sCestou(QStringLiteral("Nelze načíst DLL!"))});

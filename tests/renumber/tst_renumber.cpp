@@ -2,13 +2,13 @@
 
 #include "data/Dataset.h"
 #include "ledger/Aplikace.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/NovaRada.h"
 #include "ledger/Zustatek.h"
 #include "prikazy/NovaRadaAkce.h"
 #include "settings/Tini.h"
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 #include "TestPresenter.h"
 #include "TestStroj.h"
 
@@ -39,17 +39,17 @@ struct Zaznam
 using Cisla = QMap<int, QString>;   // Id -> CisloDokladu
 
 // The shared ledger; records are inserted in the given order, so that their Ids are 1, 2, 3, ...
-class Kniha : public TestLedger
+class KnihaPrecislovani : public TestKniha
 {
 public:
-    explicit Kniha(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {}) : TestLedger(false)
+    explicit KnihaPrecislovani(const QList<Zaznam> &zaznamy, const QString &formatDatumu = {}) : TestKniha(false)
     {
         ini.FormatDatumu = formatDatumu;
-        ledger.data().afterPost = [this](Dataset &) { ++prepocty; };
+        kniha.data().afterPost = [this](Dataset &) { ++prepocty; };
         vloz(zaznamy);
-        ledger.otevriKnihu();
+        kniha.otevriKnihu();
         // Whether each reading of the ledger during the renumbering ran under the wait cursor.
-        QObject::connect(&ledger.data(), &Dataset::beginReset, [this] {
+        QObject::connect(&kniha.data(), &Dataset::beginReset, [this] {
             const QCursor *c = QApplication::overrideCursor();
             (c && c->shape() == Qt::WaitCursor ? cteniSKurzorem : cteniBezKurzoru) += 1;
         });
@@ -57,7 +57,7 @@ public:
 
     void vloz(const QList<Zaznam> &zaznamy)
     {
-        QSqlDatabase db = ledger.databaze();
+        QSqlDatabase db = kniha.databaze();
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?, ?, 'x', ?, 100)"));
@@ -74,7 +74,7 @@ public:
     Cisla cislaVSouboru() const
     {
         Cisla c;
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         q.exec(QStringLiteral("SELECT Id, CisloDokladu FROM Data"));
         while (q.next())
             c.insert(q.value(0).toInt(), q.value(1).toString());
@@ -83,7 +83,7 @@ public:
 
     Cisla cislaVKnize()
     {
-        Dataset &ds = ledger.data();
+        Dataset &ds = kniha.data();
         const int id = ds.fieldByName(QStringLiteral("Id"));
         const int cislo = ds.fieldByName(QStringLiteral("CisloDokladu"));
         Cisla c;
@@ -94,7 +94,7 @@ public:
 
     QList<int> poradiId()
     {
-        Dataset &ds = ledger.data();
+        Dataset &ds = kniha.data();
         const int id = ds.fieldByName(QStringLiteral("Id"));
         QList<int> p;
         for (int r = 0; r < ds.recordCount(); ++r)
@@ -102,11 +102,11 @@ public:
         return p;
     }
 
-    int aktualniId() { return ledger.data().value(QStringLiteral("Id")).toInt(); }
+    int aktualniId() { return kniha.data().value(QStringLiteral("Id")).toInt(); }
 
     void prejdiNa(int id)
     {
-        Dataset &ds = ledger.data();
+        Dataset &ds = kniha.data();
         for (ds.first(); !ds.eof(); ds.next())
             if (aktualniId() == id)
                 return;
@@ -167,18 +167,18 @@ private slots:
         QFETCH(Cisla, ocekavana);
         QFETCH(QDate, posledniDatum);
 
-        Kniha k(zaznamy, QStringLiteral("dd.mm.yyyy"));
+        KnihaPrecislovani k(zaznamy, QStringLiteral("dd.mm.yyyy"));
         k.prejdiNa(aktualni);
         TestPresenter tp;
         tp.answers << QMessageBox::Yes;
-        Akce_NovaRadaDokladuExecute(k.ledger);
+        Akce_NovaRadaDokladuExecute(k.kniha);
 
         QCOMPARE(tp.texts(), QStringList{QStringLiteral("Opravdu chcete stávající čísla dokladů přejmenovat?")});
         QCOMPARE(k.cislaVSouboru(), ocekavana);
         QCOMPARE(k.cislaVKnize(), ocekavana);
         QCOMPARE(k.aktualniId(), aktualni);
-        QCOMPARE(k.ledger.PosledniDatum, posledniDatum);
-        Dataset &ds = k.ledger.data();
+        QCOMPARE(k.kniha.PosledniDatum, posledniDatum);
+        Dataset &ds = k.kniha.data();
         QCOMPARE(ds.state(), DatasetState::Browse);
         QVERIFY(!ds.controlsDisabled());
         QCOMPARE(ds.field(ds.fieldByName(QStringLiteral("Datum"))).displayFormat, QStringLiteral("dd.mm.yyyy"));
@@ -192,12 +192,12 @@ private slots:
 
     void otazka()
     {
-        Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}});
+        KnihaPrecislovani k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}});
         k.prejdiNa(1);
         const Cisla pred = k.cislaVSouboru();
         TestPresenter tp;
         tp.answers << QMessageBox::No;
-        Akce_NovaRadaDokladuExecute(k.ledger);
+        Akce_NovaRadaDokladuExecute(k.kniha);
 
         QCOMPARE(tp.messages.size(), 1);
         QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Pozor!"));
@@ -220,7 +220,7 @@ private slots:
     void chybaUprostred()
     {
         QFETCH(QString, odmitnute);
-        Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1},
+        KnihaPrecislovani k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1},
                  {"2009-03-20", "VPD0008", 0}});
         if (testujeServer()) {
             k.proved(QStringLiteral("CREATE OR REPLACE FUNCTION odmitni() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
@@ -236,12 +236,12 @@ private slots:
         }
         k.prejdiNa(3);
         const QDate posledni(2001, 2, 3);
-        k.ledger.PosledniDatum = posledni;
+        k.kniha.PosledniDatum = posledni;
         const Cisla pred = k.cislaVSouboru();
 
         TestPresenter tp;
         tp.answers << QMessageBox::Yes;
-        Akce_NovaRadaDokladuExecute(k.ledger);
+        Akce_NovaRadaDokladuExecute(k.kniha);
 
         QCOMPARE(tp.messages.size(), 2);
         QCOMPARE(tp.messages[1].ikona, QMessageBox::Critical);
@@ -250,9 +250,9 @@ private slots:
         QCOMPARE(k.cislaVKnize(), pred);
         QCOMPARE(k.poradiId(), (QList<int>{2, 3, 1, 4}));
         QCOMPARE(k.aktualniId(), 3);
-        QCOMPARE(k.ledger.PosledniDatum, posledni);
-        QCOMPARE(k.ledger.data().state(), DatasetState::Browse);
-        QVERIFY(!k.ledger.data().controlsDisabled());
+        QCOMPARE(k.kniha.PosledniDatum, posledni);
+        QCOMPARE(k.kniha.data().state(), DatasetState::Browse);
+        QVERIFY(!k.kniha.data().controlsDisabled());
         QVERIFY(k.cteniSKurzorem > 0);   // the cursor was on when the error came ...
         QCOMPARE(k.cteniBezKurzoru, 0);
         QCOMPARE(QApplication::overrideCursor(), nullptr);   // ... and is off after it
@@ -261,7 +261,7 @@ private slots:
         // The connection is usable afterwards: no transaction left open.
         k.proved(testujeServer() ? QStringLiteral("DROP TRIGGER odmitni ON Data") : QStringLiteral("DROP TRIGGER odmitni"));
         tp.answers << QMessageBox::Yes;
-        Akce_NovaRadaDokladuExecute(k.ledger);
+        Akce_NovaRadaDokladuExecute(k.kniha);
         QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "PPD0002"}, {4, "VPD0004"}}));
     }
 
@@ -298,13 +298,13 @@ private slots:
         if (jenSoubor && testujeServer())
             QSKIP("the server's column holds only whole numbers of its type");
 
-        Kniha k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1}});
+        KnihaPrecislovani k({{"2009-03-10", "VPD0001", 0}, {"2009-03-01", "VPD0002", 0}, {"2009-03-05", "PPD0007", 1}});
         for (const QString &sql : zmeny)
             k.proved(sql);
-        k.ledger.otevriKnihu();
+        k.kniha.otevriKnihu();
         k.prejdiNa(1);
         const QDate posledni(2001, 2, 3);
-        k.ledger.PosledniDatum = posledni;
+        k.kniha.PosledniDatum = posledni;
         const Cisla pred = k.cislaVSouboru();
         QByteArray obsah;
         if (!testujeServer()) {
@@ -313,7 +313,7 @@ private slots:
             obsah = f.readAll();
         }
 
-        QVERIFY(!NovaRadaDokladu(k.ledger));
+        QVERIFY(!NovaRadaDokladu(k.kniha));
         QCOMPARE(k.zpravy, QStringList{zprava});
         QCOMPARE(k.cislaVSouboru(), pred);
         QCOMPARE(k.cislaVKnize(), pred);
@@ -323,14 +323,14 @@ private slots:
             QVERIFY(f.readAll() == obsah);
         }
         QCOMPARE(k.aktualniId(), 1);
-        QCOMPARE(k.ledger.PosledniDatum, posledni);
+        QCOMPARE(k.kniha.PosledniDatum, posledni);
         QCOMPARE(k.prepocty, 0);
-        QCOMPARE(k.ledger.data().state(), DatasetState::Browse);
-        QVERIFY(!k.ledger.data().controlsDisabled());
+        QCOMPARE(k.kniha.data().state(), DatasetState::Browse);
+        QVERIFY(!k.kniha.data().controlsDisabled());
 
         // No transaction left open: once the record is right, the series is written.
         k.proved(QStringLiteral("UPDATE Data SET Pohyb = 0, Castka = 100"));
-        QVERIFY(NovaRadaDokladu(k.ledger));
+        QVERIFY(NovaRadaDokladu(k.kniha));
         QCOMPARE(k.cislaVSouboru(), cisla({{1, "VPD0003"}, {2, "VPD0001"}, {3, "VPD0002"}}));
     }
 
@@ -339,13 +339,13 @@ private slots:
     {
         if (testujeServer())
             QSKIP("the server sums the ledger itself");
-        Kniha k({{"2009-03-10", "VPD0001", 0},
+        KnihaPrecislovani k({{"2009-03-10", "VPD0001", 0},
                  {"2009-01-31", "VPD0002", 1},
                  {"2009-02-05", "PPD0007", 1},
                  {"2009-03-01", "PPD0009", 0}});
         k.proved(QStringLiteral("UPDATE Data SET Castka = Id * 100"));
-        QVERIFY(ZajistiSouhrnyZustatku(k.ledger.databaze()));
-        QVERIFY(NovaRadaDokladu(k.ledger));
+        QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));
+        QVERIFY(NovaRadaDokladu(k.kniha));
         const QString souhrny = QStringLiteral(
             "SELECT Mesic, Pohyb FROM ZustatkyMesicu WHERE Pohyb <> 0 ORDER BY Mesic");
         QCOMPARE(k.radky(souhrny), k.radky(QStringLiteral("SELECT substr(Datum, 1, 7), SUM(CASE Pohyb WHEN 1 THEN "
@@ -363,17 +363,17 @@ private slots:
         for (int i = 0; i < NejvetsiPocetDokladu + 1; ++i)
             zaznamy.append({QDate(2009, 1, 1).addDays(i % 365).toString(Qt::ISODate),
                             QStringLiteral("%1%2").arg(i % 2 ? "PPD" : "VPD").arg(i, 4, 10, QLatin1Char('0')), i % 2});
-        Kniha k(zaznamy);
+        KnihaPrecislovani k(zaznamy);
         k.prejdiNa(5);
         const Cisla pred = k.cislaVSouboru();
 
         TestPresenter tp;
-        Akce_NovaRadaDokladuExecute(k.ledger);
+        Akce_NovaRadaDokladuExecute(k.kniha);
         QCOMPARE(tp.messages.size(), 1);
         QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
         QVERIFY2(tp.messages[0].text.contains(QLocale().toString(10000)), qPrintable(tp.messages[0].text));
 
-        QVERIFY(!NovaRadaDokladu(k.ledger));
+        QVERIFY(!NovaRadaDokladu(k.kniha));
         QCOMPARE(k.zpravy, QStringList{tp.messages[0].text});
         QCOMPARE(k.cislaVSouboru(), pred);
         QCOMPARE(k.aktualniId(), 5);
@@ -381,8 +381,8 @@ private slots:
 
     void obnovaSetrideni()
     {
-        Kniha k({{"2009-03-01", "VPD0001", 0}, {"2009-03-10", "PPD0002", 1}}, QStringLiteral("yyyy-mm-dd"));
-        Dataset &ds = k.ledger.data();
+        KnihaPrecislovani k({{"2009-03-01", "VPD0001", 0}, {"2009-03-10", "PPD0002", 1}}, QStringLiteral("yyyy-mm-dd"));
+        Dataset &ds = k.kniha.data();
         ds.append();
         ds.setValue(QStringLiteral("Datum"), QDate(2009, 3, 5));
         ds.setValue(QStringLiteral("Pohyb"), 0);
@@ -391,7 +391,7 @@ private slots:
         QCOMPARE(k.poradiId(), (QList<int>{1, 2, 3}));   // a new record stands at the end
         const int prepocty = k.prepocty;
 
-        Akce_ObnovaSetrideniExecute(k.ledger);
+        Akce_ObnovaSetrideniExecute(k.kniha);
         QCOMPARE(k.poradiId(), (QList<int>{1, 3, 2}));
         QCOMPARE(ds.recNo(), 1);
         QCOMPARE(k.prepocty, prepocty);

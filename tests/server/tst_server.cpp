@@ -5,7 +5,7 @@
 #include "data/Clock.h"
 #include "data/Cp1250.h"
 #include "dialogy/StrankaDatabaze.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/NovaRada.h"
 #include "ledger/Prenos.h"
 #include "ledger/SpojeniServeru.h"
@@ -107,7 +107,7 @@ private slots:
     void schema()
     {
         Pracoviste p(TestServer::sdileny().novaDatabaze());
-        QSqlQuery q(p.ledger.databaze());
+        QSqlQuery q(p.kniha.databaze());
         QVERIFY(q.exec(QStringLiteral("SELECT column_name, data_type, coalesce(character_maximum_length, 0), is_identity "
                                       "FROM information_schema.columns WHERE table_name = 'data' ORDER BY ordinal_position")));
         QStringList sloupce;
@@ -124,7 +124,7 @@ private slots:
         QVERIFY2(indexy.contains(QStringLiteral("(datum)")), qPrintable(indexy));
         QVERIFY2(indexy.contains(QStringLiteral("UNIQUE")), qPrintable(indexy));
         // Field names keep their spelling although the server folds them.
-        QCOMPARE(p.ledger.data().field(2).name, QStringLiteral("CisloDokladu"));
+        QCOMPARE(p.kniha.data().field(2).name, QStringLiteral("CisloDokladu"));
     }
 
     // Start-up on the server touches no file; an unreachable server ends the program with a
@@ -151,8 +151,8 @@ private slots:
         QCOMPARE(QDir(slozka.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Kasibo.ini"});
         if (dostupny) {
             QVERIFY(tp.messages.isEmpty());
-            QVERIFY(w.ledger().stroj().sdilenaKniha());
-            QVERIFY(w.ledger().ExistujeTabulka(QStringLiteral("Data")));
+            QVERIFY(w.kniha().stroj().sdilenaKniha());
+            QVERIFY(w.kniha().ExistujeTabulka(QStringLiteral("Data")));
             // A shared book takes a file's ledger, and is backed up, restored and read into as a file is.
             QVERIFY(w.akce(Akce::PrenosNaServer)->isEnabled());
             for (const Akce a : {Akce::Zalohovat, Akce::Obnovit, Akce::NacistExport})
@@ -175,7 +175,7 @@ private slots:
     {
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
         Pracoviste b(n);
-        QVERIFY(b.ledger.poslouchejZmeny());
+        QVERIFY(b.kniha.poslouchejZmeny());
         QVERIFY(b.novy(1, 1000));
         QVERIFY(b.novy(0, 250));
         QTemporaryDir slozka;
@@ -221,18 +221,18 @@ private slots:
                 d->findChild<QPushButton *>(QStringLiteral("Tl_Obnovit"))->click();
                 return d->result();
             };
-            QSignalSpy zmeny(&b.ledger, &Ledger::zmenaJinde);
+            QSignalSpy zmeny(&b.kniha, &Kniha::zmenaJinde);
             w.akce(Akce::Obnovit)->trigger();
             QCOMPARE(tp.messages.size(), 1);
             QVERIFY2(tp.messages[0].text.startsWith(QStringLiteral("Kniha je obnovená ze zálohy (počet záznamů: 2).")),
                      qPrintable(tp.messages[0].text));
-            QCOMPARE(w.ledger().data().recordCount(), 2);
+            QCOMPARE(w.kniha().data().recordCount(), 2);
             // The server's ledger as it was before: the three records, in the backup folder.
             QCOMPARE(seznamZaloh().size(), 1);
             QCOMPARE(zkontrolujZalohu(QDir(zalohy).filePath(seznamZaloh().first())).pocet, 3);
             // The other desk reads the restored book.
             QVERIFY(zmeny.wait(5000));
-            QCOMPARE(b.ledger.data().recordCount(), 2);
+            QCOMPARE(b.kniha.data().recordCount(), 2);
             w.close();
         }
         // The book changed on this desk: closing backed it up.
@@ -277,10 +277,10 @@ private slots:
             qputenv("PGPASSWORD", pgpassword);
         const auto bezHesla = qScopeGuard([] { qunsetenv("PGPASSWORD"); });
         QStringList reklo;
-        Ledger ledger;
+        Kniha kniha;
         TINI ini;
-        ledger.setNastaveni(&ini);
-        const VysledekStartu v = otevriNaServeru(ledger, n, [&](QString &h, const QString &duvod) {
+        kniha.setNastaveni(&ini);
+        const VysledekStartu v = otevriNaServeru(kniha, n, [&](QString &h, const QString &duvod) {
             reklo << duvod;
             const QString odpoved = odpovedi.value(reklo.size() - 1, QStringLiteral("-"));
             if (odpoved == QLatin1String("-"))
@@ -291,7 +291,7 @@ private slots:
         QCOMPARE(reklo, duvody);
         QCOMPARE(v.stav == Start::Otevreno, otevreno);
         if (otevreno)
-            QVERIFY(ledger.data().isOpen());
+            QVERIFY(kniha.data().isOpen());
         else
             QVERIFY2(v.chyba.startsWith(QStringLiteral("Bez hesla se k databázovému serveru „%1“ nelze připojit.")
                                             .arg(n.popis())),
@@ -311,7 +311,7 @@ private slots:
         THlavni w(slozka);
         QVERIFY(w.FormCreate());
         QVERIFY(tp.messages.isEmpty());
-        Ledger &l = w.ledger();
+        Kniha &l = w.kniha();
         const QString popis =
             QStringLiteral("Příjem hotovosti – žluťoučký kůň úpěl ďábelské ódy; ").repeated(2).left(NejdelsiPopis);
         Dataset &ds = l.data();
@@ -374,30 +374,30 @@ private slots:
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
         Pracoviste a(n);
         Pracoviste b(n);
-        QVERIFY(a.ledger.poslouchejZmeny());
+        QVERIFY(a.kniha.poslouchejZmeny());
         QCOMPARE(a.sql(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'kasibo_zmena'")).toInt(), 1);
         QVERIFY(a.novy(1, 100));
         QVERIFY(a.novy(0, 30));
-        a.ledger.data().first();
-        QSignalSpy zmeny(&a.ledger, &Ledger::zmenaJinde);
+        a.kniha.data().first();
+        QSignalSpy zmeny(&a.kniha, &Kniha::zmenaJinde);
 
-        b.ledger.otevriKnihu();
+        b.kniha.otevriKnihu();
         QVERIFY(b.novy(1, 500));
         QVERIFY(zmeny.wait(5000));   // a deadline for a slow machine; it comes after 150 ms
-        QCOMPARE(a.ledger.data().recordCount(), 3);
-        QCOMPARE(a.ledger.data().recNo(), 1);
+        QCOMPARE(a.kniha.data().recordCount(), 3);
+        QCOMPARE(a.kniha.data().recNo(), 1);
         QCOMPARE(zmeny.size(), 1);   // its own saves did not count
 
         // A edits its first record while B saves another: once B's announcement has reached A,
         // the reading it asks for (run here at once instead of after its short delay) leaves
         // A's buffer as typed.
-        Dataset &ds = a.ledger.data();
+        Dataset &ds = a.kniha.data();
         ds.edit();
         ds.setValue(QStringLiteral("Castka"), 111);
-        QSignalSpy oznameni(a.ledger.databaze().driver(), &QSqlDriver::notification);
+        QSignalSpy oznameni(a.kniha.databaze().driver(), &QSqlDriver::notification);
         QVERIFY(b.novy(0, 7));
         QVERIFY(oznameni.wait(5000));   // a deadline for a slow machine
-        a.ledger.obnovPoZmeneJinde();
+        a.kniha.obnovPoZmeneJinde();
         QCOMPARE(zmeny.size(), 1);
         QCOMPARE(ds.state(), DatasetState::Edit);
         QCOMPARE(ds.asInteger(QStringLiteral("Castka")), 111);
@@ -415,8 +415,8 @@ private slots:
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
         Pracoviste a(n);
         Pracoviste b(n);
-        Dataset &da = a.ledger.data();
-        Dataset &db = b.ledger.data();
+        Dataset &da = a.kniha.data();
+        Dataset &db = b.kniha.data();
         da.append();
         db.append();
         QCOMPARE(da.asString(QStringLiteral("CisloDokladu")), QStringLiteral(" PD0001"));
@@ -432,8 +432,8 @@ private slots:
         QCOMPARE(b.zpravy.size(), 1);
         QVERIFY2(b.zpravy[0].contains(QStringLiteral("PPD0002")), qPrintable(b.zpravy[0]));
 
-        a.ledger.otevriKnihu();
-        b.ledger.otevriKnihu();
+        a.kniha.otevriKnihu();
+        b.kniha.otevriKnihu();
         da.first();
         db.first();
         da.edit();
@@ -493,8 +493,8 @@ private slots:
         QTemporaryDir slozka;
         const QString soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
         {
-            Ledger l;
-            QVERIFY(Ledger::VytvorDatabazi(soubor));
+            Kniha l;
+            QVERIFY(Kniha::VytvorDatabazi(soubor));
             l.pripoj(soubor);
             QVERIFY(l.VytvorTabulku());
             QSqlQuery q(l.databaze());
@@ -508,19 +508,19 @@ private slots:
         }
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
         Pracoviste p(n);
-        const VysledekPrenosu v = PrenesKnihuNaServer(p.ledger, soubor);
+        const VysledekPrenosu v = PrenesKnihuNaServer(p.kniha, soubor);
         QVERIFY2(v.ok, qPrintable(v.zprava));
         QCOMPARE(v.zaznamu, 3);
         QCOMPARE(p.sql(QStringLiteral("SELECT string_agg(Id || ' ' || Datum || ' ' || CisloDokladu, ',' ORDER BY Id) FROM Data"))
                      .toString(),
                  QStringLiteral("1 2024-03-01 PPD0001,2 2024-03-02 VPD0002,4 2024-03-06 PPD0008"));
         // New records continue after the greatest Id and number.
-        p.ledger.otevriKnihu();
+        p.kniha.otevriKnihu();
         QVERIFY(p.novy(0, 5));
         QCOMPARE(p.sql(QStringLiteral("SELECT Id || ' ' || CisloDokladu FROM Data WHERE Castka = 5")).toString(),
                  QStringLiteral("5 VPD0009"));
 
-        const VysledekPrenosu znovu = PrenesKnihuNaServer(p.ledger, soubor);
+        const VysledekPrenosu znovu = PrenesKnihuNaServer(p.kniha, soubor);
         QVERIFY(!znovu.ok);
         QVERIFY2(znovu.zprava.contains(QStringLiteral("už obsahuje záznamy (4)")), qPrintable(znovu.zprava));
         QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
@@ -532,7 +532,7 @@ private slots:
     // the connection still usable afterwards, also when the refusal comes amid the rows.
     void cteniPrimoJakoOvladac()
     {
-        Ledger l;
+        Kniha l;
         l.pripojServer(TestServer::sdileny().novaDatabaze());
         QSqlQuery q(l.databaze());
         QVERIFY(q.exec("CREATE TABLE Typy (Id integer PRIMARY KEY, Kratke smallint, Velke bigint, Priznak boolean, "
@@ -588,7 +588,7 @@ private slots:
                 try {
                     ds->open();
                     QFAIL("not refused");
-                } catch (const DatabaseError &e) {
+                } catch (const ChybaDatabaze &e) {
                     QVERIFY2(e.message().contains(QStringLiteral("neni")) ||
                                  e.message().contains(QStringLiteral("zero")),
                              qPrintable(e.message()));
@@ -608,9 +608,9 @@ private slots:
     {
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
         Pracoviste p(n);
-        QVERIFY(p.ledger.poslouchejZmeny());
+        QVERIFY(p.kniha.poslouchejZmeny());
         QVERIFY(p.novy(1, 100));
-        Dataset &ds = p.ledger.data();
+        Dataset &ds = p.kniha.data();
         ds.append();
         ds.setValue(QStringLiteral("Popis"), QStringLiteral("Pokladna"));   // the same statement as the first save
         ds.setValue(QStringLiteral("Pohyb"), 0);
@@ -619,7 +619,7 @@ private slots:
         QString zprava;
         try {
             ds.post();
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             zprava = e.message();
         }
         QVERIFY2(zprava.startsWith(QStringLiteral("Spojení s databázovým serverem bylo přerušeno.")), qPrintable(zprava));
@@ -627,7 +627,7 @@ private slots:
         zprava.clear();
         try {
             ds.post();
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             zprava = e.message();
         }
         QVERIFY2(zprava.startsWith(QStringLiteral("Spojení s databázovým serverem bylo přerušeno.")), qPrintable(zprava));
@@ -638,10 +638,10 @@ private slots:
                  QStringLiteral("PPD0001 100,VPD0002 50"));
         // Listening survived the new connection: another desk's record reaches this one.
         Pracoviste jine(n);
-        QSignalSpy zmena(&p.ledger, &Ledger::zmenaJinde);
+        QSignalSpy zmena(&p.kniha, &Kniha::zmenaJinde);
         QVERIFY(jine.novy(1, 7));
         QVERIFY(zmena.wait(5000));
-        QCOMPARE(p.ledger.data().recordCount(), 3);
+        QCOMPARE(p.kniha.data().recordCount(), 3);
     }
 
     // The server restarts under three desks. Two windows that listen notice it by themselves: the
@@ -663,8 +663,8 @@ private slots:
         QVERIFY(b.FormCreate());
         Pracoviste c(n);   // listens to nothing: only a statement tells it that the server was away
         QVERIFY(c.novy(1, 100));
-        QTRY_COMPARE_WITH_TIMEOUT(a.ledger().data().recordCount(), 1, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(b.ledger().data().recordCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.kniha().data().recordCount(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.kniha().data().recordCount(), 1, 10000);
         const auto stitek = [](THlavni &w) { return w.findChild<QLabel *>(QStringLiteral("La_Spojeni")); };
         QVERIFY(stitek(a) && stitek(a)->isHidden());
         const QColor textMrizky = a.DBGrid1()->palette().color(QPalette::Text);
@@ -676,7 +676,7 @@ private slots:
         QCOMPARE(a.findChild<QLabel *>(QStringLiteral("La_Rezim"))->text(), QStringLiteral("[Prohlížení]"));
 
         server.start();
-        const auto novy = [](Ledger &l, int pohyb, int castka) {
+        const auto novy = [](Kniha &l, int pohyb, int castka) {
             Dataset &ds = l.data();
             ds.append();
             ds.setValue(QStringLiteral("Pohyb"), pohyb);
@@ -684,10 +684,10 @@ private slots:
             return ds.post();
         };
         // Each desk acts before its own look at the connection could find the server back.
-        QVERIFY(novy(c.ledger, 0, 30));
-        QVERIFY(novy(a.ledger(), 1, 5));
-        QCOMPARE(b.ledger().SoucetPrijmu(), qint64(105));
-        QVERIFY(novy(b.ledger(), 0, 7));
+        QVERIFY(novy(c.kniha, 0, 30));
+        QVERIFY(novy(a.kniha(), 1, 5));
+        QCOMPARE(b.kniha().SoucetPrijmu(), qint64(105));
+        QVERIFY(novy(b.kniha(), 0, 7));
         QVERIFY(stitek(a)->isHidden() && stitek(b)->isHidden());
         QCOMPARE(a.DBGrid1()->palette().color(QPalette::Text), textMrizky);
         QVERIFY2(tp.messages.isEmpty(), qPrintable(tp.messages.value(0).text));
@@ -695,14 +695,14 @@ private slots:
         QCOMPARE(c.sql(QStringLiteral("SELECT string_agg(CisloDokladu || ' ' || Castka, ',' ORDER BY Id) FROM Data"))
                      .toString(),
                  QStringLiteral("PPD0001 100,VPD0002 30,PPD0003 5,VPD0004 7"));
-        QTRY_COMPARE_WITH_TIMEOUT(a.ledger().data().recordCount(), 4, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(b.ledger().data().recordCount(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(a.kniha().data().recordCount(), 4, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(b.kniha().data().recordCount(), 4, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(a.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(),
                                   QStringLiteral("68,00 Kč"), 10000);
         QTRY_COMPARE_WITH_TIMEOUT(b.findChild<QLabel *>(QStringLiteral("La_Zustatek"))->text(),
                                   QStringLiteral("68,00 Kč"), 10000);
-        c.ledger.otevriKnihu();
-        QCOMPARE(c.ledger.data().recordCount(), 4);
+        c.kniha.otevriKnihu();
+        QCOMPARE(c.kniha.data().recordCount(), 4);
     }
 
     // The connection breaks while a save's COMMIT is on its way: once before the server got it,
@@ -737,7 +737,7 @@ private slots:
                 TestServer::sdileny().stop();
             };
         QVERIFY(p.novy(1, 100));
-        Dataset &ds = p.ledger.data();
+        Dataset &ds = p.kniha.data();
         ds.append();
         ds.setValue(QStringLiteral("Pohyb"), 0);
         ds.setValue(QStringLiteral("Castka"), 40);
@@ -746,7 +746,7 @@ private slots:
         bool vysledek = false;
         try {
             vysledek = ds.post();
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             chyba = e.message();
         }
         QCOMPARE(Dataset::testPreruseniPotvrzeni, Dataset::PreruseniPotvrzeni::Ne);
@@ -776,7 +776,7 @@ private slots:
         }
         QCOMPARE(p.sql(ulozene).toInt(), 1);
         QCOMPARE(ds.recordCount(), 2);
-        p.ledger.otevriKnihu();
+        p.kniha.otevriKnihu();
         QCOMPARE(ds.recordCount(), 2);
     }
 
@@ -787,21 +787,21 @@ private slots:
         const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
         Pracoviste a(n);
         Pracoviste b(n);
-        QSqlDatabase dba = a.ledger.databaze();
+        QSqlDatabase dba = a.kniha.databaze();
         QVERIFY(dba.transaction());
         QSqlQuery q(dba);
-        for (const QString &sql : a.ledger.dialekt().zamekTabulky())
+        for (const QString &sql : a.kniha.dialekt().zamekTabulky())
             QVERIFY(q.exec(sql));
         QString zprava;
         try {
             b.novy(1, 10);
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             zprava = e.message();
         }
         QVERIFY2(zprava.startsWith(QStringLiteral("Knihu právě upravuje jiné pracoviště")), qPrintable(zprava));
         QVERIFY(dba.commit());
         QCOMPARE(b.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 0);
-        QVERIFY(b.ledger.data().post());
+        QVERIFY(b.kniha.data().post());
         QCOMPARE(b.sql(QStringLiteral("SELECT CisloDokladu FROM Data")).toString(), QStringLiteral("PPD0001"));
     }
 
@@ -821,7 +821,7 @@ private slots:
         QVERIFY(proc.waitForStarted());
         int kol = 0;
         while (proc.state() != QProcess::NotRunning && kol < 50) {
-            QVERIFY(NovaRadaDokladu(p.ledger));
+            QVERIFY(NovaRadaDokladu(p.kniha));
             ++kol;
             proc.waitForFinished(20);
         }
@@ -833,7 +833,7 @@ private slots:
         QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM Data WHERE CisloDokladu LIKE '_XX%' "
                                       "OR left(CisloDokladu, 1) <> CASE Pohyb WHEN 1 THEN 'P' ELSE 'V' END")).toInt(), 0);
         // One more series afterwards is exactly 0001..0250 in ledger order.
-        QVERIFY(NovaRadaDokladu(p.ledger));
+        QVERIFY(NovaRadaDokladu(p.kniha));
         QCOMPARE(p.sql(QStringLiteral("SELECT count(*) FROM (SELECT right(CisloDokladu, 4)::int AS c, "
                                       "row_number() OVER (ORDER BY Datum, Id) AS r FROM Data) t WHERE c <> r")).toInt(), 0);
     }
@@ -856,15 +856,15 @@ int ulozZaznamy(const QStringList &a)
             bool ok = false;
             try {
                 ok = p.novy(i % 2, 10 + i);
-            } catch (const DatabaseError &e) {
+            } catch (const ChybaDatabaze &e) {
                 // A table held longer than a save waits (renumbering elsewhere on a slow
                 // machine): the message asks the user to save again, and so does this desk.
                 if (!e.message().startsWith(QStringLiteral("Knihu právě upravuje jiné pracoviště")))
                     throw;
                 for (int znovu = 0; !ok && znovu < 10; ++znovu) {
                     try {
-                        ok = p.ledger.data().post();
-                    } catch (const DatabaseError &dalsi) {
+                        ok = p.kniha.data().post();
+                    } catch (const ChybaDatabaze &dalsi) {
                         if (!dalsi.message().startsWith(QStringLiteral("Knihu právě upravuje jiné pracoviště")))
                             throw;
                     }

@@ -2,7 +2,7 @@
 // A copy of the program started as a separate process (kasibo_kopie), and a look into a ledger
 // file through a connection of the test's own.
 
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -129,9 +129,9 @@ QByteArray otisk(const QString &cesta)
 // A ledger file of `pocet` records over the years before 2024, descriptions of varying length.
 inline void vytvorKnihu(const QString &cesta, int pocet, int pridavek = 0)
 {
-    if (!kasibo::Ledger::VytvorDatabazi(cesta))
+    if (!kasibo::Kniha::VytvorDatabazi(cesta))
         qFatal("cannot create %s", qPrintable(cesta));
-    kasibo::Ledger l;
+    kasibo::Kniha l;
     l.pripoj(cesta);
     if (!l.VytvorTabulku())
         qFatal("cannot create the table");

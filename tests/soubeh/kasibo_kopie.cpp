@@ -24,7 +24,7 @@
 #include "data/Dataset.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/NovaRada.h"
 #include "zaloha/Obnova.h"
 #include "zaloha/Zaloha.h"
@@ -140,7 +140,7 @@ int cti(const QString &slozka)
     }
     vypis(QStringLiteral("POCITADLO ") + hlavni.findChild<QLabel *>(QStringLiteral("La_Pocitadlo"))->text());
     vypis(QStringLiteral("REZIM ") + hlavni.findChild<QLabel *>(QStringLiteral("La_Rezim"))->text());
-    vypis(QStringLiteral("JENCTENI %1").arg(int(hlavni.ledger().pouzeCteni())));
+    vypis(QStringLiteral("JENCTENI %1").arg(int(hlavni.kniha().pouzeCteni())));
     QStringList povoleno;
     for (int a = 0; a < int(kasibo::Akce::Pocet); ++a)
         if (hlavni.akce(kasibo::Akce(a))->isEnabled())
@@ -156,11 +156,11 @@ int cti(const QString &slozka)
 int zapisuj(const QString &slozka, int kolik)
 {
     kasibo::TINI ini;
-    kasibo::Ledger ledger;
-    ledger.setNastaveni(&ini);
-    ledger.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
-    ledger.otevriKnihu();
-    kasibo::Dataset &ds = ledger.data();
+    kasibo::Kniha kniha;
+    kniha.setNastaveni(&ini);
+    kniha.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
+    kniha.otevriKnihu();
+    kasibo::Dataset &ds = kniha.data();
     for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
         ds.append();
         vyplnZaznam(ds, n);
@@ -174,12 +174,12 @@ int zapisuj(const QString &slozka, int kolik)
 int precisluj(const QString &slozka)
 {
     kasibo::TINI ini;
-    kasibo::Ledger ledger;
-    ledger.setNastaveni(&ini);
-    ledger.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
-    ledger.otevriKnihu();
+    kasibo::Kniha kniha;
+    kniha.setNastaveni(&ini);
+    kniha.pripoj(QDir(slozka).filePath(QStringLiteral("Kasibo.mdb")));
+    kniha.otevriKnihu();
     for (int kolo = 1;; ++kolo) {
-        if (!kasibo::NovaRadaDokladu(ledger))
+        if (!kasibo::NovaRadaDokladu(kniha))
             return 3;
         vypis(QStringLiteral("R %1").arg(kolo));
     }
@@ -188,15 +188,15 @@ int precisluj(const QString &slozka)
 int zalohuj(const QString &slozka, int kolik)
 {
     kasibo::TINI ini;
-    kasibo::Ledger ledger;
-    ledger.setNastaveni(&ini);
-    const QString kniha = QDir(slozka).filePath(QStringLiteral("Kasibo.mdb"));
-    ledger.pripoj(kniha);
-    ledger.otevriKnihu();
+    kasibo::Kniha kniha;
+    kniha.setNastaveni(&ini);
+    const QString cestaKnihy = QDir(slozka).filePath(QStringLiteral("Kasibo.mdb"));
+    kniha.pripoj(cestaKnihy);
+    kniha.otevriKnihu();
     vypis(QStringLiteral("START"));
-    const QString zalohy = kasibo::slozkaZaloh(kniha, QString());
+    const QString zalohy = kasibo::slozkaZaloh(cestaKnihy, QString());
     for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
-        kasibo::zalohujDoSlozky(ledger.databaze(), zalohy, kasibo::okamzikZalohy());
+        kasibo::zalohujDoSlozky(kniha.databaze(), zalohy, kasibo::okamzikZalohy());
         vypis(QStringLiteral("Z %1").arg(n));
     }
     return 0;
@@ -205,16 +205,16 @@ int zalohuj(const QString &slozka, int kolik)
 int obnov(const QStringList &args)
 {
     kasibo::TINI ini;
-    kasibo::Ledger ledger;
-    ledger.setNastaveni(&ini);
-    const QString kniha = QDir(args.value(2)).filePath(QStringLiteral("Kasibo.mdb"));
-    ledger.pripoj(kniha);
-    ledger.otevriKnihu();
+    kasibo::Kniha kniha;
+    kniha.setNastaveni(&ini);
+    const QString cestaKnihy = QDir(args.value(2)).filePath(QStringLiteral("Kasibo.mdb"));
+    kniha.pripoj(cestaKnihy);
+    kniha.otevriKnihu();
     vypis(QStringLiteral("START"));
-    const QString zalohy = kasibo::slozkaZaloh(kniha, QString());
+    const QString zalohy = kasibo::slozkaZaloh(cestaKnihy, QString());
     const int kolik = args.value(5).toInt();
     for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
-        kasibo::obnovZeZalohy(ledger, kniha, args.value(n % 2 ? 3 : 4), zalohy);
+        kasibo::obnovZeZalohy(kniha, cestaKnihy, args.value(n % 2 ? 3 : 4), zalohy);
         vypis(QStringLiteral("O %1").arg(n));
     }
     return 0;

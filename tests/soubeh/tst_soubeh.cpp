@@ -3,7 +3,7 @@
 
 #include "Kopie.h"
 
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -27,8 +27,8 @@ const QString Ucet = QStringLiteral("nobody");   // an account without any right
 // A ledger with three records, written by this process.
 void zalozKnihu(const QString &kniha)
 {
-    QVERIFY(kasibo::Ledger::VytvorDatabazi(kniha));
-    kasibo::Ledger l;
+    QVERIFY(kasibo::Kniha::VytvorDatabazi(kniha));
+    kasibo::Kniha l;
     l.pripoj(kniha);
     QVERIFY(l.VytvorTabulku());
     QSqlQuery q(l.databaze());
@@ -98,8 +98,8 @@ void TestSoubeh::dvaProcesyCisluji()
     QTemporaryDir slozka;
     const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
     {
-        QVERIFY(kasibo::Ledger::VytvorDatabazi(kniha));
-        kasibo::Ledger l;
+        QVERIFY(kasibo::Kniha::VytvorDatabazi(kniha));
+        kasibo::Kniha l;
         l.pripoj(kniha);
         QVERIFY(l.VytvorTabulku());
     }
@@ -183,8 +183,8 @@ void TestSoubeh::zabitiBehemZapisuAPreciselovani()
     QTemporaryDir slozka;
     const QString kniha = slozka.filePath(QStringLiteral("Kasibo.mdb"));
     {
-        QVERIFY(kasibo::Ledger::VytvorDatabazi(kniha));
-        kasibo::Ledger l;
+        QVERIFY(kasibo::Kniha::VytvorDatabazi(kniha));
+        kasibo::Kniha l;
         l.pripoj(kniha);
         QVERIFY(l.VytvorTabulku());
     }

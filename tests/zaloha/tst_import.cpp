@@ -2,7 +2,7 @@
 // exports, rows that cannot be taken, taken numbers, every kind of bad file, and a cancel
 // of a long import.
 
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include "data/Cp1250.h"
 #include "formaty/Csv.h"
@@ -18,10 +18,10 @@ using namespace kasibo;
 namespace {
 
 // The records of a ledger in ledger order, as one comparable text.
-QStringList zaznamy(TestLedger &t)
+QStringList zaznamy(TestKniha &t)
 {
     QStringList out;
-    QSqlQuery q(t.ledger.databaze());
+    QSqlQuery q(t.kniha.databaze());
     q.exec(QStringLiteral("SELECT Datum, CisloDokladu, coalesce(Popis, ''), Pohyb, Castka FROM Data ORDER BY Datum, Id"));
     while (q.next())
         out << QStringLiteral("%1|%2|%3|%4|%5")
@@ -30,7 +30,7 @@ QStringList zaznamy(TestLedger &t)
     return out;
 }
 
-void naplnVzorek(TestLedger &t)
+void naplnVzorek(TestKniha &t)
 {
     t.vloz(QDate(2024, 1, 5), QStringLiteral("PPD0001"), QStringLiteral("Vklad do pokladny"), 1, 15000);
     t.vloz(QDate(2024, 1, 5), QStringLiteral("VPD0002"), QStringLiteral("Nákup – papír & obálky <A4>"), 0, 320);
@@ -39,15 +39,15 @@ void naplnVzorek(TestLedger &t)
     t.vloz(QDate(2023, 12, 31), QStringLiteral("PPD0005"), QStringLiteral("Starý rok"), 1, 0);
 }
 
-QByteArray exportuj(TestLedger &t, bool kniha, FormatSouboru format)
+QByteArray exportuj(TestKniha &t, bool kniha, FormatSouboru format)
 {
-    Dataset *ds = &t.ledger.data();
+    Dataset *ds = &t.kniha.data();
     if (kniha) {
-        ds = &t.ledger.sestavy();
+        ds = &t.kniha.sestavy();
         pripravPokladniKnihu(*ds);
         ds->open();
     } else {
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
     }
     QBuffer b;
     b.open(QIODevice::WriteOnly);
@@ -61,11 +61,11 @@ QByteArray exportuj(TestLedger &t, bool kniha, FormatSouboru format)
     return b.data();
 }
 
-int nacti(TestLedger &cil, const QByteArray &data, ObsazenaCisla volba = ObsazenaCisla::Preskocit)
+int nacti(TestKniha &cil, const QByteArray &data, ObsazenaCisla volba = ObsazenaCisla::Preskocit)
 {
     const ObsahExportu obsah = nactiExport(data);
-    const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
-    return zapisImport(cil.ledger.databaze(), obsah, s, volba);
+    const SouhrnImportu s = pripravImport(cil.kniha.databaze(), obsah);
+    return zapisImport(cil.kniha.databaze(), obsah, s, volba);
 }
 
 QByteArray csv(const QString &text)
@@ -112,7 +112,7 @@ private slots:
         {
             ~Zpet() { QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic)); }
         } zpet;
-        TestLedger zdroj;
+        TestKniha zdroj;
         naplnVzorek(zdroj);
         const QByteArray data = exportuj(zdroj, kniha, format);
 
@@ -122,15 +122,15 @@ private slots:
         QCOMPARE(obsah.nalezeno, 5);
         QCOMPARE(obsah.odmitnute.size(), 0);
 
-        TestLedger cil;
+        TestKniha cil;
         // An Id the file does not carry is taken by a deleted record first: the new Ids
         // must come from the database, not from the file.
         cil.vloz(QDate(2020, 1, 1), QStringLiteral("PPD9000"), QStringLiteral("pryč"), 1, 1);
         cil.sql(QStringLiteral("DELETE FROM Data"));
         QCOMPARE(nacti(cil, data), 5);
         QCOMPARE(zaznamy(cil), zaznamy(zdroj));
-        QCOMPARE(cil.ledger.SoucetPrijmu(), zdroj.ledger.SoucetPrijmu());
-        QCOMPARE(cil.ledger.SoucetVydaju(), zdroj.ledger.SoucetVydaju());
+        QCOMPARE(cil.kniha.SoucetPrijmu(), zdroj.kniha.SoucetPrijmu());
+        QCOMPARE(cil.kniha.SoucetVydaju(), zdroj.kniha.SoucetVydaju());
         QCOMPARE(cil.sql(QStringLiteral("SELECT min(Id) FROM Data")).toInt(), 2);
     }
 
@@ -143,7 +143,7 @@ private slots:
                                "<Popis><![CDATA[a <b> & c]]></Popis><Pohyb>1</Pohyb></zaznam>"
                                "<zaznam><Datum>06.01.2024</Datum><CisloDokladu>VPD0002</CisloDokladu><Popis/>"
                                "<Pohyb>0</Pohyb><Castka>7</Castka></zaznam></data>";
-        TestLedger cil;
+        TestKniha cil;
         QCOMPARE(nacti(cil, xml), 2);
         QCOMPARE(zaznamy(cil), (QStringList{QStringLiteral("2024-01-05|PPD0001|a <b> & c|1|15"),
                                             QStringLiteral("2024-01-06|VPD0002||0|7")}));
@@ -181,7 +181,7 @@ private slots:
         const QByteArray xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<data>\r\n  " + zaznam +
                                "\r\n</data>\r\n";
         for (const QByteArray &soubor : {xml, QByteArray(xml).replace("<data>", "<data><!-- ruční -->")}) {
-            TestLedger cil;
+            TestKniha cil;
             const ObsahExportu obsah = nactiExport(soubor);
             QCOMPARE(obsah.odmitnute.size(), 0);
             QCOMPARE(nacti(cil, soubor), 1);
@@ -215,14 +215,14 @@ private slots:
                              QStringLiteral("6: číslo dokladu „XY“ nemá tvar tří znaků a čtyř číslic"),
                              QStringLiteral("7: neznámý druh pohybu „2“"),
                          }));
-        TestLedger cil;
-        const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+        TestKniha cil;
+        const SouhrnImportu s = pripravImport(cil.kniha.databaze(), obsah);
         QCOMPARE(s.sPreskocenim.pocet, 2);
         QCOMPARE(s.sPreskocenim.od, QDate(2024, 1, 5));
         QCOMPARE(s.sPreskocenim.doDne, QDate(2024, 1, 11));
         QCOMPARE(s.sPreskocenim.prijmy, 100);
         QCOMPARE(s.sPreskocenim.vydaje, 250);
-        QCOMPARE(zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Preskocit), 2);
+        QCOMPARE(zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Preskocit), 2);
         // The kind decides the number's first letter, as when a record is saved.
         QCOMPARE(zaznamy(cil), (QStringList{QStringLiteral("2024-01-05|PPD0001|Dobrý|1|100"),
                                             QStringLiteral("2024-01-11|VPD0008||0|250")}));
@@ -238,18 +238,18 @@ private slots:
             "3|07.01.2024|VPD0002|Obsazené podruhé|0|7\n"
             "4|08.01.2024|VPD0010|Opakované v souboru|0|1\n"));
         for (const ObsazenaCisla volba : {ObsazenaCisla::Preskocit, ObsazenaCisla::Precislovat}) {
-            TestLedger cil;
+            TestKniha cil;
             cil.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0001"), QStringLiteral("Staré"), 1, 5);
             cil.vloz(QDate(2023, 1, 2), QStringLiteral("PPD0002"), QStringLiteral("Staré"), 1, 5);
             const ObsahExportu obsah = nactiExport(data);
-            const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+            const SouhrnImportu s = pripravImport(cil.kniha.databaze(), obsah);
             QCOMPARE(s.obsazene.size(), 3);
             QCOMPARE(s.obsazene[0].duvod, QStringLiteral("číslo dokladu 0001 už kniha používá"));
             QCOMPARE(s.obsazene[2].duvod, QStringLiteral("číslo dokladu VPD0010 se v souboru opakuje"));
             QCOMPARE(s.sPreskocenim.pocet, 1);
             QCOMPARE(s.sPrecislovanim.pocet, 4);
             QCOMPARE(s.sPrecislovanim.vydaje, 48);
-            zapisImport(cil.ledger.databaze(), obsah, s, volba);
+            zapisImport(cil.kniha.databaze(), obsah, s, volba);
             if (volba == ObsazenaCisla::Preskocit)
                 QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")),
                          QStringLiteral("PPD0001,PPD0002,VPD0010"));
@@ -262,7 +262,7 @@ private slots:
     // A record with a time of day: the file keeps it, the server's date column keeps the day.
     void datumSCasem()
     {
-        TestLedger cil;
+        TestKniha cil;
         QCOMPARE(nacti(cil, csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
                                                "1|05.01.2024 14:05:09|PPD0001|Vklad|1|100\n"))),
                  1);
@@ -288,25 +288,25 @@ private slots:
     {
         QFETCH(QString, cisloJinde);
         QFETCH(QString, ocekavane);
-        TestLedger cil;
+        TestKniha cil;
         cil.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0001"), QStringLiteral("Staré"), 1, 5);
         const ObsahExportu obsah = nactiExport(csv(QStringLiteral("Id|Datum|CisloDokladu|Popis|Pohyb|Castka\n"
                                                                   "1|05.01.2024|PPD0001|Obsazené|1|100\n"
                                                                   "2|06.01.2024|VPD0003|Volné|0|40\n")));
-        const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+        const SouhrnImportu s = pripravImport(cil.kniha.databaze(), obsah);
         QCOMPARE(s.obsazene.size(), 1);
         cil.vloz(QDate(2023, 1, 2), cisloJinde, QStringLiteral("Jinde"), 0, 7);
         const QString pred = cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id"));
         if (ocekavane.isEmpty()) {
             try {
-                zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Precislovat);
+                zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Precislovat);
                 QFAIL("imported");
             } catch (const ChybaImportu &e) {
                 QVERIFY2(e.message().contains(QStringLiteral("mezitím")), qPrintable(e.message()));
             }
             QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")), pred);
         } else {
-            QCOMPARE(zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Precislovat), 2);
+            QCOMPARE(zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Precislovat), 2);
             QCOMPARE(cil.radky(QStringLiteral("SELECT CisloDokladu FROM Data ORDER BY Id")), ocekavane);
         }
     }
@@ -316,7 +316,7 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<QString>("zprava");
 
-        TestLedger t;
+        TestKniha t;
         naplnVzorek(t);
         const QByteArray xls = exportuj(t, false, FormatSouboru::XLS);
         const QByteArray xml = exportuj(t, false, FormatSouboru::XML);
@@ -359,7 +359,7 @@ private slots:
 
         QTest::newRow("picture") << QByteArray::fromHex("89504e470d0a1a0a0000000d49484452") << "není export tohoto programu";
         QTest::newRow("plain text") << doCp1250(QStringLiteral("Vážený pane,\r\nposílám účty.\r\n")) << "není export tohoto programu";
-        QTest::newRow("database file") << Ledger::sablonaDatabaze() << "není export tohoto programu";
+        QTest::newRow("database file") << Kniha::sablonaDatabaze() << "není export tohoto programu";
         QTest::newRow("empty file") << QByteArray() << "prázdný";
     }
 
@@ -368,7 +368,7 @@ private slots:
     {
         QFETCH(QByteArray, data);
         QFETCH(QString, zprava);
-        TestLedger cil;
+        TestKniha cil;
         cil.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0100"), QStringLiteral("Staré"), 1, 5);
         try {
             nacti(cil, data);
@@ -392,22 +392,22 @@ private slots:
                     + '|' + QByteArray::number(i % 3 ? 1 : 0) + '|' + QByteArray::number(i % 977) + "\r\n";
         }
         int hlaseni = 0;
-        QVERIFY_THROWS_EXCEPTION(ImportZrusen, nactiExport(data, [&](qint64, qint64) { return ++hlaseni < 10; }));
+        QVERIFY_THROWS_EXCEPTION(PraceZrusena, nactiExport(data, [&](qint64, qint64) { return ++hlaseni < 10; }));
         QCOMPARE(hlaseni, 10);
 
-        TestLedger cil;
+        TestKniha cil;
         const ObsahExportu obsah = nactiExport(data);
         QCOMPARE(int(obsah.zaznamy.size()), 100000);
-        const SouhrnImportu s = pripravImport(cil.ledger.databaze(), obsah);
+        const SouhrnImportu s = pripravImport(cil.kniha.databaze(), obsah);
         qint64 posledni = 0;
-        QVERIFY_THROWS_EXCEPTION(ImportZrusen, zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Preskocit,
+        QVERIFY_THROWS_EXCEPTION(PraceZrusena, zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Preskocit,
                                                            [&](qint64 hotovo, qint64) {
                                                                posledni = hotovo;
                                                                return hotovo < 90000;
                                                            }));
         QVERIFY(posledni >= 90000);
         QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 0);
-        QCOMPARE(zapisImport(cil.ledger.databaze(), obsah, s, ObsazenaCisla::Preskocit), 100000);
+        QCOMPARE(zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Preskocit), 100000);
         QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 100000);
     }
 };

@@ -2,11 +2,11 @@
 // opens nor writes them; the program's own objects, of this version and of older ones, pass both.
 
 #include "Soubory.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include "data/Clock.h"
 #include "ledger/KontrolaSchematu.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "ledger/Start.h"
 #include "ledger/Zustatek.h"
 #include "print/Partneri.h"
@@ -29,9 +29,9 @@ const char *const smazatOstatni =
 // A ledger as the program makes it: the template, the table, three records; then `uprava`.
 void kniha(const QString &soubor, const QStringList &uprava, bool souhrny = false)
 {
-    QVERIFY(Ledger::VytvorDatabazi(soubor));
+    QVERIFY(Kniha::VytvorDatabazi(soubor));
     {
-        Ledger l;
+        Kniha l;
         l.pripoj(soubor);
         QVERIFY(l.VytvorTabulku());
         if (souhrny) {
@@ -166,31 +166,31 @@ private slots:
 
         // The restore.
         {
-            TestLedger t;
+            TestKniha t;
             t.vloz(QDate(2023, 12, 1), QStringLiteral("PPD0001"), QStringLiteral("Původní"), 1, 99);
             const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
             const KontrolaZalohy k = zkontrolujZalohu(soubor);
             QCOMPARE(k.ok, duvod.isEmpty());
             QVERIFY2(k.duvod.contains(duvod), qPrintable(k.duvod));
             if (duvod.isEmpty()) {
-                obnovZeZalohy(t.ledger, t.soubor, soubor, slozka);
-                QCOMPARE(t.ledger.data().recordCount(), int(k.pocet));
-                QVERIFY(t.ledger.data().recordCount() > 0);
+                obnovZeZalohy(t.kniha, t.soubor, soubor, slozka);
+                QCOMPARE(t.kniha.data().recordCount(), int(k.pocet));
+                QVERIFY(t.kniha.data().recordCount() > 0);
             } else {
-                QVERIFY_THROWS_EXCEPTION(KasiboError, obnovZeZalohy(t.ledger, t.soubor, soubor, slozka));
+                QVERIFY_THROWS_EXCEPTION(Chyba, obnovZeZalohy(t.kniha, t.soubor, soubor, slozka));
                 QCOMPARE(t.sql(QStringLiteral("SELECT Popis FROM Data")).toString(), QStringLiteral("Původní"));
                 QVERIFY(!QDir(slozka).exists());
             }
         }
 
         // Start-up with the same file as the ledger: nothing is written before the user decides.
-        const QString ledger = d.filePath(QStringLiteral("Kasibo.mdb"));
-        QVERIFY(QFile::copy(soubor, ledger));
+        const QString kniha = d.filePath(QStringLiteral("Kasibo.mdb"));
+        QVERIFY(QFile::copy(soubor, kniha));
         {
-            Ledger l;
+            Kniha l;
             TINI ini;
             l.setNastaveni(&ini);
-            const VysledekStartu v = otevriPriStartu(l, ledger);
+            const VysledekStartu v = otevriPriStartu(l, kniha);
             QCOMPARE(v.stav, stav);
             QCOMPARE(l.data().isOpen(), stav == Start::Otevreno);
             if (stav == Start::NelzeOtevrit)
@@ -201,7 +201,7 @@ private slots:
                 QCOMPARE(v.ciziObjekty, QStringList());
             l.odpoj();
         }
-        QCOMPARE(nactiSoubor(ledger), pred);
+        QCOMPARE(nactiSoubor(kniha), pred);
     }
 
     // The foreign objects go and the program's own stay; the sums that a foreign trigger kept
@@ -214,7 +214,7 @@ private slots:
         sqlNaSoubor(soubor, {smazatOstatni, "DROP TRIGGER Data_Zustatek_Vlozeni",
                              "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN UPDATE ZustatkyMesicu "
                              "SET Pohyb = 0; END"});
-        Ledger l;
+        Kniha l;
         TINI ini;
         l.setNastaveni(&ini);
         QCOMPARE(otevriPriStartu(l, soubor).stav, Start::CiziObjekty);

@@ -2,7 +2,7 @@
 // and the restore that checks the file first and keeps a copy of the ledger it replaces.
 
 #include "Soubory.h"
-#include "TestLedger.h"
+#include "TestKniha.h"
 
 #include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
@@ -40,9 +40,9 @@ QString otisk(const QString &soubor)
 }
 
 // The same of the book itself, read through its own connection (the file or the server).
-QString otisk(TestLedger &t)
+QString otisk(TestKniha &t)
 {
-    QSqlQuery q(t.ledger.databaze());
+    QSqlQuery q(t.kniha.databaze());
     if (!q.exec(QStringLiteral("SELECT Datum, CisloDokladu, Popis, Pohyb, Castka FROM Data ORDER BY Datum, Id")))
         return q.lastError().text();
     QStringList radky;
@@ -78,13 +78,13 @@ private slots:
     // write transaction of another kind finished just before: it holds what was written.
     void zalohaOtevreneKnihy()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        t.ledger.otevriKnihu();
-        Dataset &ds = t.ledger.data();
+        t.kniha.otevriKnihu();
+        Dataset &ds = t.kniha.data();
         ds.append();   // begun, not saved: not part of any copy
         const QString cil = t.slozka.filePath(QStringLiteral("kopie.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), cil);
+        zalohujDatabazi(t.kniha.databaze(), cil);
         ds.cancel();
         QCOMPARE(otisk(cil), otisk(t));
         QVERIFY(otisk(cil).contains(QStringLiteral("PPD0001")));
@@ -100,12 +100,12 @@ private slots:
 
     void zalohaDoChybejiciSlozky()
     {
-        TestLedger t;
+        TestKniha t;
         const QString cil = t.slozka.filePath(QStringLiteral("neni/kopie.mdb"));
         try {
-            zalohujDatabazi(t.ledger.databaze(), cil);
+            zalohujDatabazi(t.kniha.databaze(), cil);
             QFAIL("no error");
-        } catch (const FileError &e) {
+        } catch (const ChybaSouboru &e) {
             QVERIFY2(e.message().contains(QDir::toNativeSeparators(t.slozka.filePath(QStringLiteral("neni")))),
                      qPrintable(e.message()));
         }
@@ -115,7 +115,7 @@ private slots:
     // the newest 20 stay, and the newest of each of the last 24 months; other files stay.
     void rotaceDvaRoky()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2023, 1, 1), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 100);
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
         QVERIFY(QDir().mkpath(slozka));
@@ -129,7 +129,7 @@ private slots:
             const int kolikrat = d.day() == 1 ? 2 : 1;
             for (int k = 0; k < kolikrat; ++k) {
                 const QDateTime cas(Clock::today(), QTime(8 + k * 9, 30));
-                const QString soubor = zalohujDoSlozky(t.ledger.databaze(), slozka, cas);
+                const QString soubor = zalohujDoSlozky(t.kniha.databaze(), slozka, cas);
                 QCOMPARE(QFileInfo(soubor).fileName(), kasibo::jmenoZalohy(cas));
                 vsechny << cas;
             }
@@ -192,9 +192,9 @@ private slots:
             QSqlDatabase::removeDatabase(QStringLiteral("jina"));
         } else if (obsah == "poskozena") {
             // A sound backup of many pages whose inner page is overwritten.
-            TestLedger velka;
+            TestKniha velka;
             velka.vlozMnoho(3000, QDate(2010, 1, 1));
-            zalohujDatabazi(velka.ledger.databaze(), soubor);
+            zalohujDatabazi(velka.kniha.databaze(), soubor);
             QFile f(soubor);
             QVERIFY(f.open(QIODevice::ReadWrite));
             QVERIFY(f.size() > 8 * 4096);
@@ -204,9 +204,9 @@ private slots:
         } else {
             zapisSoubor(soubor, obsah);
         }
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         const QString predObnovou = otisk(t);
         const KontrolaZalohy k = zkontrolujZalohu(soubor);
         QVERIFY(!k.ok);
@@ -214,9 +214,9 @@ private slots:
 
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
         try {
-            obnovZeZalohy(t.ledger, t.soubor, soubor, slozka);
+            obnovZeZalohy(t.kniha, t.soubor, soubor, slozka);
             QFAIL("restored");
-        } catch (const KasiboError &e) {
+        } catch (const Chyba &e) {
             QVERIFY2(e.message().contains(duvod), qPrintable(e.message()));
         }
         QCOMPARE(otisk(t), predObnovou);
@@ -227,12 +227,12 @@ private slots:
     // the view shows the restored book.
     void obnovaSeZalohouNahrazene()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         t.vloz(QDate(2024, 2, 9), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
         t.vloz(QDate(2024, 3, 1), QStringLiteral("VPD0003"), QString(), 0, 45);
         const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        zalohujDatabazi(t.kniha.databaze(), zaloha);
         const QString obsahZalohy = otisk(zaloha);
 
         const KontrolaZalohy k = zkontrolujZalohu(zaloha);
@@ -245,7 +245,7 @@ private slots:
 
         // The ledger changes after the backup, then the backup comes back.
         t.vloz(QDate(2024, 4, 1), QStringLiteral("PPD0004"), QStringLiteral("Později"), 1, 999);
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
         const QString nahrazena = otisk(t);
         Clock::setToday(QDate(2024, 4, 2));
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
@@ -255,13 +255,13 @@ private slots:
                                                QFileDevice::WriteGroup;
         if (!testujeServer())
             QVERIFY(QFile::setPermissions(t.soubor, prava));
-        const QString kopie = obnovZeZalohy(t.ledger, t.soubor, zaloha, slozka);
+        const QString kopie = obnovZeZalohy(t.kniha, t.soubor, zaloha, slozka);
 
         QVERIFY(QFileInfo(kopie).fileName().startsWith(QStringLiteral("Kasibo-2024-04-02-")));
         QCOMPARE(otisk(kopie), nahrazena);
         QCOMPARE(otisk(t), obsahZalohy);
-        QCOMPARE(t.ledger.data().recordCount(), 3);
-        QCOMPARE(t.ledger.SoucetPrijmu(), 1500);
+        QCOMPARE(t.kniha.data().recordCount(), 3);
+        QCOMPARE(t.kniha.SoucetPrijmu(), 1500);
         QCOMPARE(otisk(zaloha), obsahZalohy);   // the backup itself is untouched
         if (!testujeServer())
             QCOMPARE(QFile::permissions(t.soubor), prava);
@@ -272,31 +272,31 @@ private slots:
     // the rotation still removes what it should.
     void obnovaNejstarsiZalohy()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 4, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         const QString slozka = t.slozka.filePath(QStringLiteral("Zalohy"));
         QVERIFY(QDir().mkpath(slozka));
         const QString nejstarsi = QDir(slozka).filePath(QStringLiteral("Kasibo-2024-05-01-080000.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), nejstarsi);
+        zalohujDatabazi(t.kniha.databaze(), nejstarsi);
         const QString obsahNejstarsi = otisk(nejstarsi);
 
         // Later backups of a ledger with one record more: the newest of May, and 20 in June.
         t.vloz(QDate(2024, 5, 20), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
         const QString kveten = QDir(slozka).filePath(QStringLiteral("Kasibo-2024-05-31-080000.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), kveten);
+        zalohujDatabazi(t.kniha.databaze(), kveten);
         QStringList cerven;
         for (int i = 0; i < ZalohNejnovejsich; ++i) {
             const QDateTime cas(QDate(2024, 6, 1 + i / 2), QTime(8 + 9 * (i % 2), 0));
             cerven << QDir(slozka).filePath(kasibo::jmenoZalohy(cas));
             QVERIFY(QFile::copy(kveten, cerven.last()));
         }
-        t.ledger.otevriKnihu();
+        t.kniha.otevriKnihu();
 
         Clock::setToday(QDate(2024, 6, 20));
-        const QString kopie = obnovZeZalohy(t.ledger, t.soubor, nejstarsi, slozka);
+        const QString kopie = obnovZeZalohy(t.kniha, t.soubor, nejstarsi, slozka);
 
         QCOMPARE(otisk(t), obsahNejstarsi);
-        QCOMPARE(t.ledger.data().recordCount(), 1);
+        QCOMPARE(t.kniha.data().recordCount(), 1);
         QVERIFY(QFile::exists(nejstarsi));
         QCOMPARE(otisk(nejstarsi), obsahNejstarsi);
         QVERIFY(otisk(kopie).contains(QStringLiteral("VPD0002")));
@@ -308,7 +308,7 @@ private slots:
     // saved afterwards continues after the greatest of them.
     void obnovaZachovaId()
     {
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         t.vloz(QDate(2024, 1, 3), QStringLiteral("VPD0002"), QStringLiteral("Smazaný"), 0, 10);
         t.vloz(QDate(2024, 1, 4), QStringLiteral("VPD0003"), QString(), 0, 300);
@@ -316,11 +316,11 @@ private slots:
         const QString radky = QStringLiteral("SELECT Id, CisloDokladu, Popis FROM Data ORDER BY Id");
         const QString puvodni = t.radky(radky);
         const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        zalohujDatabazi(t.kniha.databaze(), zaloha);
         {
             // The backup is a ledger like any other: the program opens it as its book.
             TINI ini;
-            Ledger kopie;
+            Kniha kopie;
             kopie.setNastaveni(&ini);
             kopie.pripoj(zaloha, true);
             QSqlQuery q(kopie.databaze());
@@ -334,12 +334,12 @@ private slots:
 
         t.proved(QStringLiteral("DELETE FROM Data"));
         t.vlozMnoho(6, QDate(2024, 2, 1));
-        t.ledger.otevriKnihu();
-        obnovZeZalohy(t.ledger, t.soubor, zaloha, t.slozka.filePath(QStringLiteral("Zalohy")));
+        t.kniha.otevriKnihu();
+        obnovZeZalohy(t.kniha, t.soubor, zaloha, t.slozka.filePath(QStringLiteral("Zalohy")));
         QCOMPARE(t.radky(radky), puvodni);
-        QCOMPARE(t.ledger.data().recordCount(), 2);
+        QCOMPARE(t.kniha.data().recordCount(), 2);
 
-        Dataset &ds = t.ledger.data();
+        Dataset &ds = t.kniha.data();
         ds.append();
         ds.setValue(QStringLiteral("Pohyb"), 1);
         ds.setValue(QStringLiteral("Castka"), 5);
@@ -355,10 +355,10 @@ private slots:
     {
         if (!testujeServer())
             QSKIP("roles are the server's; a file's rights are the read-only ledger's tests");
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        zalohujDatabazi(t.kniha.databaze(), zaloha);
         t.vloz(QDate(2024, 1, 3), QStringLiteral("VPD0002"), QStringLiteral("Nákup"), 0, 300);
         const QString pred = otisk(t);
 
@@ -367,7 +367,7 @@ private slots:
         TestServer::sdileny().prikaz(QStringLiteral("GRANT SELECT ON Data TO jen_cteni"), n.Databaze);
         n.Uzivatel = QStringLiteral("jen_cteni");
         TINI ini;
-        Ledger ctenar;
+        Kniha ctenar;
         ctenar.setNastaveni(&ini);
         ctenar.pripojServer(n);
         ctenar.otevriKnihu();
@@ -377,7 +377,7 @@ private slots:
         try {
             obnovZeZalohy(ctenar, QString(), zaloha, slozka);
             QFAIL("restored");
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             QVERIFY2(e.message().startsWith(odmitnuti), qPrintable(e.message()));
         }
         QCOMPARE(otisk(t), pred);
@@ -393,7 +393,7 @@ private slots:
         try {
             zapisImport(ctenar.databaze(), obsah, pripravImport(ctenar.databaze(), obsah), ObsazenaCisla::Preskocit);
             QFAIL("imported");
-        } catch (const DatabaseError &e) {
+        } catch (const ChybaDatabaze &e) {
             QVERIFY2(e.message().startsWith(odmitnuti), qPrintable(e.message()));
         }
         QCOMPARE(otisk(t), pred);
@@ -414,12 +414,12 @@ private slots:
         QFETCH(bool, obnova);
         if (obnova && testujeServer())
             QSKIP("a book on a server has no file to write a restore beside");
-        TestLedger t;
+        TestKniha t;
         t.vloz(QDate(2024, 1, 2), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         const QString zalohy = t.slozka.filePath(QStringLiteral("Zalohy"));
         QVERIFY(QDir().mkpath(zalohy));
         const QString zaloha = t.slozka.filePath(QStringLiteral("zaloha.mdb"));
-        zalohujDatabazi(t.ledger.databaze(), zaloha);
+        zalohujDatabazi(t.kniha.databaze(), zaloha);
         const QDir slozka(obnova ? t.slozka.path() : zalohy);
 
         const QStringList stare{QStringLiteral(".Kasibo-zaloha-AbCdEf"),
@@ -438,9 +438,9 @@ private slots:
         }
 
         if (obnova)
-            obnovZeZalohy(t.ledger, t.soubor, zaloha, zalohy);
+            obnovZeZalohy(t.kniha, t.soubor, zaloha, zalohy);
         else
-            zalohujDoSlozky(t.ledger.databaze(), zalohy, okamzikZalohy());
+            zalohujDoSlozky(t.kniha.databaze(), zalohy, okamzikZalohy());
 
         const QStringList ted = slozka.entryList(QDir::Files | QDir::Hidden);
         for (const QString &j : stare)

@@ -17,7 +17,7 @@
 #include "dialogy/OProgramu.h"
 #include "data/Clock.h"
 #include "dialogy/OknoNapovedy.h"
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 #include "settings/Tini.h"
 
 #include "TestPresenter.h"
@@ -162,7 +162,7 @@ class TestObrazky : public QObject
             {"2024-03-21", "PPD0011", "Členské příspěvky – březen", 1, 2400},
             {"2024-03-27", "VPD0012", "Odvod hotovosti na bankovní účet", 0, 15000},
         };
-        QSqlQuery q(w.ledger().databaze());
+        QSqlQuery q(w.kniha().databaze());
         for (const Radek &r : radky) {
             q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
             q.addBindValue(QString::fromLatin1(r.datum));
@@ -172,7 +172,7 @@ class TestObrazky : public QObject
             q.addBindValue(r.castka);
             QVERIFY(q.exec());
         }
-        w.ledger().otevriKnihu();
+        w.kniha().otevriKnihu();
         w.nastavFormatDatumu();
         w.ZobrazSoucty();
     }

@@ -1,6 +1,6 @@
 // Connecting the ledger: the template of an empty file, a file or the server, the table Data and
 // its change announcement.
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "ledger/SpojeniServeru.h"
 
@@ -17,7 +17,7 @@ static void nactiZdroje()
 
 namespace kasibo {
 
-QByteArray Ledger::sablonaDatabaze()
+QByteArray Kniha::sablonaDatabaze()
 {
     nactiZdroje();
     QFile f(QStringLiteral(":/DATABAZE"));
@@ -26,7 +26,7 @@ QByteArray Ledger::sablonaDatabaze()
     return f.readAll();
 }
 
-bool Ledger::VytvorDatabazi(const QString &cesta)
+bool Kniha::VytvorDatabazi(const QString &cesta)
 {
     const QByteArray sablona = sablonaDatabaze();
     if (sablona.isEmpty())
@@ -54,7 +54,7 @@ bool Ledger::VytvorDatabazi(const QString &cesta)
     return QFileInfo::exists(cesta);
 }
 
-void Ledger::pripoj(const QString &cesta, bool pouzeCteni)
+void Kniha::pripoj(const QString &cesta, bool pouzeCteni)
 {
     odpoj();
     const Stroj &soubor = Stroj::souboru();
@@ -75,7 +75,7 @@ void Ledger::pripoj(const QString &cesta, bool pouzeCteni)
     soubor.otevri(m_db, cil);
 }
 
-void Ledger::nastavSpojeni(QSqlDatabase db)
+void Kniha::nastavSpojeni(QSqlDatabase db)
 {
     m_db = std::move(db);
     m_data->setDatabase(m_db);
@@ -83,7 +83,7 @@ void Ledger::nastavSpojeni(QSqlDatabase db)
     m_sestavy->setDatabase(m_db);
 }
 
-void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
+void Kniha::pripojServer(const NastaveniServeru &server, const QString &heslo)
 {
     odpoj();
     m_pouzeCteni = false;
@@ -97,12 +97,12 @@ void Ledger::pripojServer(const NastaveniServeru &server, const QString &heslo)
     m_hlidacSpojeni.start(IntervalHlidani);
 }
 
-bool Ledger::pripojeno() const
+bool Kniha::pripojeno() const
 {
     return m_db.isOpen();
 }
 
-void Ledger::odpoj()
+void Kniha::odpoj()
 {
     m_hlidacSpojeni.stop();
     m_obnovaBezi = false;
@@ -114,7 +114,7 @@ void Ledger::odpoj()
         m_db.close();
 }
 
-bool Ledger::ExistujeTabulka(const QString &jmeno)
+bool Kniha::ExistujeTabulka(const QString &jmeno)
 {
     const QStringList tabulky = m_db.tables(QSql::Tables);   // user tables only
     for (const QString &t : tabulky)
@@ -123,7 +123,7 @@ bool Ledger::ExistujeTabulka(const QString &jmeno)
     return false;
 }
 
-bool Ledger::VytvorTabulku()
+bool Kniha::VytvorTabulku()
 {
     if (!m_db.transaction())
         return false;
@@ -138,7 +138,7 @@ bool Ledger::VytvorTabulku()
     return m_db.commit();
 }
 
-bool Ledger::pripravOznamovani()
+bool Kniha::pripravOznamovani()
 {
     const QStringList prikazy = dialekt().oznamovaniZmen();
     if (prikazy.isEmpty())

@@ -9,13 +9,13 @@ namespace kasibo {
 
 class Dataset;
 
-class LedgerModel : public QAbstractTableModel
+class ModelKnihy : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     enum Sloupec { SlDatum, SlCisloDokladu, SlPopis, SlPohyb, SlCastka, PocetSloupcu };
 
-    explicit LedgerModel(Dataset &ds, QObject *parent = nullptr);
+    explicit ModelKnihy(Dataset &ds, QObject *parent = nullptr);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

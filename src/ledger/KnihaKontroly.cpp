@@ -1,6 +1,6 @@
 // What the ledger checks in a table that another program may have changed: its columns, and the
 // records holding values the record rules never store.
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "data/Errors.h"
 #include "ledger/Schema.h"
@@ -10,7 +10,7 @@
 
 namespace kasibo {
 
-void Ledger::zkontrolujSloupce()
+void Kniha::zkontrolujSloupce()
 {
     // Typed columns hold nothing else; a failed statement there would also spoil a transaction
     // that the reading runs in (renumbering).
@@ -33,13 +33,13 @@ void Ledger::zkontrolujSloupce()
     try {
         for (const SloupecTabulky &s : stroj().sloupce(m_db, QStringLiteral("Data")))
             typy.insert(s.jmeno.toLower(), s.typ.toUpper());
-    } catch (const DatabaseError &) {
+    } catch (const ChybaDatabaze &) {
         return;   // the engine's own checks speak
     }
     for (const Sloupec &s : sloupce) {
         const auto it = typy.constFind(QString(s.jmeno).toLower());
         if (it == typy.constEnd())
-            throw DatabaseError(QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"%1\". Databázi zřejmě "
+            throw ChybaDatabaze(QStringLiteral("Tabulka \"Data\" v databázi nemá sloupec \"%1\". Databázi zřejmě "
                                                "změnil jiný program; knihu nelze otevřít.")
                                     .arg(s.jmeno));
         const QString &typ = *it;
@@ -48,14 +48,14 @@ void Ledger::zkontrolujSloupce()
                                                                             typ.contains(QLatin1String("CLOB")))) ||
                            (QLatin1String(s.druh) == QLatin1String("DATE") && typ.contains(QLatin1String("TIME")));
         if (!shoda)
-            throw DatabaseError(QStringLiteral("Sloupec \"%1\" tabulky \"Data\" má v databázi typ \"%2\", program "
+            throw ChybaDatabaze(QStringLiteral("Sloupec \"%1\" tabulky \"Data\" má v databázi typ \"%2\", program "
                                                "v něm očekává %3. Databázi zřejmě změnil jiný program; knihu nelze "
                                                "otevřít.")
                                     .arg(s.jmeno, typ, QString::fromUtf8(s.popis)));
     }
 }
 
-Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
+Kniha::CiziHodnoty Kniha::najdiCiziHodnoty()
 {
     // Everything the rules store: a valid day as "YYYY-MM-DD", a number of three letters
     // matching the kind (the prefixes differ only in their first letter) and four digits, a
@@ -88,7 +88,7 @@ Ledger::CiziHodnoty Ledger::najdiCiziHodnoty()
     return c;
 }
 
-QString Ledger::ZpravaOCizichHodnotach(const CiziHodnoty &cizi)
+QString Kniha::ZpravaOCizichHodnotach(const CiziHodnoty &cizi)
 {
     if (cizi.pocet == 0)
         return {};

@@ -1,6 +1,6 @@
 // The record rules: voucher numbers, the totals, and what runs when a record is begun, posted
 // and written.
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
@@ -12,7 +12,7 @@
 
 namespace kasibo {
 
-QString Ledger::NoveCisloDokladu()
+QString Kniha::NoveCisloDokladu()
 {
     const QVariant v = jednaHodnota(dialekt().nejvyssiCislo());
     qint64 nejvetsi = 0;
@@ -45,7 +45,7 @@ QString Ledger::NoveCisloDokladu()
     return cisliceDokladu(nejvetsi + 1);
 }
 
-bool Ledger::PocetSCislem(const QString &cislice)
+bool Kniha::PocetSCislem(const QString &cislice)
 {
     if (cislice.size() != DelkaCislic)
         return true;
@@ -53,24 +53,24 @@ bool Ledger::PocetSCislem(const QString &cislice)
     return v.toLongLong() > 0;
 }
 
-qint64 Ledger::SoucetPrijmu()
+qint64 Kniha::SoucetPrijmu()
 {
     return jednaHodnota(QStringLiteral("SELECT SUM(Castka) AS CelkemPrijem FROM Data WHERE Pohyb = 1")).toLongLong();
 }
 
-qint64 Ledger::SoucetVydaju()
+qint64 Kniha::SoucetVydaju()
 {
     return jednaHodnota(QStringLiteral("SELECT SUM(Castka) AS CelkemVydaj FROM Data WHERE Pohyb = 0")).toLongLong();
 }
 
-QVariant Ledger::SoucetPresne(int pohyb)
+QVariant Kniha::SoucetPresne(int pohyb)
 {
     const QVariant v =
         jednaHodnota(QStringLiteral("SELECT SUM(Castka) FROM Data WHERE Pohyb = ?"), {pohyb});
     return v.isNull() ? QVariant(qint64(0)) : v;
 }
 
-void Ledger::PriZapisu(Dataset &ds)
+void Kniha::PriZapisu(Dataset &ds)
 {
     if (ds.state() != DatasetState::Insert)
         return;
@@ -94,7 +94,7 @@ void Ledger::PriZapisu(Dataset &ds)
                        .arg(cislo, nove);
 }
 
-void Ledger::ADODataSet1AfterInsert(Dataset &ds)
+void Kniha::ADODataSet1AfterInsert(Dataset &ds)
 {
     const QString cislo = NoveCisloDokladu();
     switch (VychoziDatum(nastaveni().VychoziDatum)) {
@@ -110,7 +110,7 @@ void Ledger::ADODataSet1AfterInsert(Dataset &ds)
     ds.setValue(Pole::CisloDokladu, QString(PredponaNovehoDokladu) + cislo);
 }
 
-void Ledger::zkratPopis(Dataset &ds)
+void Kniha::zkratPopis(Dataset &ds)
 {
     // A description stored by other means may be longer than the column; it stays whole while
     // only other fields change. A new or changed one is cut only after the user agreed.
@@ -137,7 +137,7 @@ void Ledger::zkratPopis(Dataset &ds)
     ds.setValue(pole, popis.left(nejvic));
 }
 
-void Ledger::ADODataSet1BeforePost(Dataset &ds)
+void Kniha::ADODataSet1BeforePost(Dataset &ds)
 {
     obnovSpojeni();
     if (ds.isNull(Pole::Datum)) {

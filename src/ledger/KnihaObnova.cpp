@@ -1,6 +1,6 @@
 // Several desks on one server: watching the connection, opening it again after it broke, and
 // reading the ledger again after another desk changed it.
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "data/Errors.h"
 #include "ledger/Schema.h"
@@ -9,7 +9,7 @@
 
 namespace kasibo {
 
-bool Ledger::poslouchejZmeny()
+bool Kniha::poslouchejZmeny()
 {
     if (!stroj().sdilenaKniha() || !m_db.driver())
         return false;
@@ -21,7 +21,7 @@ bool Ledger::poslouchejZmeny()
     });
 }
 
-void Ledger::pripravObnovu()
+void Kniha::pripravObnovu()
 {
     if (m_casovacObnovy.property("pripraven").toBool())
         return;
@@ -29,14 +29,14 @@ void Ledger::pripravObnovu()
     m_casovacObnovy.setSingleShot(true);
     m_casovacObnovy.setInterval(150);
     m_casovacObnovy.setProperty("pripraven", true);
-    connect(&m_casovacObnovy, &QTimer::timeout, this, &Ledger::obnovPoZmeneJinde);
+    connect(&m_casovacObnovy, &QTimer::timeout, this, &Kniha::obnovPoZmeneJinde);
     connect(m_data.get(), &Dataset::stateChanged, this, [this] {
         if (m_cekaObnova && m_data->state() == DatasetState::Browse)
             m_casovacObnovy.start();
     });
 }
 
-void Ledger::obnovSpojeni()
+void Kniha::obnovSpojeni()
 {
     const Stroj &s = stroj();
     if (!s.spojeniPreruseno(m_db)) {
@@ -51,14 +51,14 @@ void Ledger::obnovSpojeni()
     m_posledniPokus.start();
     try {
         s.obnovSpojeni(m_db);
-    } catch (const DatabaseError &) {
+    } catch (const ChybaDatabaze &) {
         nastavPreruseni(true);
         throw;
     }
     poObnoveniSpojeni();
 }
 
-void Ledger::poObnoveniSpojeni()
+void Kniha::poObnoveniSpojeni()
 {
     nastavPreruseni(false);
     // What the other desks changed meanwhile was announced to nobody: the ledger is read anew
@@ -68,13 +68,13 @@ void Ledger::poObnoveniSpojeni()
     m_casovacObnovy.start();
 }
 
-void Ledger::nastavPreruseni(bool preruseno)
+void Kniha::nastavPreruseni(bool preruseno)
 {
     if (std::exchange(m_preruseno, preruseno) != preruseno)
         emit stavSpojeni(!preruseno);
 }
 
-void Ledger::hlidejSpojeni()
+void Kniha::hlidejSpojeni()
 {
     const Stroj &s = stroj();
     if (!s.sdilenaKniha()) {
@@ -107,7 +107,7 @@ void Ledger::hlidejSpojeni()
     }
 }
 
-void Ledger::obnovPoZmeneJinde()
+void Kniha::obnovPoZmeneJinde()
 {
     Dataset &ds = *m_data;
     if (!ds.isOpen())
@@ -129,7 +129,7 @@ void Ledger::obnovPoZmeneJinde()
                     break;
                 }
         }
-    } catch (const KasiboError &) {
+    } catch (const Chyba &) {
         // The server is gone for the moment; the next change or the user's next step tells.
         return;
     }

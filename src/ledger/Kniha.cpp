@@ -1,5 +1,5 @@
 // The ledger's construction, its settings, opening and closing the book and single values.
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "data/Clock.h"
 #include "ledger/Schema.h"
@@ -20,7 +20,7 @@ const TINI &vychoziNastaveni()
 
 } // namespace
 
-Ledger::Ledger(QObject *parent) : QObject(parent)
+Kniha::Kniha(QObject *parent) : QObject(parent)
 {
     static QAtomicInt pocitadlo;
     m_spojeni = QStringLiteral("kasibo-%1").arg(pocitadlo.fetchAndAddRelaxed(1));
@@ -38,7 +38,7 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     for (Dataset *ds : {m_data.get(), m_funkce.get(), m_sestavy.get()})
         ds->znovuPripojit = [this] { obnovSpojeni(); };
     m_data->oznameni = [this](const QString &text) { oznam(text); };
-    connect(&m_hlidacSpojeni, &QTimer::timeout, this, &Ledger::hlidejSpojeni);
+    connect(&m_hlidacSpojeni, &QTimer::timeout, this, &Kniha::hlidejSpojeni);
     // The notice about a changed number waits until the save is over (the writing transaction
     // must not stay open while a box waits for the user).
     connect(m_data.get(), &Dataset::stateChanged, this, [this] {
@@ -51,7 +51,7 @@ Ledger::Ledger(QObject *parent) : QObject(parent)
     PosledniDatum = Clock::today();
 }
 
-Ledger::~Ledger()
+Kniha::~Kniha()
 {
     m_data.reset();
     m_funkce.reset();
@@ -61,18 +61,18 @@ Ledger::~Ledger()
     QSqlDatabase::removeDatabase(m_spojeni);
 }
 
-const TINI &Ledger::nastaveni() const
+const TINI &Kniha::nastaveni() const
 {
     return m_ini ? *m_ini : vychoziNastaveni();
 }
 
-void Ledger::oznam(const QString &text)
+void Kniha::oznam(const QString &text)
 {
     if (zprava)
         zprava(text);
 }
 
-void Ledger::otevriKnihu()
+void Kniha::otevriKnihu()
 {
     obnovSpojeni();
     zkontrolujSloupce();
@@ -85,7 +85,7 @@ void Ledger::otevriKnihu()
         m_data->setDisplayFormat(Pole::Datum, format);
 }
 
-void Ledger::zavri()
+void Kniha::zavri()
 {
     if (m_funkce && m_funkce->isOpen())
         m_funkce->close();
@@ -93,7 +93,7 @@ void Ledger::zavri()
         m_data->close();
 }
 
-QVariant Ledger::jednaHodnota(const QString &sql, const QVariantList &parametry)
+QVariant Kniha::jednaHodnota(const QString &sql, const QVariantList &parametry)
 {
     Dataset &f = *m_funkce;
     f.close();

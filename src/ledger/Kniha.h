@@ -28,14 +28,14 @@ namespace kasibo {
 // How long a statement waits for a database that another connection is writing.
 inline constexpr int CekaniNaDatabaziMs = 5000;
 
-class Ledger : public QObject
+class Kniha : public QObject
 {
     Q_OBJECT
 public:
-    explicit Ledger(QObject *parent = nullptr);
-    ~Ledger() override;
+    explicit Kniha(QObject *parent = nullptr);
+    ~Kniha() override;
 
-    // --- settings, and how the rules tell and ask the user (Ledger.cpp) -----------------------
+    // --- settings, and how the rules tell and ask the user (Kniha.cpp) -----------------------
     void setNastaveni(const TINI *ini) { m_ini = ini; }
     const TINI &nastaveni() const;
     // The date of the last record saved: a new record's date when the settings ask for it.
@@ -49,13 +49,13 @@ public:
     // description longer than its column is cut without asking.
     std::function<Odpoved(const QString &, const QString &, int)> dotaz;
 
-    // --- connecting to a file or the server, the template, the table (LedgerSpojeni.cpp) ------
+    // --- connecting to a file or the server, the template, the table (KnihaSpojeni.cpp) --------
     // The empty database carried in the resources, byte for byte.
     static QByteArray sablonaDatabaze();
     // Writes the template to a new file at `cesta`, never over an existing file; true when the
     // file exists afterwards (written here or by another copy meanwhile).
     static bool VytvorDatabazi(const QString &cesta);
-    // Opens the connection to an existing file; throws DatabaseError when it is not a
+    // Opens the connection to an existing file; throws ChybaDatabaze when it is not a
     // database this program can use. The file is never changed by a failed attempt. With
     // `pouzeCteni` the file is opened so that nothing can write it (a folder or a file the
     // user may not change).
@@ -63,7 +63,7 @@ public:
     // The ledger may be read but not changed: the window offers no command that writes.
     bool pouzeCteni() const { return m_pouzeCteni; }
     // Opens the connection to the ledger on a PostgreSQL server instead of the file; throws
-    // DatabaseError with the server's message when it cannot be reached or refuses. An empty
+    // ChybaDatabaze with the server's message when it cannot be reached or refuses. An empty
     // password leaves it to the server's password file or PGPASSWORD.
     void pripojServer(const NastaveniServeru &server, const QString &heslo = {});
     bool pripojeno() const;
@@ -81,7 +81,7 @@ public:
     // (the trigger may be missing on a table created by other means). False when it failed.
     bool pripravOznamovani();
 
-    // --- the book's datasets, opening and closing it, single values (Ledger.cpp) --------------
+    // --- the book's datasets, opening and closing it, single values (Kniha.cpp) --------------
     Dataset &data() { return *m_data; }          // the ledger, in ledger order
     Dataset &funkce() { return *m_funkce; }      // scratch dataset for single values
     Dataset &sestavy() { return *m_sestavy; }    // reports and exports
@@ -89,7 +89,7 @@ public:
 
     // Opens (or reopens) the ledger in date order and sets the date display format. A broken
     // server connection is opened again first, and a table whose columns another program
-    // changed is refused with a Czech DatabaseError.
+    // changed is refused with a Czech ChybaDatabaze.
     void otevriKnihu();
     // Closes the scratch dataset and the ledger.
     void zavri();
@@ -98,7 +98,7 @@ public:
     // field of the first row, close whatever happens. Null or no row gives a null value.
     QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
 
-    // --- checks of a table another program may have changed (LedgerKontroly.cpp) -------------
+    // --- checks of a table another program may have changed (KnihaKontroly.cpp) ---------------
     // Records whose values the record rules could never have stored (written by another
     // program): how many, and the voucher numbers of the first ten in ledger order.
     struct CiziHodnoty
@@ -110,7 +110,7 @@ public:
     // The message about them at opening; empty when there are none.
     static QString ZpravaOCizichHodnotach(const CiziHodnoty &cizi);
 
-    // --- record rules: numbering, totals, insert and post (LedgerPravidla.cpp) ---------------
+    // --- record rules: numbering, totals, insert and post (KnihaPravidla.cpp) -----------------
     // The four digits after the highest voucher number; tells the user and throws Abort when
     // there is none (the series is used up, or the highest number does not end in four digits).
     QString NoveCisloDokladu();
@@ -135,7 +135,7 @@ public:
     // box's guards, the kind's letter of the voucher number; remembers the record's date.
     void ADODataSet1BeforePost(Dataset &ds);
 
-    // --- watching the connection, reconnecting, other desks' changes (LedgerObnova.cpp) ------
+    // --- watching the connection, reconnecting, other desks' changes (KnihaObnova.cpp) --------
     // Listens for the other desks' changes of Data (the server only; false on the file or when
     // the server refused). After each, soon and once for a burst of them, the ledger is read
     // again, keeping the current record, and zmenaJinde() follows. A record being edited or
@@ -151,7 +151,7 @@ public:
     // every second finds out by itself when the server is back (the file: always false).
     bool spojeniPreruseno() const { return m_preruseno; }
 
-    // --- the cash box's guards (LedgerStraz.cpp) ----------------------------------------------
+    // --- the cash box's guards (KnihaStraz.cpp) ------------------------------------------------
     // Before the current record is deleted: whether taking it out would push the balance below
     // zero, and if so, whether the user still wants it gone. True: delete.
     bool OveritOdstraneni();

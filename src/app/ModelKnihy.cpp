@@ -1,4 +1,4 @@
-#include "app/LedgerModel.h"
+#include "app/ModelKnihy.h"
 
 #include "data/Dataset.h"
 #include "ledger/Format.h"
@@ -20,7 +20,7 @@ struct PopisSloupce
     int sirka;
 };
 
-const PopisSloupce sloupce[LedgerModel::PocetSloupcu] = {
+const PopisSloupce sloupce[ModelKnihy::PocetSloupcu] = {
     {Pole::Datum, "Datum", Qt::AlignRight | Qt::AlignVCenter, 100},
     {Pole::CisloDokladu, "Číslo dokladu", Qt::AlignCenter, 70},
     {Pole::Popis, "Popis", Qt::AlignLeft | Qt::AlignVCenter, 455},
@@ -30,7 +30,7 @@ const PopisSloupce sloupce[LedgerModel::PocetSloupcu] = {
 
 } // namespace
 
-LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
+ModelKnihy::ModelKnihy(Dataset &ds, QObject *parent) : QAbstractTableModel(parent), m_ds(ds)
 {
     connect(&ds, &Dataset::beginReset, this, [this] {
         if (!m_reset) {
@@ -70,30 +70,30 @@ LedgerModel::LedgerModel(Dataset &ds, QObject *parent) : QAbstractTableModel(par
     najdiPole();
 }
 
-void LedgerModel::najdiPole()
+void ModelKnihy::najdiPole()
 {
     for (int i = 0; i < PocetSloupcu; ++i)
         m_pole[i] = m_ds.isOpen() ? m_ds.fieldIndex(sloupce[i].pole) : -1;
 }
 
-int LedgerModel::rowCount(const QModelIndex &parent) const
+int ModelKnihy::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid() || m_reset || !m_ds.isOpen())
         return 0;
     return m_ds.viewRowCount();
 }
 
-int LedgerModel::columnCount(const QModelIndex &parent) const
+int ModelKnihy::columnCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : PocetSloupcu;
 }
 
-int LedgerModel::sirkaSloupce(int sloupec)
+int ModelKnihy::sirkaSloupce(int sloupec)
 {
     return sloupce[sloupec].sirka;
 }
 
-QString LedgerModel::text(int row, int col) const
+QString ModelKnihy::text(int row, int col) const
 {
     const int pole = m_pole[col];
     if (pole < 0)
@@ -113,7 +113,7 @@ QString LedgerModel::text(int row, int col) const
     return v.toString();
 }
 
-QVariant LedgerModel::data(const QModelIndex &index, int role) const
+QVariant ModelKnihy::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
@@ -128,7 +128,7 @@ QVariant LedgerModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int role) const
+QVariant ModelKnihy::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Vertical)
         return {};   // the row indicator is painted by the grid's own header
@@ -141,7 +141,7 @@ QVariant LedgerModel::headerData(int section, Qt::Orientation orientation, int r
     return {};
 }
 
-Qt::ItemFlags LedgerModel::flags(const QModelIndex &index) const
+Qt::ItemFlags ModelKnihy::flags(const QModelIndex &index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;

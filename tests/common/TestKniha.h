@@ -1,17 +1,17 @@
 #pragma once
-// TestLedger: a real ledger on a fresh database file in a temporary folder, or on a fresh
+// TestKniha: a real ledger on a fresh database file in a temporary folder, or on a fresh
 // table of the test server when the program tests the server (TestStroj.h): the fixture of a
 // test that needs a fresh book (a test adds what only it needs by deriving from it). Another
 // desk on the same book is Pracoviste.h; a test of how a book is opened (start-up, a backup, a
-// second process) opens its own Ledger on the file it prepared.
+// second process) opens its own Kniha on the file it prepared.
 //
-//     TestLedger t;                                   // empty table Data, ledger open
+//     TestKniha t;                                   // empty table Data, ledger open
 //     t.vloz(QDate(2024, 3, 10), "PPD0001", "Vklad", 1, 1500);   // straight into the file
 //     t.ledger.otevriKnihu();                         // reopen to see rows added by vloz()
 //
 // Messages of the record rules are collected in `zpravy` (no box is shown).
 
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "TestStroj.h"
 
@@ -23,22 +23,22 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-struct TestLedger
+struct TestKniha
 {
     QTemporaryDir slozka;
     kasibo::TINI ini;
-    kasibo::Ledger ledger;
+    kasibo::Kniha kniha;
     QStringList zpravy;
     QString soubor;
 
-    explicit TestLedger(bool otevrit = true)
+    explicit TestKniha(bool otevrit = true)
     {
         soubor = slozka.filePath(QStringLiteral("Kasibo.mdb"));
-        pripojTestovaciKnihu(ledger, slozka.path());
-        ledger.setNastaveni(&ini);
-        ledger.zprava = [this](const QString &t) { zpravy << t; };
+        pripojTestovaciKnihu(kniha, slozka.path());
+        kniha.setNastaveni(&ini);
+        kniha.zprava = [this](const QString &t) { zpravy << t; };
         if (otevrit)
-            ledger.otevriKnihu();
+            kniha.otevriKnihu();
     }
 
     // Inserts a row with SQL, bypassing the dataset (the open ledger does not see it).
@@ -50,7 +50,7 @@ struct TestLedger
     // that is no date at all); a null `popis` stores NULL.
     void vloz(const QString &datum, const QString &cislo, const QString &popis, int pohyb, int castka)
     {
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
         q.addBindValue(datum);
         q.addBindValue(cislo);
@@ -64,7 +64,7 @@ struct TestLedger
     // Many rows at once, in one transaction: n records from `od`, one per day, alternating kinds.
     void vlozMnoho(int n, const QDate &od = QDate(2024, 1, 1))
     {
-        QSqlDatabase db = ledger.databaze();
+        QSqlDatabase db = kniha.databaze();
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
@@ -84,7 +84,7 @@ struct TestLedger
     // Moves the ledger to the record with this number.
     void naZaznam(const QString &cislo)
     {
-        kasibo::Dataset &ds = ledger.data();
+        kasibo::Dataset &ds = kniha.data();
         const int pole = ds.fieldIndex(QStringLiteral("CisloDokladu"));
         for (int i = 0; i < ds.recordCount(); ++i)
             if (ds.rowValue(i, pole).toString() == cislo)
@@ -96,7 +96,7 @@ struct TestLedger
     QStringList cisla()
     {
         QStringList out;
-        kasibo::Dataset &ds = ledger.data();
+        kasibo::Dataset &ds = kniha.data();
         const int f = ds.fieldIndex(QStringLiteral("CisloDokladu"));
         for (int r = 0; r < ds.recordCount(); ++r)
             out << ds.rowValue(r, f).toString();
@@ -106,7 +106,7 @@ struct TestLedger
     // A single value straight from the file.
     QVariant sql(const QString &dotaz)
     {
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         if (!q.exec(dotaz) || !q.next())
             return {};
         return q.value(0);
@@ -115,7 +115,7 @@ struct TestLedger
     // Every row of a query, its columns joined by ':' and the rows by ',' (the same on both engines).
     QString radky(const QString &dotaz)
     {
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         if (!q.exec(dotaz))
             return QStringLiteral("<%1>").arg(q.lastError().text());
         QStringList out;
@@ -131,7 +131,7 @@ struct TestLedger
     // A statement on the file (a trigger, a change behind the ledger's back); it must succeed.
     void proved(const QString &prikaz)
     {
-        QSqlQuery q(ledger.databaze());
+        QSqlQuery q(kniha.databaze());
         if (!q.exec(prikaz))
             qFatal("%s", qPrintable(q.lastError().text()));
     }

@@ -1,6 +1,6 @@
 // The cash box's guards: the questions before a save or a deletion that would push a balance
 // below zero, or a payment over the cash limit.
-#include "ledger/Ledger.h"
+#include "ledger/Kniha.h"
 
 #include "data/Errors.h"
 #include "ledger/Zustatek.h"
@@ -9,20 +9,20 @@ namespace kasibo {
 
 // The guard's own index and monthly sums come with its first query, not with opening the
 // ledger: a file that is only looked at stays as it was.
-bool Ledger::souhrnyZustatku()
+bool Kniha::souhrnyZustatku()
 {
     if (!m_souhrnyZustatku)
         m_souhrnyZustatku = ZajistiSouhrnyZustatku(m_db);
     return *m_souhrnyZustatku;
 }
 
-void Ledger::zeptatSe(const QString &text)
+void Kniha::zeptatSe(const QString &text)
 {
     if (dotaz(QString::fromLatin1(NadpisStraze), text, DruhOtazkyStraze) != OdpovedAno)
         throw Abort();
 }
 
-void Ledger::zkontrolujPokladnu(Dataset &ds)
+void Kniha::zkontrolujPokladnu(Dataset &ds)
 {
     const int datum = ds.fieldByName(QStringLiteral("Datum"));
     const int pohyb = ds.fieldByName(QStringLiteral("Pohyb"));
@@ -54,7 +54,7 @@ void Ledger::zkontrolujPokladnu(Dataset &ds)
         zeptatSe(TextZapornehoZustatku(*zaporny, false));
 }
 
-bool Ledger::OveritOdstraneni()
+bool Kniha::OveritOdstraneni()
 {
     Dataset &ds = *m_data;
     if (!ptatSe() || !ds.isOpen() || ds.state() != DatasetState::Browse || ds.currentRow() < 0)
