@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTableView>
+#include <QTimer>
 
 namespace kasibo {
 
@@ -95,11 +96,30 @@ bool THlavni::FormCreate()
     m_kniha.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
     m_zaloha->zacatekBehu();
-    // Once per start: what another program left in the file that the rules would never store.
+    m_ohlasitCiziHodnoty = true;
+    if (isVisible())
+        QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
+    return true;
+}
+
+void THlavni::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // Queued: the window paints the loaded grid before the second pass over the table.
+    if (m_ohlasitCiziHodnoty)
+        QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
+}
+
+void THlavni::ohlasCiziHodnoty()
+{
+    if (!m_ohlasitCiziHodnoty)
+        return;
+    m_ohlasitCiziHodnoty = false;
+    if (!m_kniha.pripojeno())
+        return;
     const QString cizi = Kniha::ZpravaOCizichHodnotach(m_kniha.najdiCiziHodnoty());
     if (!cizi.isEmpty())
         ZpravaInfo(QStringLiteral("Upozornění"), cizi);
-    return true;
 }
 
 bool THlavni::zamkniKnihu(const QString &soubor)

@@ -131,6 +131,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -143,6 +144,9 @@ private:
     VysledekStartu otevriSoubor(const QString &soubor, bool jenCteni);
     // Brings the window to the front at the request of a second copy.
     void ukazSe();
+    // Once per start: what another program left in the file that the rules would never store.
+    // It reads the whole table a second time, so it runs once the window with the grid is up.
+    void ohlasCiziHodnoty();
 
     // --- actions, menus, tool bar (HlavniAkce.cpp) -----------------------------------
     void vytvorAkce();
@@ -177,6 +181,7 @@ private:
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
     bool m_synchronizace = false;
+    bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the window is first shown
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
     std::unique_ptr<ZalohaPrikazy> m_zaloha;

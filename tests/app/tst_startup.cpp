@@ -377,6 +377,40 @@ private slots:
         QVERIFY(!w.ADODataSet1().isOpen());
     }
 
+    // Values another program left in the book are told once per start, in one message, but
+    // only after the window with the grid is shown: finding them reads the whole table again.
+    void foreignValuesAreToldAfterTheWindowIsShown()
+    {
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        QVERIFY(Kniha::VytvorDatabazi(soubor));
+        sqlNaSoubor(soubor, SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
+                                << "INSERT INTO Data (Datum, CisloDokladu, Pohyb, Castka) VALUES "
+                                   "('2024-05-02', 'VPD0001', 0, 10), ('2024-05-03', 'VPD0002', 0, 12.7)");
+        TestPresenter tp;
+        THlavni w(d.path());
+        QVERIFY(w.FormCreate());
+        QCOMPARE(w.model()->rowCount(), 2);
+        QCoreApplication::processEvents();
+        QVERIFY(tp.messages.isEmpty());
+
+        w.show();
+        QTRY_COMPARE_WITH_TIMEOUT(tp.messages.size(), 1, 10000);
+        QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Upozornění"));
+        QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
+        QVERIFY2(tp.messages[0].text.startsWith(
+                     QStringLiteral("Kniha obsahuje 1 záznam s hodnotami, které program sám nikdy neukládá (zapsal je "
+                                    "zřejmě jiný program): VPD0002.")),
+                 qPrintable(tp.messages[0].text));
+
+        // Shown again (restored, brought to the front): nothing more is said.
+        w.hide();
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCoreApplication::processEvents();
+        QCOMPARE(tp.messages.size(), 1);
+    }
+
     // The table is there but the ledger cannot be read: the window stays, the refusal is told
     // in Czech, and no ledger command runs on the closed ledger.
     void closedLedgerOffersNoLedgerCommand()
