@@ -139,10 +139,13 @@ struct Cteni
 
 // One cell of the current row of a source into the store, in the form its field type keeps.
 // A date that is not ISO text stays the text it is.
+// The kind of the cell (z.druh, Prazdna for an empty one) is asked once: in the file's
+// engine every question about a cell is a call into the library.
 template<typename Zdroj>
 void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
 {
-    if (z.isNull(i)) {
+    const int druh = z.druh(i);
+    if (druh == DruhBunky::Prazdna) {
         rows.putNull();
         return;
     }
@@ -153,7 +156,7 @@ void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
     case FieldType::Word:
         // What another program may have stored in a whole-number column is kept as it is
         // stored: a number too big for 32 bits, a fraction, a text.
-        switch (z.druh(i)) {
+        switch (druh) {
         case DruhBunky::Cele: {
             const qint64 n = z.toInt64(i);
             if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
@@ -170,7 +173,7 @@ void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
         }
         break;
     case FieldType::LargeInt:
-        switch (z.druh(i)) {
+        switch (druh) {
         case DruhBunky::Cele:
             rows.putInt64(z.toInt64(i));
             return;

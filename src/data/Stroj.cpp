@@ -178,9 +178,10 @@ public:
         return false;
     }
 
-    bool isNull(int i) const { return m_q.isNull(i); }
     int druh(int i) const
     {
+        if (m_q.isNull(i))
+            return DruhBunky::Prazdna;
         switch (m_q.value(i).typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:

@@ -197,8 +197,10 @@ public:
         throw odmitnuti();   // the destructor takes what is left of the answer
     }
 
-    bool isNull(int i) const { return PQgetisnull(m_vysledek, 0, i) != 0; }
-    int druh(int i) const { return m_druhy[size_t(i)].druh; }
+    int druh(int i) const
+    {
+        return PQgetisnull(m_vysledek, 0, i) != 0 ? DruhBunky::Prazdna : m_druhy[size_t(i)].druh;
+    }
     int toInt(int i) const { return int(toInt64(i)); }
     qint64 toInt64(int i) const
     {

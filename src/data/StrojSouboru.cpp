@@ -113,8 +113,7 @@ public:
         return m_rc == SQLITE_ROW;
     }
 
-    bool isNull(int i) const { return sqlite3_column_type(m_st, i) == SQLITE_NULL; }
-    // What the cell holds: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT or SQLITE_BLOB.
+    // What the cell holds: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
     int druh(int i) const { return sqlite3_column_type(m_st, i); }
     int toInt(int i) const { return sqlite3_column_int(m_st, i); }
     qint64 toInt64(int i) const { return qint64(sqlite3_column_int64(m_st, i)); }
