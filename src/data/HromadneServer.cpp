@@ -2,6 +2,7 @@
 #include "data/StrojServeru.h"
 
 #include "data/ChybyDatabaze.h"
+#include "data/RadkyStroje.h"
 #include "data/Spojeni.h"
 
 #include <QDate>
@@ -66,29 +67,22 @@ void dober(PGconn *c)
 // escaped.
 void pridejHodnotu(QByteArray &radek, const QVariant &v)
 {
-    if (v.isNull()) {
+    switch (druhHodnoty(v)) {
+    case DruhHodnoty::Prazdna:
         radek += "\\N";
         return;
-    }
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
+    case DruhHodnoty::Cele:
         radek += QByteArray::number(v.toLongLong());
         return;
-    case QMetaType::Bool:
-        radek += v.toBool() ? "1" : "0";
-        return;
-    case QMetaType::Double:
+    case DruhHodnoty::Desetinne:
         radek += QByteArray::number(v.toDouble(), 'g', 17);
         return;
-    case QMetaType::QDate:
+    case DruhHodnoty::Datum:
         radek += v.toDate().toString(Qt::ISODate).toLatin1();
         return;
-    default:
+    case DruhHodnoty::Bajty:
+    case DruhHodnoty::Text:
+    case DruhHodnoty::Jina:
         break;
     }
     const QByteArray t = v.toString().toUtf8();

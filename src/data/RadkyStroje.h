@@ -101,6 +101,36 @@ inline QByteArray isoText(const QDateTime &dt)
 
 // ==== Values going to the database ==================================================
 
+// The form a value takes on its way to either engine; each engine writes each form its own way.
+enum class DruhHodnoty { Prazdna, Cele, Desetinne, Datum, Bajty, Text, Jina };
+
+inline DruhHodnoty druhHodnoty(const QVariant &v)
+{
+    if (v.isNull())
+        return DruhHodnoty::Prazdna;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Bool:
+        return DruhHodnoty::Cele;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return DruhHodnoty::Desetinne;
+    case QMetaType::QDate:
+        return DruhHodnoty::Datum;
+    case QMetaType::QByteArray:
+        return DruhHodnoty::Bajty;
+    case QMetaType::QString:
+        return DruhHodnoty::Text;
+    default:
+        return DruhHodnoty::Jina;
+    }
+}
+
 // What is bound for a value, whichever engine: dates and times as the ISO text they are
 // stored as, a null as NULL, anything else as it is.
 inline QVariant proDatabazi(const QVariant &v)

@@ -16,36 +16,29 @@ static_assert(DruhBunky::Cele == SQLITE_INTEGER && DruhBunky::Desetinne == SQLIT
 
 bool navazHodnotu(sqlite3_stmt *st, int index, const QVariant &v, bool naMiste)
 {
-    if (v.isNull())
+    switch (druhHodnoty(v)) {
+    case DruhHodnoty::Prazdna:
         return sqlite3_bind_null(st, index) == SQLITE_OK;
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Bool:
+    case DruhHodnoty::Cele:
         return sqlite3_bind_int64(st, index, v.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double:
-    case QMetaType::Float:
+    case DruhHodnoty::Desetinne:
         return sqlite3_bind_double(st, index, v.toDouble()) == SQLITE_OK;
-    case QMetaType::QByteArray: {
+    case DruhHodnoty::Bajty: {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(st, index, b.constData(), int(b.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    case QMetaType::QDate: {
+    case DruhHodnoty::Datum: {
         const QByteArray t = v.toDate().toString(Qt::ISODate).toLatin1();
         return sqlite3_bind_text(st, index, t.constData(), int(t.size()), SQLITE_TRANSIENT) == SQLITE_OK;
     }
-    case QMetaType::QString:
+    case DruhHodnoty::Text:
         if (naMiste) {
             const QString &t = *static_cast<const QString *>(v.constData());
             return sqlite3_bind_text16(st, index, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_STATIC) ==
                    SQLITE_OK;
         }
         break;
-    default:
+    case DruhHodnoty::Jina:
         break;
     }
     const QByteArray t = v.toString().toUtf8();

@@ -101,7 +101,7 @@ QString popis(const std::optional<ZapornyZustatek> &z)
     return z ? z->datum.toString(Qt::ISODate) + u' ' + QString::number(z->zustatek) : QStringLiteral("none");
 }
 
-struct Kniha : TestKniha
+struct KnihaZustatku : TestKniha
 {
     int cislo = 0;
 
@@ -188,7 +188,7 @@ void TestZustatek::nahodneZmeny()
     QFETCH(int, dnu);
     QFETCH(quint32, seminko);
     QRandomGenerator nahoda(seminko);
-    Kniha k;
+    KnihaZustatku k;
     if (!testujeServer())   // many small writes: the file need not reach the disk for this
         k.proved(QStringLiteral("PRAGMA synchronous = OFF"));
     const QDate zacatek(2023, 11, 1);
@@ -261,7 +261,7 @@ void TestZustatek::starsiSouhrny()
 {
     if (testujeServer())
         QSKIP("the server keeps no monthly sums");
-    Kniha k;
+    KnihaZustatku k;
     k.pridej(QDate(2024, 1, 5), 1, 500);
     k.pridej(QDate(2024, 1, 20), 0, 400);
     k.pridej(QDate(2024, 2, 3), 0, 50);
@@ -304,7 +304,7 @@ void TestZustatek::planZpetnehoZapisu()
 {
     if (testujeServer())
         QSKIP("the file's query plan");
-    Kniha k;
+    KnihaZustatku k;
     k.vlozMnoho(2000, QDate(2019, 1, 1));
     QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));
     const QSqlDatabase db = k.kniha.databaze();
