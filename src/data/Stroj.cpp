@@ -182,17 +182,14 @@ public:
     {
         if (m_q.isNull(i))
             return DruhBunky::Prazdna;
-        switch (m_q.value(i).typeId()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Bool:
+        // The driver's value is classified as a value going to the database is; a date or
+        // anything else is read as its text.
+        switch (druhHodnoty(m_q.value(i))) {
+        case DruhHodnoty::Cele:
             return DruhBunky::Cele;
-        case QMetaType::Double:
-        case QMetaType::Float:
+        case DruhHodnoty::Desetinne:
             return DruhBunky::Desetinne;
-        case QMetaType::QByteArray:
+        case DruhHodnoty::Bajty:
             return DruhBunky::Bajty;
         default:
             return DruhBunky::Text;
