@@ -130,7 +130,15 @@ bool THlavni::zamkniKnihu(const QString &soubor)
         return true;
     }
     // Nothing has been read or written yet, and nothing will be.
-    const DrzitelZamku drzitel = m_zamek->drzitel();
+    DrzitelZamku drzitel = m_zamek->drzitel();
+    if (drzitel.tentoPocitac && !drzitel.procesBezi) {
+        // The holder may have ended between the two looks: then the book is free now.
+        if (m_zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno) {
+            connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
+            return true;
+        }
+        drzitel = m_zamek->drzitel();
+    }
     const QString text = TextObsazeneKnihy(soubor, drzitel);
     if (drzitel.tentoPocitac && !drzitel.procesBezi) {
         // The copy that took the book ended without giving it back, and its lock could not be

@@ -11,6 +11,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QSysInfo>
+#include <QThread>
 
 #if defined(Q_OS_UNIX)
 #include <cerrno>
@@ -179,6 +180,14 @@ ZamekKnihy::Vysledek ZamekKnihy::zamkni()
         return Vysledek::Zamceno;
     m_obsazenoJinymJmenem = false;
     bool zamceno = m_zamek->tryLock(0);
+    // A lock file that no process holds is seen for a moment while another copy takes the book
+    // (it creates the file, then locks it) or gives it back (it unlocks, then removes the file).
+    // Only one that stays unheld is left over from a run that died.
+    for (int pokus = 0; !zamceno && m_zamek->error() == QLockFile::LockFailedError && pokus < 4 && !zamekDrzen();
+         ++pokus) {
+        QThread::msleep(25 << pokus);
+        zamceno = m_zamek->tryLock(0);
+    }
     if (!zamceno && m_zamek->error() == QLockFile::LockFailedError) {
         // A lock file that names no holder (written half, emptied, unreadable) and that no
         // process holds is what a run that died at the wrong moment leaves: it is stale.
