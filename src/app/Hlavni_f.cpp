@@ -34,6 +34,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     QString cesta = cestaProgramu.isEmpty() ? QCoreApplication::applicationDirPath() : cestaProgramu;
     m_umisteni = Umisteni::urci(cesta, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     CestaProgramu = m_umisteni.slozkaProgramu();
+    m_stav = std::make_unique<StavProgramu>(m_umisteni.stav());
     NastavNapovedu(m_umisteni);
 
     m_kniha.setNastaveni(&Ini);
@@ -73,6 +74,14 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     // 804 x 538 is the client area under the menu bar, also at the smallest size.
     resize(804, 538 + menuBar()->sizeHint().height());
     setMinimumSize(804, 538 + menuBar()->sizeHint().height());
+}
+
+QString THlavni::identitaKnihy() const
+{
+    if (Server.pouzit())
+        return StavProgramu::identitaServeru(Server.Adresa.trimmed(), Server.Port, Server.Databaze,
+                                             QString(Pole::Tabulka));
+    return m_umisteni.databaze();
 }
 
 THlavni::~THlavni()

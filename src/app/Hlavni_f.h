@@ -6,6 +6,7 @@
 
 #include "ledger/Kniha.h"
 #include "settings/Server.h"
+#include "settings/StavProgramu.h"
 #include "settings/Tini.h"
 #include "settings/Umisteni.h"
 
@@ -89,6 +90,11 @@ public:
     QTableView *DBGrid1() const { return m_grid; }
     ModelKnihy *model() const { return m_model; }
     TiskPrikazy &tisk() { return *m_tisk; }
+    // The program's state between starts (window, view options, recent books, each book's own
+    // values), in the state file beside the settings.
+    StavProgramu &stav() { return *m_stav; }
+    // The open book's identity for the state file: its file, or its server, database and table.
+    QString identitaKnihy() const;
 
     // Sets the caption by the owner's name.
     void nastavTitulek();
@@ -167,6 +173,7 @@ private:
     void otevriEditaci(const QString &titulek, bool novy);
 
     Umisteni m_umisteni;
+    std::unique_ptr<StavProgramu> m_stav;
     Kniha m_kniha;
     std::array<QAction *, size_t(Akce::Pocet)> m_akce{};
     QTableView *m_grid = nullptr;

@@ -1,4 +1,5 @@
 #include "settings/Umisteni.h"
+#include "settings/StavProgramu.h"
 
 #include "settings/Tini.h"
 
@@ -82,6 +83,11 @@ QString Umisteni::databaze() const
 QString Umisteni::nastaveni() const
 {
     return m_data + QString::fromLatin1(SouborNastaveni);
+}
+
+QString Umisteni::stav() const
+{
+    return m_data + QString::fromLatin1(SouborStavu);
 }
 
 QString Umisteni::sablona(const QString &relativni) const

@@ -47,6 +47,8 @@ public:
 
     QString databaze() const;
     QString nastaveni() const;
+    // The program's state between starts (StavProgramu), beside the settings.
+    QString stav() const;
     // A template named relative to the program ("Ses/Doklad.fr3"): the data folder's copy when
     // there is one, else the installed one (whose path is returned also when it is missing, so
     // that the message names the file the program looked for).
