@@ -88,6 +88,12 @@ const PopisAkce seznamAkci[] = {
      &THlavni::Akce_OProgramuExecute},
     {AKCE(PrenosNaServer), "Přenést knihu na server", nullptr, bez, nullptr, QStyle::SP_CustomBase,
      &THlavni::Akce_PrenosNaServerExecute},
+    {AKCE(OtevritKnihu), "Otevřít knihu…", "Otevřít jinou pokladní knihu", Qt::CTRL | Qt::Key_O, "document-open",
+     QStyle::SP_DialogOpenButton, &THlavni::Akce_OtevritKnihuExecute},
+    {AKCE(NovaKniha), "Nová kniha…", "Založit novou prázdnou pokladní knihu", bez, "document-new",
+     QStyle::SP_FileIcon, &THlavni::Akce_NovaKnihaExecute},
+    {AKCE(UzaverkaRoku), "Uzávěrka roku…", "Založit knihu dalšího roku se zůstatkem pokladny", bez, nullptr,
+     QStyle::SP_CustomBase, &THlavni::Akce_UzaverkaRokuExecute},
 };
 #undef AKCE
 static_assert(std::size(seznamAkci) == size_t(Akce::Pocet), "every command has its action");
@@ -133,6 +139,12 @@ void THlavni::vytvorMenu()
 
     QMenu *soubor = mb->addMenu(QStringLiteral("&Soubor"));
     soubor->setObjectName(QStringLiteral("HMenu_Soubor"));
+    pridej(soubor, Akce::OtevritKnihu);
+    m_menuNaposledy = soubor->addMenu(QStringLiteral("Naposledy &otevřené"));
+    m_menuNaposledy->setObjectName(QStringLiteral("HMenu_Naposledy"));
+    m_menuNaposledy->setEnabled(false);
+    pridej(soubor, Akce::NovaKniha);
+    oddelovac(soubor, "N_Knihy");
     pridej(soubor, Akce::Export);
     pridej(soubor, Akce::Export2);
     pridej(soubor, Akce::NacistExport);
@@ -175,6 +187,7 @@ void THlavni::vytvorMenu()
     oddelovac(nastroje, "N10");
     pridej(nastroje, Akce::NovaRadaDokladu);
     pridej(nastroje, Akce::ObnovaSetrideni);
+    pridej(nastroje, Akce::UzaverkaRoku);
     pridej(nastroje, Akce::PrenosNaServer);
     akce(Akce::PrenosNaServer)->setEnabled(false);   // offered once a book on a server is open
 

@@ -120,7 +120,7 @@ void THlavni::DataSource1DataChange()
     akce(Akce::Smazat)->setEnabled(p.uprava);
     for (const Akce a : {Akce::Export, Akce::Export2, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
                          Akce::Tisk_RocniObdobi, Akce::Tisk_Doklad, Akce::Hledat, Akce::PrechodNaZaznam,
-                         Akce::NovaRadaDokladu})
+                         Akce::NovaRadaDokladu, Akce::UzaverkaRoku})
         akce(a)->setEnabled(p.neprazdna);
     zakazZapisDoKnihy();
 }

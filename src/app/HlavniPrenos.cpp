@@ -12,7 +12,7 @@ namespace kasibo {
 
 void THlavni::Akce_PrenosNaServerExecute()
 {
-    const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
+    const QString soubor = QDir::toNativeSeparators(m_souborKnihy);
     if (!m_kniha.stroj().sdilenaKniha()) {
         Zprava(QStringLiteral("Pokladní kniha není na serveru. Nejdříve v nastavení (stránka Databáze) zvolte server "
                               "a spusťte program znovu."));

@@ -9,9 +9,11 @@
 #include "dialogy/Prikaz.h"
 #include "dialogy/ZadaniHesla.h"
 #include "ledger/Aplikace.h"
+#include "ledger/Knihy.h"
 #include "ledger/Start.h"
 #include "ledger/ZamekKnihy.h"
 #include "prikazy/ZalohaPrikazy.h"
+#include "zaloha/DalsiKniha.h"
 #include "zaloha/Zaloha.h"
 
 #include <QAction>
@@ -35,7 +37,7 @@ bool oznamSlozkuJenProCteni(const Umisteni &umisteni, const QString &soubor)
 
 } // namespace
 
-bool THlavni::FormCreate()
+bool THlavni::FormCreate(const QString &souborKnihy)
 {
     Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
     // An installed program keeps the ledger and the settings in the user's data folder, made
@@ -48,15 +50,50 @@ bool THlavni::FormCreate()
     nastavTitulek();
 
     Server = nactiServer(m_umisteni.nastaveni());
-    const QString soubor = QDir::toNativeSeparators(m_umisteni.databaze());
+    const QString vychozi = QDir::toNativeSeparators(m_umisteni.databaze());
+    QString soubor = vychozi;
+    bool jenCteni = false;
+    if (Server.pouzit()) {
+        if (!souborKnihy.isEmpty())
+            ZpravaInfo(QStringLiteral("Upozornění"),
+                       TextKnihyNaServeru(Server.popis(), cestaZArgumentu(souborKnihy, QDir::currentPath())));
+    } else {
+        const KnihaPriStartu volba =
+            knihaPriStartu(souborKnihy, QDir::currentPath(), m_stav->naposledy(), m_umisteni.databaze());
+        if (!volba.chybejici.isEmpty())
+            ZpravaVarovani(QStringLiteral("Upozornění"), TextChybejiciKnihy(volba.chybejici, vychozi, volba.zArgumentu));
+        if (!stejnaKniha(volba.soubor, m_umisteni.databaze())) {
+            ProverkaKnihy p;
+            {
+                KurzorCekani kurzor;
+                p = proverKnihu(volba.soubor);
+            }
+            if (!p.ok) {
+                ZpravaVarovani(QStringLiteral("Upozornění"),
+                               QStringLiteral("Knihu „%1“ nelze otevřít: %2\r\nOtevře se výchozí kniha „%3“.")
+                                   .arg(QDir::toNativeSeparators(volba.soubor), p.duvod, vychozi));
+            } else {
+                soubor = QDir::toNativeSeparators(volba.soubor);
+                jenCteni = p.pouzeCteni;
+                if (jenCteni)
+                    ZpravaInfo(QStringLiteral("Upozornění"), TextKnihyJenProCteni(soubor));
+            }
+        }
+    }
+    m_souborKnihy = QDir::fromNativeSeparators(soubor);
     // A portable folder that cannot be written keeps its ledger: shown read-only, with why and
     // what to do about it, rather than an empty book somewhere else.
-    const bool jenCteni = !Server.pouzit() && m_umisteni.pouzeCteni();
-    if (jenCteni && !oznamSlozkuJenProCteni(m_umisteni, soubor))
-        return false;
+    if (soubor == vychozi) {
+        jenCteni = !Server.pouzit() && m_umisteni.pouzeCteni();
+        if (jenCteni && !oznamSlozkuJenProCteni(m_umisteni, soubor))
+            return false;
+    }
     // On a server no file beside the program is touched (and several desks share the book).
-    if (!Server.pouzit() && !zamkniKnihu(soubor))
-        return false;
+    if (!Server.pouzit()) {
+        m_zamek = zamkniKnihu(soubor);
+        if (!m_zamek)
+            return false;
+    }
     const VysledekStartu start =
         Server.pouzit() ? otevriNaServeru(m_kniha, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
@@ -88,18 +125,36 @@ bool THlavni::FormCreate()
     case Start::Otevreno:
         break;
     }
+    poOtevreniKnihy();
+    return true;
+}
 
+void THlavni::poOtevreniKnihy()
+{
     // Only a book shared by several desks can receive the file's ledger.
     akce(Akce::PrenosNaServer)->setEnabled(m_kniha.stroj().sdilenaKniha());
+    // The commands a read-only book took away come back with a book that may be written; the
+    // rules of the ledger's state and data then decide the rest.
+    for (const Akce a : {Akce::ObnovaSetrideni, Akce::Obnovit})
+        akce(a)->setEnabled(true);
+    DataSource1StateChange();
+    DataSource1DataChange();
     nastavSloupce();
     m_grid->setEnabled(true);
     m_kniha.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
     m_zaloha->zacatekBehu();
+    nastavTitulek();
+    // A program folder used with its one ledger keeps no recent list: the list begins with the
+    // first other book.
+    if (!Server.pouzit() && (!stejnaKniha(m_souborKnihy, m_umisteni.databaze()) || !m_stav->naposledy().isEmpty())) {
+        m_stav->pridejNaposledy(m_souborKnihy);
+        m_stav->uloz();
+    }
+    obnovNabidkuNaposledy();
     m_ohlasitCiziHodnoty = true;
     if (isVisible())
         QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
-    return true;
 }
 
 void THlavni::showEvent(QShowEvent *event)
@@ -122,42 +177,39 @@ void THlavni::ohlasCiziHodnoty()
         ZpravaInfo(QStringLiteral("Upozornění"), cizi);
 }
 
-bool THlavni::zamkniKnihu(const QString &soubor)
+std::unique_ptr<ZamekKnihy> THlavni::zamkniKnihu(const QString &soubor)
 {
-    m_zamek = std::make_unique<ZamekKnihy>(soubor);
-    if (m_zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno) {
-        connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
-        return true;
-    }
+    auto zamek = std::make_unique<ZamekKnihy>(soubor);
+    const auto prevzat = [&] {
+        connect(zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
+        return std::move(zamek);
+    };
+    if (zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno)
+        return prevzat();
     // Nothing has been read or written yet, and nothing will be.
-    DrzitelZamku drzitel = m_zamek->drzitel();
+    DrzitelZamku drzitel = zamek->drzitel();
     if (drzitel.tentoPocitac && !drzitel.procesBezi) {
         // The holder may have ended between the two looks: then the book is free now.
-        if (m_zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno) {
-            connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
-            return true;
-        }
-        drzitel = m_zamek->drzitel();
+        if (zamek->zamkni() != ZamekKnihy::Vysledek::Obsazeno)
+            return prevzat();
+        drzitel = zamek->drzitel();
     }
     const QString text = TextObsazeneKnihy(soubor, drzitel);
     if (drzitel.tentoPocitac && !drzitel.procesBezi) {
         // The copy that took the book ended without giving it back, and its lock could not be
         // cleared by itself: the user, who knows no other copy runs, may take the book.
         if (ZpravaDotaz(QString(), TextOpustenehoZamku(soubor, drzitel), 2) == OdpovedAno &&
-            m_zamek->prevezmi() != ZamekKnihy::Vysledek::Obsazeno) {
-            connect(m_zamek.get(), &ZamekKnihy::zadostOZobrazeni, this, &THlavni::ukazSe);
-            return true;
-        }
+            zamek->prevezmi() != ZamekKnihy::Vysledek::Obsazeno)
+            return prevzat();
     } else if (drzitel.tentoPocitac) {
         if (ZpravaDotaz(QString(), text + QStringLiteral("\r\n\r\nChcete přepnout do okna, ve kterém je kniha otevřená?"),
                         2) == OdpovedAno &&
-            !m_zamek->zadejZobrazeni())
+            !zamek->zadejZobrazeni())
             ZpravaVarovani(QString(), QStringLiteral("Okno s otevřenou knihou se nepodařilo zobrazit."));
     } else {
         ZpravaVarovani(QString(), text);
     }
-    m_zamek.reset();
-    return false;
+    return nullptr;
 }
 
 VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)

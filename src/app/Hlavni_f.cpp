@@ -7,6 +7,7 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "edit/Editace_f.h"
+#include "ledger/Knihy.h"
 #include "ledger/Pomocne.h"
 #include "ledger/Schema.h"
 #include "ledger/ZamekKnihy.h"
@@ -18,6 +19,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStandardPaths>
@@ -62,7 +64,7 @@ THlavni::THlavni(const QString &cestaProgramu, QWidget *parent) : QMainWindow(pa
     m_tisk = std::make_unique<TiskPrikazy>(m_kniha, m_umisteni, this);
     m_export = std::make_unique<ExportPrikazy>(m_kniha, this);
     m_zaloha = std::make_unique<ZalohaPrikazy>(
-        m_kniha, Ini, [this] { return m_umisteni.databaze(); }, this,
+        m_kniha, Ini, [this] { return m_souborKnihy.isEmpty() ? m_umisteni.databaze() : m_souborKnihy; }, this,
         [this] {
             DataSource1DataChange();
             ZobrazSoucty();
@@ -81,7 +83,7 @@ QString THlavni::identitaKnihy() const
     if (Server.pouzit())
         return StavProgramu::identitaServeru(Server.Adresa.trimmed(), Server.Port, Server.Databaze,
                                              QString(Pole::Tabulka));
-    return m_umisteni.databaze();
+    return m_souborKnihy.isEmpty() ? m_umisteni.databaze() : m_souborKnihy;
 }
 
 THlavni::~THlavni()
@@ -103,7 +105,8 @@ THlavni::~THlavni()
 
 void THlavni::nastavTitulek()
 {
-    setWindowTitle(TitulekHlavnihoOkna(Ini.NazevSubjektu));
+    const bool jina = !m_souborKnihy.isEmpty() && !Server.pouzit() && !stejnaKniha(m_souborKnihy, m_umisteni.databaze());
+    setWindowTitle(TitulekHlavnihoOkna(Ini.NazevSubjektu, jina ? QFileInfo(m_souborKnihy).fileName() : QString()));
 }
 
 void THlavni::nastavFormatDatumu()
@@ -288,6 +291,7 @@ void THlavni::Akce_NastaveniExecute()
     }
     kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
                                   [this](const QString &) { nastavFormatDatumu(); });
+    nastavTitulek();
 }
 
 void THlavni::Akce_NovaRadaDokladuExecute()

@@ -63,6 +63,9 @@ enum class Akce {
     KonecProgramu,
     OProgramu,
     PrenosNaServer,
+    OtevritKnihu,
+    NovaKniha,
+    UzaverkaRoku,
     Pocet
 };
 
@@ -76,7 +79,17 @@ public:
     ~THlavni() override;
 
     // The start-up sequence. False when the program must end (the message was shown).
-    bool FormCreate();
+    // `souborKnihy`: the book named on the command line (relative to the working folder);
+    // empty: the book open last, else the default ledger.
+    bool FormCreate(const QString &souborKnihy = {});
+
+    // Opens the book in `soubor` in place of the open one: the file is checked first, a record
+    // being edited is asked about, the open book is closed cleanly (its automatic backup) and
+    // its lock given back. False, with the open book left as it was, when the file is refused
+    // or the user stays; the message was shown.
+    bool otevriKnihu(const QString &soubor);
+    // The open book's file (a book on a server: where its file would be).
+    const QString &souborKnihy() const { return m_souborKnihy; }
 
     // --- what the rest of the program and the tests reach ---------------------------
     Kniha &kniha() { return m_kniha; }
@@ -132,6 +145,9 @@ public:
     void Akce_ObnovaSetrideniExecute();
     void Akce_PrenosNaServerExecute();
     void Akce_OProgramuExecute();
+    void Akce_OtevritKnihuExecute();
+    void Akce_NovaKnihaExecute();
+    void Akce_UzaverkaRokuExecute();
     void DBGrid1DblClick();
     void TB_TiskClick();
 
@@ -142,8 +158,17 @@ protected:
 
 private:
     // --- start-up (HlavniStart.cpp) --------------------------------------------------
-    // Takes the ledger's lock; false after telling the user that another copy holds it.
-    bool zamkniKnihu(const QString &soubor);
+    // Takes the ledger's lock; null after telling the user that another copy holds it.
+    std::unique_ptr<ZamekKnihy> zamkniKnihu(const QString &soubor);
+    // What follows a book's opening, at start and after a switch: the grid, the totals, the
+    // commands, the caption, the recent list, the mark for the automatic backup.
+    void poOtevreniKnihy();
+    // Before the open book closes for another: a record being edited or inserted is saved,
+    // dropped, or the switch is called off (false).
+    bool vyresRozepsanyZaznam();
+    // "Soubor" → "Naposledy otevřené": the open book first.
+    void obnovNabidkuNaposledy();
+    void otevriZNaposledy(const QString &soubor);
     // Start-up on the file. When it holds objects of another program, they are removed after a
     // backup if the user says so; else the book opens read-only (as it does in a folder that
     // cannot be written).
@@ -173,6 +198,8 @@ private:
     void otevriEditaci(const QString &titulek, bool novy);
 
     Umisteni m_umisteni;
+    QString m_souborKnihy;
+    QMenu *m_menuNaposledy = nullptr;
     std::unique_ptr<StavProgramu> m_stav;
     Kniha m_kniha;
     std::array<QAction *, size_t(Akce::Pocet)> m_akce{};

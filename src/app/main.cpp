@@ -1,5 +1,6 @@
 #include "app/Hlavni_f.h"
 #include "app/Prostredi.h"
+#include "ledger/Knihy.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -10,7 +11,8 @@ int main(int argc, char *argv[])
     kasibo::pripravitAplikaci();
 
     kasibo::THlavni hlavni;
-    if (!hlavni.FormCreate())
+    // "kasibo SOUBOR" opens that book.
+    if (!hlavni.FormCreate(kasibo::souborZArgumentu(QCoreApplication::arguments().mid(1))))
         return 1;
     if (const QScreen *obrazovka = hlavni.screen())
         hlavni.move(obrazovka->availableGeometry().center() - hlavni.frameGeometry().center() + hlavni.pos());

@@ -15,10 +15,11 @@ quint16 AktualniRok()
     return quint16(Clock::today().year());
 }
 
-QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
+QString TitulekHlavnihoOkna(const QString &nazevSubjektu, const QString &jmenoSouboruKnihy)
 {
+    const QString kniha = jmenoSouboruKnihy.isEmpty() ? QString() : QStringLiteral(" - ") + jmenoSouboruKnihy;
     if (nazevSubjektu.isEmpty())
-        return Aplikace::titulek();
+        return Aplikace::titulek() + kniha;
     // A caption far longer than any title bar can show makes some window systems give up on
     // the window altogether; the name is shortened with an ellipsis.
     QString nazev = nazevSubjektu;
@@ -28,7 +29,7 @@ QString TitulekHlavnihoOkna(const QString &nazevSubjektu)
             --delka;
         nazev = nazev.left(delka) + QChar(0x2026);
     }
-    return Aplikace::titulek() + QStringLiteral(" - ") + nazev;
+    return Aplikace::titulek() + QStringLiteral(" - ") + nazev + kniha;
 }
 
 } // namespace kasibo

@@ -276,7 +276,7 @@ QString ZalohaPrikazy::slozka() const
     return slozkaZaloh(m_souborKnihy(), m_ini.SlozkaZaloh);
 }
 
-void ZalohaPrikazy::zalohaPriZavreni()
+void ZalohaPrikazy::zalohaPriZavreni(bool konecProgramu)
 {
     if (!m_kniha.pripojeno() || !knihaZmenena())
         return;
@@ -294,9 +294,10 @@ void ZalohaPrikazy::zalohaPriZavreni()
     }
     ZpravaVarovani(QStringLiteral("Upozornění"),
                    QStringLiteral("Zálohu knihy se nepodařilo zapsat do složky „%1“.\r\n%2\r\n"
-                                  "Program se přesto ukončí; kniha sama zůstala v pořádku. Zkontrolujte složku "
+                                  "%3 se přesto %4; kniha sama zůstala v pořádku. Zkontrolujte složku "
                                   "záloh (Nástroje, Nastavení prostředí).")
-                       .arg(nativni(cil), chyba));
+                       .arg(nativni(cil), chyba, konecProgramu ? QStringLiteral("Program") : QStringLiteral("Kniha"),
+                            konecProgramu ? QStringLiteral("ukončí") : QStringLiteral("zavře")));
 }
 
 void ZalohaPrikazy::Akce_ZalohovatExecute()

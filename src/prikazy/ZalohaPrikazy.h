@@ -30,8 +30,9 @@ public:
     QString slozka() const;
 
     // On closing: a backup into the folder when the ledger changed. A failure shows a warning
-    // naming the folder; it never stops the closing and never throws.
-    void zalohaPriZavreni();
+    // naming the folder; it never stops the closing and never throws. `konecProgramu` false:
+    // the book closes for another one, the program goes on.
+    void zalohaPriZavreni(bool konecProgramu = true);
 
     // "Zálohovat knihu…": a copy where the user chooses (the save dialog).
     void Akce_ZalohovatExecute();

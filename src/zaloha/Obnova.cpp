@@ -193,6 +193,7 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor)
                 k.duvod = QStringLiteral("V souboru je %1. Taková kniha by mohla měnit nebo mazat záznamy bez vědomí "
                                          "programu.")
                               .arg(schema.popisyCizich().join(QStringLiteral("; ")));
+                k.ciziObjekty = true;
                 return k;
             }
         }

@@ -14,6 +14,7 @@ struct KontrolaZalohy
 {
     bool ok = false;
     QString duvod;           // why the file is refused (when not ok)
+    bool ciziObjekty = false;   // refused only for objects of another program (a ledger otherwise)
     qint64 pocet = 0;        // records
     QDate prvni;             // first and last date
     QDate posledni;
