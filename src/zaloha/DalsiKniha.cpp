@@ -33,13 +33,18 @@ struct NovaKniha
     }
 };
 
-void vytvorPrazdnou(Kniha &kniha, const QString &soubor)
+// Refuses a target that is there already: nothing of it is touched, not even by the clean-up.
+void overNovySoubor(const QString &soubor)
 {
-    if (QFileInfo::exists(soubor))
+    if (QFileInfo::exists(soubor) || QFileInfo(soubor).isSymLink())
         throw ChybaSouboru(
             QStringLiteral("Soubor „%1“ už existuje. Zvolte pro novou knihu jiné jméno.").arg(nativni(soubor)));
     if (!QFileInfo(soubor).absoluteDir().exists())
         throw ChybaSouboru(QStringLiteral("Knihu „%1“ nelze založit: složka neexistuje.").arg(nativni(soubor)));
+}
+
+void vytvorPrazdnou(Kniha &kniha, const QString &soubor)
+{
     if (!Kniha::VytvorDatabazi(soubor))
         throw ChybaSouboru(QStringLiteral("Knihu „%1“ nelze založit: do složky nelze zapisovat.").arg(nativni(soubor)));
     kniha.pripoj(soubor);
@@ -79,6 +84,7 @@ QString TextKnihyJenProCteni(const QString &soubor)
 
 void zalozKnihu(const QString &soubor)
 {
+    overNovySoubor(soubor);
     NovaKniha nova{soubor};
     {
         Kniha kniha;
@@ -121,6 +127,7 @@ void zalozKnihuNaRok(const QString &cil, int rok, qint64 zustatek)
 {
     if (const QString duvod = DuvodOdmitnutiUzaverky(rok, zustatek); !duvod.isEmpty())
         throw Chyba(duvod);
+    overNovySoubor(cil);
     NovaKniha nova{cil};
     {
         Kniha kniha;

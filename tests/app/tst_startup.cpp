@@ -111,8 +111,8 @@ private slots:
         enabled.sort();
         // Backup, restore and import make sense on an empty ledger too.
         QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_NacistExport", "Akce_Napoveda", "Akce_Nastaveni",
-                                       "Akce_Novy", "Akce_OProgramu", "Akce_ObnovaSetrideni", "Akce_Obnovit",
-                                       "Akce_Zalohovat"}));
+                                       "Akce_NovaKniha", "Akce_Novy", "Akce_OProgramu", "Akce_ObnovaSetrideni",
+                                       "Akce_Obnovit", "Akce_OtevritKnihu", "Akce_Zalohovat"}));
 
         // The grid: five columns with their titles and widths, read-only, whole rows.
         QTableView *g = w.DBGrid1();
@@ -431,8 +431,10 @@ private slots:
             if (a->objectName().startsWith("Akce_") && a->isEnabled())
                 enabled << a->objectName();
         enabled.sort();
-        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_OProgramu",
-                                       "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_Zalohovat"}));
+        // Another book can be opened in place of one that cannot.
+        QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_NovaKniha",
+                                       "Akce_OProgramu", "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_OtevritKnihu",
+                                       "Akce_Zalohovat"}));
         // Backing up and restoring work on the file itself; reading records in needs the ledger.
         QVERIFY(!w.akce(Akce::NacistExport)->isEnabled());
         // Ins does nothing: no dialog, no error.
