@@ -72,6 +72,8 @@ bool THlavni::otevriKnihu(const QString &soubor)
         poOtevreniKnihy();
         return false;
     }
+    // The book left behind stays in the list, behind the new one.
+    m_stav->pridejNaposledy(predchozi);
     poOtevreniKnihy();
     return true;
 }
