@@ -16,6 +16,9 @@
 //        or forever) and prints "Z <count>" after each
 //   kasibo_kopie obnov <folder> <a> <b> [n]  restores the ledger from the backups <a> and <b> in
 //        turn (n times, or forever) and prints "O <count>" after each
+//   kasibo_kopie prepni <folder> <book>      the real start-up, then opens <book> in place of the
+//        open one and prints "PREPNUTO 0|1", "KNIHA <file>" and "JENCTENI 0|1"
+// "okno" and "cti" take "kniha=<file>" as the book named on the program's command line.
 // "zalohuj" and "obnov" print "START" once the ledger is open.
 //
 // Exit code 0 after a save, 2 when the start-up ended the program.
@@ -39,6 +42,14 @@
 #include <cstdio>
 
 namespace {
+
+QString knihaZArgumentu(const QStringList &args)
+{
+    for (const QString &a : args)
+        if (a.startsWith(QLatin1String("kniha=")))
+            return a.mid(6);
+    return {};
+}
 
 void vypis(const QString &radek)
 {
@@ -104,7 +115,7 @@ int okno(const QStringList &args)
         presenter.predpona = args.value(3);
     kasibo::nastavPresenter(&presenter);
     kasibo::THlavni hlavni(args.value(2));
-    if (!hlavni.FormCreate()) {
+    if (!hlavni.FormCreate(knihaZArgumentu(args))) {
         vypis(QStringLiteral("KONEC"));
         return 2;
     }
@@ -129,12 +140,29 @@ int okno(const QStringList &args)
     return QApplication::exec();
 }
 
-int cti(const QString &slozka)
+int prepni(const QStringList &args)
 {
     VypisujiciPresenter presenter;
     kasibo::nastavPresenter(&presenter);
-    kasibo::THlavni hlavni(slozka);
+    kasibo::THlavni hlavni(args.value(2));
     if (!hlavni.FormCreate()) {
+        vypis(QStringLiteral("KONEC"));
+        return 2;
+    }
+    vypis(QStringLiteral("PREPNUTO %1").arg(int(hlavni.otevriKnihu(args.value(3)))));
+    vypis(QStringLiteral("KNIHA ") + hlavni.souborKnihy());
+    vypis(QStringLiteral("JENCTENI %1").arg(int(hlavni.kniha().pouzeCteni())));
+    vypis(QStringLiteral("ZAZNAMU %1").arg(hlavni.ADODataSet1().recordCount()));
+    return 0;
+}
+
+int cti(const QStringList &args)
+{
+    const QString slozka = args.value(2);
+    VypisujiciPresenter presenter;
+    kasibo::nastavPresenter(&presenter);
+    kasibo::THlavni hlavni(slozka);
+    if (!hlavni.FormCreate(knihaZArgumentu(args))) {
         vypis(QStringLiteral("KONEC"));
         return 2;
     }
@@ -233,7 +261,9 @@ int main(int argc, char *argv[])
         if (rezim == QLatin1String("okno") || rezim == QLatin1String("snimek"))
             return okno(args);
         if (rezim == QLatin1String("cti"))
-            return cti(args.value(2));
+            return cti(args);
+        if (rezim == QLatin1String("prepni"))
+            return prepni(args);
         if (rezim == QLatin1String("zapisuj"))
             return zapisuj(args.value(2), args.value(3).toInt());
         if (rezim == QLatin1String("precisluj"))

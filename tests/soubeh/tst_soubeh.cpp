@@ -88,6 +88,8 @@ private slots:
     void opustenyZamek_data();
     void opustenyZamek();
     void necitelnyZamekBeziciKopie();
+    void dveKnihyVeDvouKopiich();
+    void knihaJenProCteni();
 };
 
 void TestSoubeh::dvaProcesyCisluji()
@@ -427,3 +429,75 @@ void TestSoubeh::necitelnyZamekBeziciKopie()
 
 QTEST_GUILESS_MAIN(TestSoubeh)
 #include "tst_soubeh.moc"
+
+void TestSoubeh::dveKnihyVeDvouKopiich()
+{
+    // One program folder, two books, each held by its own copy at once; a third copy asking for
+    // either book, at start or by switching, is refused and changes nothing.
+    QTemporaryDir slozka;
+    const QString vychozi = slozka.filePath(QStringLiteral("Kasibo.mdb"));
+    const QString druha = slozka.filePath(QStringLiteral("Pobočka Brno.mdb"));
+    zalozKnihu(vychozi);
+    zalozKnihu(druha);
+    Kopie a({QStringLiteral("okno"), slozka.path(), QStringLiteral("drz")});
+    QVERIFY2(a.cekejNa(QStringLiteral("DRZIM")), qPrintable(a.vystup()));
+    Kopie b({QStringLiteral("okno"), slozka.path(), QStringLiteral("drz"), QStringLiteral("kniha=") + druha});
+    QVERIFY2(b.cekejNa(QStringLiteral("DRZIM")), qPrintable(b.vystup()));
+    QVERIFY2(a.vystup().contains(QStringLiteral("ZAPSANO PPD0004")), qPrintable(a.vystup()));
+    QVERIFY2(b.vystup().contains(QStringLiteral("ZAPSANO PPD0004")), qPrintable(b.vystup()));
+
+    Kopie c({QStringLiteral("okno"), slozka.path(), QStringLiteral("kniha=") + druha});
+    QCOMPARE(c.konec(), 2);
+    QVERIFY2(c.vystup().contains(Obsazena), qPrintable(c.vystup()));
+    {
+        // Switching from a free book to a held one: refused, the free book stays open.
+        QTemporaryDir jina;
+        Kopie d({QStringLiteral("prepni"), jina.path(), druha});
+        QCOMPARE(d.konec(), 0);
+        const QString text = d.vystup();
+        QVERIFY2(text.contains(Obsazena), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nPREPNUTO 0\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nKNIHA ") + jina.filePath(QStringLiteral("Kasibo.mdb")) + u'\n'),
+                 qPrintable(text));
+    }
+    a.zabij();
+    b.zabij();
+    Soubor prvni(vychozi);
+    Soubor dalsi(druha);
+    QCOMPARE(prvni.hodnota(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
+    QCOMPARE(dalsi.hodnota(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 4);
+}
+
+void TestSoubeh::knihaJenProCteni()
+{
+    // A book the account may not write, opened by that account at start and by switching: read
+    // only, with a message naming it, and not a byte of it changed.
+    QTemporaryDir zaklad;
+    QVERIFY(QFile::setPermissions(zaklad.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadOther | QFile::ExeOther));
+    const QString program = zaklad.filePath(QStringLiteral("program"));
+    const QString domov = zaklad.filePath(QStringLiteral("domov"));
+    const QString archiv = zaklad.filePath(QStringLiteral("Archiv účtů"));
+    QVERIFY(QDir().mkpath(program));
+    QVERIFY(QDir().mkpath(domov));
+    QVERIFY(QDir().mkpath(archiv));
+    QVERIFY(predatUctu(domov));
+    QVERIFY(predatUctu(program));
+    const QString kniha = archiv + QStringLiteral("/Pokladna 2023.mdb");
+    zalozKnihu(kniha);
+    QVERIFY(QFile::setPermissions(archiv, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                              QFile::ExeOther));
+    const QStringList predtim = obsahSlozky(archiv);
+    for (const bool prepnuti : {false, true}) {
+        Kopie k(prepnuti ? QStringList{QStringLiteral("prepni"), program, kniha}
+                         : QStringList{QStringLiteral("cti"), program, QStringLiteral("kniha=") + kniha},
+                Ucet, prostrediUctu(domov));
+        QCOMPARE(k.konec(), 0);
+        const QString text = k.vystup();
+        QVERIFY2(text.contains(QStringLiteral("ZPRAVA Do knihy „") + kniha + QStringLiteral("“ nelze zapisovat")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nJENCTENI 1\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("\nZAZNAMU 3\n")), qPrintable(text));
+        QCOMPARE(obsahSlozky(archiv), predtim);
+    }
+}
