@@ -223,7 +223,10 @@ VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
     try {
         KurzorCekani kurzor;
         return odstranCiziAOtevri(m_kniha,
-                                  [&] { return zalohujDoSlozky(m_kniha.databaze(), slozka, okamzikZalohy()); });
+                                  [&] {
+                                      return zalohujDoSlozky(m_kniha.databaze(), slozka, okamzikZalohy(), {},
+                                                             predponaZalohy(soubor));
+                                  });
     } catch (const Chyba &e) {
         ZpravaChyba(QStringLiteral("Soubor se nepodařilo zazálohovat, a proto v něm objekty zůstaly. Kniha se otevře "
                                    "jen pro čtení.\r\n\r\n") +

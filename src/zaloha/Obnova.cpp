@@ -120,14 +120,14 @@ namespace {
 
 // A book without a file of its own (a server's): its rows are backed up into a ledger file,
 // then replaced by the backup's rows in one transaction that other desks wait for.
-QString obnovRadkyZeZalohy(Kniha &kniha, const QString &zaloha, const QString &slozkaZaloh)
+QString obnovRadkyZeZalohy(Kniha &kniha, const QString &zaloha, const QString &slozkaZaloh, const QString &predpona)
 {
     // The chosen file is held open, and the rotation after the backup below spares it.
     QFile zdroj(zaloha);
     if (!zdroj.open(QIODevice::ReadOnly))
         throw ChybaSouboru(
             QStringLiteral("Zálohu „%1“ nelze číst: %2").arg(QDir::toNativeSeparators(zaloha), zdroj.errorString()));
-    const QString zalohaPuvodni = zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), {zaloha});
+    const QString zalohaPuvodni = zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), {zaloha}, predpona);
     kniha.stroj().nahradRadky(kniha.databaze(), zaloha);
     kniha.otevriKnihu();
     return zalohaPuvodni;
@@ -227,7 +227,7 @@ QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &z
     if (!k.ok)
         throw Chyba(QStringLiteral("Soubor „%1“ nelze obnovit: %2").arg(QDir::toNativeSeparators(zaloha), k.duvod));
     if (!kniha.stroj().umiZalohuSouboru())
-        return obnovRadkyZeZalohy(kniha, zaloha, slozkaZaloh);
+        return obnovRadkyZeZalohy(kniha, zaloha, slozkaZaloh, predponaZalohy(souborKnihy));
     if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
         throw Chyba(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
 
@@ -244,11 +244,12 @@ QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &z
     // stands): the user may still want what is left in it.
     QString zalohaPuvodni;
     try {
-        zalohaPuvodni = zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), ponechat);
+        zalohaPuvodni =
+            zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), ponechat, predponaZalohy(souborKnihy));
     } catch (const ChybaSouboru &) {
         if (!QDir().mkpath(slozkaZaloh))
             throw;
-        zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy()));
+        zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy(), predponaZalohy(souborKnihy)));
         kniha.odpoj();
         const bool zkopirovano = !QFileInfo::exists(zalohaPuvodni) && QFile::copy(souborKnihy, zalohaPuvodni);
         try {

@@ -40,7 +40,7 @@ KontrolaZalohy zkontrolujZalohu(const QString &soubor);
 // own (on a server) is backed up as a ledger file in step 2; steps 3 and 4 are then one
 // transaction that replaces its rows by the backup's (the server's refusal, such as a user
 // without the right to delete or insert: ChybaDatabaze, nothing changed) and a reopening of
-// the ledger view; `souborKnihy` does not count. Returns the path of the backup of the
+// the ledger view; `souborKnihy` only names its backups. Returns the path of the backup of the
 // replaced ledger.
 QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &zaloha, const QString &slozkaZaloh);
 

@@ -32,15 +32,22 @@ bool jeDocasnySoubor(const QString &jmeno)
 
 }   // namespace
 
-QString jmenoZalohy(const QDateTime &cas)
+QString predponaZalohy(const QString &souborKnihy)
 {
-    return QStringLiteral("Kasibo-") + cas.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".mdb");
+    const QString zaklad = QFileInfo(souborKnihy).completeBaseName();
+    return zaklad.isEmpty() ? QString::fromLatin1(PredponaZalohyVychozi) : zaklad;
 }
 
-QDateTime casZeJmenaZalohy(const QString &jmeno)
+QString jmenoZalohy(const QDateTime &cas, const QString &predpona)
 {
-    static const QRegularExpression vzor(QStringLiteral("^Kasibo-(\\d{4}-\\d{2}-\\d{2}-\\d{6})\\.mdb$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    return predpona + QStringLiteral("-") + cas.toString(QStringLiteral("yyyy-MM-dd-HHmmss")) + QStringLiteral(".mdb");
+}
+
+QDateTime casZeJmenaZalohy(const QString &jmeno, const QString &predpona)
+{
+    const QRegularExpression vzor(QStringLiteral("^%1-(\\d{4}-\\d{2}-\\d{2}-\\d{6})\\.mdb$")
+                                      .arg(QRegularExpression::escape(predpona)),
+                                  QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = vzor.match(jmeno);
     if (!m.hasMatch())
         return {};
@@ -114,29 +121,29 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil)
 }
 
 QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,
-                        const QStringList &ponechat)
+                        const QStringList &ponechat, const QString &predpona)
 {
     const QString nazevSlozky = QDir::toNativeSeparators(slozka);
     if (!QDir().mkpath(slozka))
         throw ChybaSouboru(QStringLiteral("Složku záloh „%1“ nelze vytvořit.").arg(nazevSlozky));
     QDateTime okamzik = cas;
-    QString cil = QDir(slozka).filePath(jmenoZalohy(okamzik));
+    QString cil = QDir(slozka).filePath(jmenoZalohy(okamzik, predpona));
     // Two backups within one second (a restore right after a close): the later one takes
     // the next free second, so neither replaces the other.
     for (int i = 0; i < 60 && QFileInfo::exists(cil); ++i) {
         okamzik = okamzik.addSecs(1);
-        cil = QDir(slozka).filePath(jmenoZalohy(okamzik));
+        cil = QDir(slozka).filePath(jmenoZalohy(okamzik, predpona));
     }
     zalohujDatabazi(db, cil);
-    otocZalohy(slozka, cas.date(), ponechat);
+    otocZalohy(slozka, cas.date(), ponechat, predpona);
     return cil;
 }
 
-QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes)
+QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes, const QString &predpona)
 {
     std::vector<std::pair<QDateTime, QString>> zalohy;
     for (const QString &j : jmena) {
-        const QDateTime c = casZeJmenaZalohy(j);
+        const QDateTime c = casZeJmenaZalohy(j, predpona);
         if (c.isValid())
             zalohy.emplace_back(c, j);
     }
@@ -167,15 +174,15 @@ QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes)
     return pryc;
 }
 
-QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringList &ponechat)
+QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringList &ponechat, const QString &predpona)
 {
     const QDir d(slozka);
     QStringList chranene;
     for (const QString &p : ponechat)
         chranene << QFileInfo(p).canonicalFilePath();
-    const QStringList jmena = d.entryList({QStringLiteral("Kasibo-*.mdb")}, QDir::Files);
+    const QStringList jmena = d.entryList({QStringLiteral("*.mdb")}, QDir::Files);
     QStringList odstranene;
-    for (const QString &j : zalohyKOdstraneni(jmena, dnes)) {
+    for (const QString &j : zalohyKOdstraneni(jmena, dnes, predpona)) {
         const QString cesta = d.filePath(j);
         if (chranene.contains(QFileInfo(cesta).canonicalFilePath()))
             continue;

@@ -17,10 +17,16 @@ inline constexpr const char *SlozkaZalohVychozi = "Zalohy";
 inline constexpr int ZalohNejnovejsich = 20;
 inline constexpr int ZalohMesicu = 24;
 
-// "Kasibo-YYYY-MM-DD-HHMMSS.mdb".
-QString jmenoZalohy(const QDateTime &cas);
-// The moment in a backup's file name; invalid for any other name.
-QDateTime casZeJmenaZalohy(const QString &jmeno);
+// Each book's backups carry its file's base name, so that books sharing a folder of backups
+// keep theirs apart and the rotation of one never removes another's: "Kasibo" for the default
+// book, "Pokladna 2025" for "Pokladna 2025.mdb".
+inline constexpr const char *PredponaZalohyVychozi = "Kasibo";
+QString predponaZalohy(const QString &souborKnihy);
+
+// "Kasibo-YYYY-MM-DD-HHMMSS.mdb" (the prefix is the book's, see predponaZalohy).
+QString jmenoZalohy(const QDateTime &cas, const QString &predpona = QString::fromLatin1(PredponaZalohyVychozi));
+// The moment in the name of a backup of the book with that prefix; invalid for any other name.
+QDateTime casZeJmenaZalohy(const QString &jmeno, const QString &predpona = QString::fromLatin1(PredponaZalohyVychozi));
 
 // The folder of automatic backups: the setting when it is not empty, else "Zalohy" beside
 // the ledger file (for a book on a server: beside where its file would be, the data folder).
@@ -39,15 +45,18 @@ void zalohujDatabazi(const QSqlDatabase &db, const QString &cil);
 // never removes the files named in `ponechat` (a backup being restored). Returns the path of
 // the new copy. Throws ChybaSouboru naming the folder.
 QString zalohujDoSlozky(const QSqlDatabase &db, const QString &slozka, const QDateTime &cas,
-                        const QStringList &ponechat = {});
+                        const QStringList &ponechat = {},
+                        const QString &predpona = QString::fromLatin1(PredponaZalohyVychozi));
 
 // The rotation rule over file names: which of `jmena` go. Only names of backups count; any
 // other file is never chosen. `dnes` decides which months are the last 24 (this month and
 // the 23 before it).
-QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes);
+QStringList zalohyKOdstraneni(const QStringList &jmena, const QDate &dnes,
+                              const QString &predpona = QString::fromLatin1(PredponaZalohyVychozi));
 // Applies the rule to the folder, sparing the files named in `ponechat` (paths). Returns the
 // names removed.
-QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringList &ponechat = {});
+QStringList otocZalohy(const QString &slozka, const QDate &dnes, const QStringList &ponechat = {},
+                       const QString &predpona = QString::fromLatin1(PredponaZalohyVychozi));
 
 // A backup and a restore write under hidden temporary names (".Kasibo-zaloha-XXXXXX" with the
 // database's journal, ".Kasibo-obnova-XXXXXX"); a process killed meanwhile leaves them behind.

@@ -118,6 +118,27 @@ private slots:
         QCOMPARE(nactiSoubor(soubor), QByteArray("moje data"));
     }
 
+    // Two books backed up into one folder: each by its own name, and the rotation of one never
+    // takes the other's.
+    void zalohyKnihVeSpolecneSlozce()
+    {
+        const QDateTime c(QDate(2024, 3, 5), QTime(7, 4, 9));
+        QCOMPARE(predponaZalohy(QStringLiteral("/k/Kasibo.mdb")), QStringLiteral("Kasibo"));
+        QCOMPARE(jmenoZalohy(c, predponaZalohy(QStringLiteral("/k/Pobočka [2].mdb"))),
+                 QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb"));
+        QCOMPARE(casZeJmenaZalohy(QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb"), QStringLiteral("Pobočka [2]")), c);
+        QVERIFY(!casZeJmenaZalohy(QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb")).isValid());
+        QVERIFY(!casZeJmenaZalohy(jmenoZalohy(c), QStringLiteral("Pobočka [2]")).isValid());
+        QStringList jmena;
+        for (int i = 0; i < 30; ++i) {
+            jmena << jmenoZalohy(c.addDays(i)) << jmenoZalohy(c.addDays(i), QStringLiteral("Kasibo-2"));
+        }
+        const QStringList pryc = zalohyKOdstraneni(jmena, QDate(2024, 4, 10));
+        QCOMPARE(pryc.size(), 30 - ZalohNejnovejsich);   // each month's newest is among the newest 20
+        for (const QString &j : pryc)
+            QVERIFY2(casZeJmenaZalohy(j).isValid(), qPrintable(j));
+    }
+
     // The closing balance of a year, the next year's first record, and the open book as it was.
     void uzaverkaRoku_data()
     {
