@@ -241,6 +241,54 @@ private slots:
 
     // A user whom the server asks for a password: the password dialog until the server takes
     // it, PGPASSWORD without any dialog, and giving up ends the start with a message.
+    // A server's book is the one book: no file opens instead of it, from the command line or
+    // the menu; the year's closing writes the next year's book into a file and says where.
+    void knihyNaServeru()
+    {
+        QTemporaryDir slozka;
+        const NastaveniServeru n = TestServer::sdileny().novaDatabaze();
+        zapisIni(slozka.path(), n);
+        const QString jina = slozka.filePath(QStringLiteral("Pobočka.mdb"));
+        zapisSoubor(jina, Kniha::sablonaDatabaze());
+        TestPresenter tp;
+        TestOtviraciDialog od;
+        TestUkladaciDialog ud;
+        THlavni w(slozka.path());
+        QVERIFY(w.FormCreate(jina));
+        QCOMPARE(tp.messages.size(), 1);
+        QVERIFY2(tp.messages[0].text.contains(QStringLiteral("Soubor „%1“ se neotevře").arg(jina)),
+                 qPrintable(tp.messages[0].text));
+        QVERIFY(w.kniha().stroj().sdilenaKniha());
+        for (const Akce a : {Akce::OtevritKnihu, Akce::NovaKniha})
+            w.akce(a)->trigger();
+        QCOMPARE(tp.messages.size(), 3);
+        for (int i = 1; i < 3; ++i)
+            QVERIFY2(tp.messages[i].text.contains(QStringLiteral("je na databázovém serveru „%1“").arg(n.popis())),
+                     qPrintable(tp.messages[i].text));
+        QVERIFY(ud.pozadavky.isEmpty());
+        QVERIFY(!w.otevriKnihu(jina));
+        QVERIFY(w.kniha().stroj().sdilenaKniha());
+
+        const int rok = Clock::today().year() - 1;
+        QSqlQuery q(w.kniha().databaze());
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES "
+                                      "('%1-03-01', 'PPD0001', 'Vklad', 1, 900)")
+                           .arg(rok)));
+        w.kniha().otevriKnihu();
+        tp.messages.clear();
+        tp.nextDialog = [](QDialog *) { return int(QDialog::Accepted); };
+        const QString nova = slozka.filePath(QStringLiteral("Rok %1.mdb").arg(rok + 1));
+        ud.odpovez(nova, 1);
+        w.akce(Akce::UzaverkaRoku)->trigger();
+        QCOMPARE(tp.messages.size(), 1);
+        QCOMPARE(tp.messages[0].tlacitka, QMessageBox::Ok);   // told, not asked to open it
+        QVERIFY2(tp.messages[0].text.contains(nova), qPrintable(tp.messages[0].text));
+        QVERIFY(w.kniha().stroj().sdilenaKniha());
+        Kniha k;
+        k.pripoj(nova);
+        QCOMPARE(k.jednaHodnota(QStringLiteral("SELECT Castka FROM Data WHERE CisloDokladu = 'PPD0001'")).toInt(), 900);
+    }
+
     void heslo_data()
     {
         QTest::addColumn<QStringList>("odpovedi");    // the dialog's answers in turn; "-" gives up
