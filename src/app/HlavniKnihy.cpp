@@ -144,23 +144,16 @@ void THlavni::otevriZNaposledy(const QString &soubor)
 
 void THlavni::Akce_OtevritKnihuExecute()
 {
-    if (Server.pouzit()) {
-        Zprava(TextKnihyNaServeru(Server.popis()));
-        return;
-    }
-    const QString soubor = VyberKnihuKOtevreni(this, m_souborKnihy);
-    if (!soubor.isEmpty())
+    // On a server no file is asked for: otevriKnihu says why with an empty name.
+    const QString soubor = Server.pouzit() ? QString() : VyberKnihuKOtevreni(this, m_souborKnihy);
+    if (!soubor.isEmpty() || Server.pouzit())
         otevriKnihu(soubor);
 }
 
 void THlavni::Akce_NovaKnihaExecute()
 {
-    if (Server.pouzit()) {
-        Zprava(TextKnihyNaServeru(Server.popis()));
-        return;
-    }
-    const QString soubor = ZalozNovouKnihu(this, m_souborKnihy);
-    if (!soubor.isEmpty())
+    const QString soubor = Server.pouzit() ? QString() : ZalozNovouKnihu(this, m_souborKnihy);
+    if (!soubor.isEmpty() || Server.pouzit())
         otevriKnihu(soubor);
 }
 

@@ -8,6 +8,7 @@
 #include "settings/StavProgramu.h"
 
 #include "Soubory.h"
+#include "TestOtviraciDialog.h"
 #include "TestPresenter.h"
 #include "TestUkladaciDialog.h"
 
@@ -57,21 +58,6 @@ QStringList nabidka(THlavni &w)
         r << a->data().toString();
     return r;
 }
-
-class TestOtviraciDialog : public OtviraciDialog
-{
-public:
-    QStringList odpovedi;
-    TestOtviraciDialog() : m_predchozi(nastavOtviraciDialog(this)) {}
-    ~TestOtviraciDialog() override { nastavOtviraciDialog(m_predchozi); }
-    QString vyber(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return odpovedi.isEmpty() ? QString() : odpovedi.takeFirst();
-    }
-
-private:
-    OtviraciDialog *m_predchozi;
-};
 
 // A program folder with its default book of two records and the folder of other books.
 struct Program

@@ -13,6 +13,7 @@
 #include "zaloha/Zaloha.h"
 
 #include "Soubory.h"
+#include "TestOtviraciDialog.h"
 #include "TestPresenter.h"
 #include "TestUkladaciDialog.h"
 
@@ -33,21 +34,6 @@
 using namespace kasibo;
 
 namespace {
-
-class TestOtviraciDialog : public OtviraciDialog
-{
-public:
-    QStringList odpovedi;
-    TestOtviraciDialog() : m_predchozi(nastavOtviraciDialog(this)) {}
-    ~TestOtviraciDialog() override { nastavOtviraciDialog(m_predchozi); }
-    QString vyber(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return odpovedi.isEmpty() ? QString() : odpovedi.takeFirst();
-    }
-
-private:
-    OtviraciDialog *m_predchozi;
-};
 
 void snimek(QWidget *w, const char *jmeno)
 {

@@ -16,6 +16,7 @@
 
 #include "Pracoviste.h"
 #include "Soubory.h"
+#include "TestOtviraciDialog.h"
 #include "TestPresenter.h"
 #include "TestServer.h"
 #include "TestUkladaciDialog.h"
@@ -53,22 +54,6 @@ void zapisIni(const QString &slozka, const NastaveniServeru &n)
 } // namespace
 
 namespace {
-
-// The open dialog answered by the test.
-class TestOtviraciDialog : public OtviraciDialog
-{
-public:
-    QStringList odpovedi;
-    TestOtviraciDialog() : m_predchozi(nastavOtviraciDialog(this)) {}
-    ~TestOtviraciDialog() override { nastavOtviraciDialog(m_predchozi); }
-    QString vyber(QWidget *, const QString &, const QString &, const QString &) override
-    {
-        return odpovedi.isEmpty() ? QString() : odpovedi.takeFirst();
-    }
-
-private:
-    OtviraciDialog *m_predchozi;
-};
 
 // With KASIBO_SNIMKY set to a folder, a window is saved there as a PNG picture.
 void snimek(QWidget *w, const char *jmeno)
