@@ -113,9 +113,8 @@ void THlavni::obnovNabidkuNaposledy()
     int n = 0;
     for (const QString &cesta : seznam) {
         const QFileInfo f(cesta);
-        QAction *a = m_menuNaposledy->addAction(QStringLiteral("&%1 %2  (%3)")
-                                                    .arg(++n)
-                                                    .arg(f.fileName(), QDir::toNativeSeparators(f.absolutePath())));
+        QAction *a = m_menuNaposledy->addAction(
+            QStringLiteral("&%1 %2  (%3)").arg(++n).arg(f.fileName(), QDir::toNativeSeparators(f.absolutePath())));
         a->setObjectName(QStringLiteral("Naposledy_%1").arg(n));
         a->setData(cesta);
         a->setStatusTip(QDir::toNativeSeparators(cesta));
@@ -164,4 +163,4 @@ void THlavni::Akce_UzaverkaRokuExecute()
         otevriKnihu(soubor);
 }
 
-} // namespace kasibo
+}   // namespace kasibo

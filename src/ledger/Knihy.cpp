@@ -34,8 +34,8 @@ bool stejnaKniha(const QString &a, const QString &b)
            ZamekKnihy::totoznaCesta(QFileInfo(b).absoluteFilePath());
 }
 
-KnihaPriStartu knihaPriStartu(const QString &argument, const QString &pracovniSlozka,
-                              const QStringList &naposledy, const QString &vychozi)
+KnihaPriStartu knihaPriStartu(const QString &argument, const QString &pracovniSlozka, const QStringList &naposledy,
+                              const QString &vychozi)
 {
     KnihaPriStartu v;
     v.soubor = vychozi;
@@ -64,8 +64,9 @@ QString TextChybejiciKnihy(const QString &chybejici, const QString &vychozi, boo
 
 QString TextKnihyNaServeru(const QString &server, const QString &soubor)
 {
-    const QString kniha = soubor.isEmpty() ? QString()
-                                           : QStringLiteral("Soubor „%1“ se neotevře. ").arg(QDir::toNativeSeparators(soubor));
+    const QString kniha = soubor.isEmpty()
+                              ? QString()
+                              : QStringLiteral("Soubor „%1“ se neotevře. ").arg(QDir::toNativeSeparators(soubor));
     return kniha + QStringLiteral("Pokladní kniha je na databázovém serveru „%1“, který nastavení určuje pro všechna "
                                   "pracoviště; jiná kniha se proto otevřít nedá. Knihu v souboru otevřete poté, co v "
                                   "nastavení (stránka Databáze) zvolíte soubor a spustíte program znovu.")
@@ -101,4 +102,4 @@ QString jmenoKnihyNaRok(const QString &souborKnihy, int rok)
     return f.absoluteDir().filePath(QStringLiteral("%1 %2.%3").arg(zaklad).arg(rok).arg(pripona));
 }
 
-} // namespace kasibo
+}   // namespace kasibo

@@ -10,9 +10,9 @@ namespace kasibo {
 
 struct KnihaPriStartu
 {
-    QString soubor;       // the book to open: an absolute path
-    QString chybejici;    // a book asked for (on the command line, or open last) that is not there;
-                          // the default book opens instead and the user is told (TextChybejiciKnihy)
+    QString soubor;            // the book to open: an absolute path
+    QString chybejici;         // a book asked for (on the command line, or open last) that is not there;
+                               // the default book opens instead and the user is told (TextChybejiciKnihy)
     bool zArgumentu = false;   // `soubor` came from the command line
 };
 
@@ -28,8 +28,8 @@ QString souborZArgumentu(const QStringList &argumenty);
 // `vychozi` the default ledger. A book that is named but missing gives way to the default one.
 // With no argument and an empty recent list this is always the default ledger, as it was
 // before several books.
-KnihaPriStartu knihaPriStartu(const QString &argument, const QString &pracovniSlozka,
-                              const QStringList &naposledy, const QString &vychozi);
+KnihaPriStartu knihaPriStartu(const QString &argument, const QString &pracovniSlozka, const QStringList &naposledy,
+                              const QString &vychozi);
 
 // Two paths name the same book (links resolved, the folder too while the file is missing).
 bool stejnaKniha(const QString &a, const QString &b);
@@ -48,4 +48,4 @@ QStringList nabidkaNaposledy(const QString &otevrena, const QStringList &naposle
 // ("Pokladna 2025.mdb"; a base name that ends with the closed year has it replaced).
 QString jmenoKnihyNaRok(const QString &souborKnihy, int rok);
 
-} // namespace kasibo
+}   // namespace kasibo

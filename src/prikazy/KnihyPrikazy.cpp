@@ -32,7 +32,7 @@ QString vyberNovySoubor(QWidget *okno, const QString &navrh)
     return QFileInfo(upravPriponu(volba->soubor, QStringLiteral(".mdb"))).absoluteFilePath();
 }
 
-} // namespace
+}   // namespace
 
 QString VyberKnihuKOtevreni(QWidget *okno, const QString &souborKnihy)
 {
@@ -42,8 +42,8 @@ QString VyberKnihuKOtevreni(QWidget *okno, const QString &souborKnihy)
 
 QString ZalozNovouKnihu(QWidget *okno, const QString &souborKnihy)
 {
-    const QString soubor =
-        vyberNovySoubor(okno, QFileInfo(souborKnihy).absoluteDir().filePath(QStringLiteral("Nová kniha.mdb")));
+    const QString soubor = vyberNovySoubor(
+        okno, QFileInfo(souborKnihy).absoluteDir().filePath(QStringLiteral("Nová kniha.mdb")));
     if (soubor.isEmpty())
         return {};
     KurzorCekani kurzor;
@@ -88,4 +88,4 @@ QString UzaverkaRoku(QWidget *okno, Kniha &kniha, const QString &souborKnihy, bo
     return soubor;
 }
 
-} // namespace kasibo
+}   // namespace kasibo

@@ -24,4 +24,4 @@ QString ZalozNovouKnihu(QWidget *okno, const QString &souborKnihy);
 // is and opens nothing.
 QString UzaverkaRoku(QWidget *okno, Kniha &kniha, const QString &souborKnihy, bool lzeOtevrit);
 
-} // namespace kasibo
+}   // namespace kasibo

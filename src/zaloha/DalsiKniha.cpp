@@ -52,7 +52,7 @@ void vytvorPrazdnou(Kniha &kniha, const QString &soubor)
         throw ChybaSouboru(QStringLiteral("V knize „%1“ se nepodařilo založit tabulku záznamů.").arg(nativni(soubor)));
 }
 
-} // namespace
+}   // namespace
 
 ProverkaKnihy proverKnihu(const QString &soubor)
 {
@@ -72,7 +72,8 @@ ProverkaKnihy proverKnihu(const QString &soubor)
 
 QString TextNeotevreneKnihy(const QString &soubor, const QString &duvod)
 {
-    return QStringLiteral("Knihu „%1“ nelze otevřít: %2\r\nZůstává otevřená dosavadní kniha.").arg(nativni(soubor), duvod);
+    return QStringLiteral("Knihu „%1“ nelze otevřít: %2\r\nZůstává otevřená dosavadní kniha.")
+        .arg(nativni(soubor), duvod);
 }
 
 QString TextKnihyJenProCteni(const QString &soubor)
@@ -149,4 +150,4 @@ void zalozKnihuNaRok(const QString &cil, int rok, qint64 zustatek)
     nova.hotovo = true;
 }
 
-} // namespace kasibo
+}   // namespace kasibo

@@ -13,8 +13,8 @@ class Kniha;
 struct ProverkaKnihy
 {
     bool ok = false;
-    QString duvod;              // why it cannot be opened (when not ok), a Czech sentence
-    bool pouzeCteni = false;    // the file or its folder cannot be written: it opens read-only
+    QString duvod;             // why it cannot be opened (when not ok), a Czech sentence
+    bool pouzeCteni = false;   // the file or its folder cannot be written: it opens read-only
 };
 
 // Whether `soubor` can be opened as a book, read without changing it: it exists and can be
@@ -51,4 +51,4 @@ QString DuvodOdmitnutiUzaverky(int rok, qint64 zustatek);
 // leaves no file behind.
 void zalozKnihuNaRok(const QString &cil, int rok, qint64 zustatek);
 
-} // namespace kasibo
+}   // namespace kasibo

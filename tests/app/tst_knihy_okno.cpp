@@ -74,7 +74,7 @@ struct Program
     QString kniha(const QString &jmeno) const { return QDir(knihy).filePath(jmeno); }
 };
 
-} // namespace
+}   // namespace
 
 class TestKnihyOkno : public QObject
 {
@@ -155,11 +155,15 @@ private slots:
         QTest::addColumn<QString>("pracovni");
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("kniha");
-        QTest::newRow("relative") << "Účetnictví 2025" << "Hlavní.mdb" << "Účetnictví 2025/Hlavní.mdb";
-        QTest::newRow("relative, upwards") << "program" << "../Účetnictví 2025/Hlavní.mdb"
+        QTest::newRow("relative") << "Účetnictví 2025"
+                                  << "Hlavní.mdb"
+                                  << "Účetnictví 2025/Hlavní.mdb";
+        QTest::newRow("relative, upwards") << "program"
+                                           << "../Účetnictví 2025/Hlavní.mdb"
                                            << "Účetnictví 2025/Hlavní.mdb";
-        QTest::newRow("absolute with spaces and accents")
-            << "program" << "<abs>/Účetnictví 2025/Pokladní kniha č. 2.mdb" << "Účetnictví 2025/Pokladní kniha č. 2.mdb";
+        QTest::newRow("absolute with spaces and accents") << "program"
+                                                          << "<abs>/Účetnictví 2025/Pokladní kniha č. 2.mdb"
+                                                          << "Účetnictví 2025/Pokladní kniha č. 2.mdb";
     }
     void prikazovaRadka()
     {
@@ -187,9 +191,12 @@ private slots:
     {
         QTest::addColumn<QString>("druh");
         QTest::addColumn<QString>("zprava");
-        QTest::newRow("argument missing") << "argument" << "zadaná na příkazové řádce nebyla nalezena";
-        QTest::newRow("last book missing") << "naposledy" << "otevřená naposledy nebyla nalezena";
-        QTest::newRow("argument not a ledger") << "text" << "není databáze";
+        QTest::newRow("argument missing") << "argument"
+                                          << "zadaná na příkazové řádce nebyla nalezena";
+        QTest::newRow("last book missing") << "naposledy"
+                                           << "otevřená naposledy nebyla nalezena";
+        QTest::newRow("argument not a ledger") << "text"
+                                               << "není databáze";
     }
     void startSChybnouKnihou()
     {
@@ -220,10 +227,14 @@ private slots:
     {
         QTest::addColumn<QString>("druh");
         QTest::addColumn<QString>("zprava");
-        QTest::newRow("not a ledger") << "text" << "není databáze";
-        QTest::newRow("another program's database") << "jina" << "tabulku „Data“";
-        QTest::newRow("damaged") << "poskozena" << "poškozená";
-        QTest::newRow("missing recent entry") << "naposledy" << "neexistuje";
+        QTest::newRow("not a ledger") << "text"
+                                      << "není databáze";
+        QTest::newRow("another program's database") << "jina"
+                                                    << "tabulku „Data“";
+        QTest::newRow("damaged") << "poskozena"
+                                 << "poškozená";
+        QTest::newRow("missing recent entry") << "naposledy"
+                                              << "neexistuje";
     }
     void chybnyVstup()
     {
@@ -381,7 +392,8 @@ private slots:
         w.akce(Akce::UzaverkaRoku)->trigger();
         QCOMPARE(tp.messages.size(), 1);
         if (vydaj >= 1000) {
-            QVERIFY2(tp.messages[0].text.contains(QStringLiteral("záporný (-300,00 Kč)")), qPrintable(tp.messages[0].text));
+            QVERIFY2(tp.messages[0].text.contains(QStringLiteral("záporný (-300,00 Kč)")),
+                     qPrintable(tp.messages[0].text));
             QVERIFY(ud.pozadavky.isEmpty());
             QVERIFY(!QFileInfo::exists(nova));
         } else {

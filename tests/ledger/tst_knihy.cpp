@@ -20,7 +20,7 @@ void zaloz(const QString &cesta)
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-} // namespace
+}   // namespace
 
 class TestKnihy : public QObject
 {
@@ -38,20 +38,22 @@ private slots:
         QTest::addColumn<QString>("chybejici");
         QTest::addColumn<bool>("zArgumentu");
         const QString v = QStringLiteral("prog/Kasibo.mdb");
-        QTest::newRow("folder used as before") << QString() << QStringList() << QStringList{v} << v << QString() << false;
+        QTest::newRow("folder used as before")
+            << QString() << QStringList() << QStringList{v} << v << QString() << false;
         QTest::newRow("default missing is still the default")
             << QString() << QStringList() << QStringList() << v << QString() << false;
         QTest::newRow("last book opens") << QString() << QStringList{"b/Pokladna.mdb", v}
                                          << QStringList{v, "b/Pokladna.mdb"} << "b/Pokladna.mdb" << QString() << false;
-        QTest::newRow("last book missing") << QString() << QStringList{"b/Pryč.mdb", v} << QStringList{v} << v
-                                           << "b/Pryč.mdb" << false;
+        QTest::newRow("last book missing")
+            << QString() << QStringList{"b/Pryč.mdb", v} << QStringList{v} << v << "b/Pryč.mdb" << false;
         QTest::newRow("last book is the default") << QString() << QStringList{v, "b/Pokladna.mdb"}
                                                   << QStringList{v, "b/Pokladna.mdb"} << v << QString() << false;
-        QTest::newRow("argument, relative") << "kniha.mdb" << QStringList{"b/Pokladna.mdb"}
-                                            << QStringList{"prace/kniha.mdb", "b/Pokladna.mdb"} << "prace/kniha.mdb"
-                                            << QString() << true;
+        QTest::newRow("argument, relative")
+            << "kniha.mdb" << QStringList{"b/Pokladna.mdb"} << QStringList{"prace/kniha.mdb", "b/Pokladna.mdb"}
+            << "prace/kniha.mdb" << QString() << true;
         QTest::newRow("argument, relative upwards")
-            << "../b/Pokladna.mdb" << QStringList() << QStringList{"b/Pokladna.mdb"} << "b/Pokladna.mdb" << QString() << true;
+            << "../b/Pokladna.mdb" << QStringList() << QStringList{"b/Pokladna.mdb"} << "b/Pokladna.mdb" << QString()
+            << true;
         QTest::newRow("argument with spaces and accents")
             << "Účetnictví 2025/Pokladní kniha č. 2.mdb" << QStringList()
             << QStringList{"prace/Účetnictví 2025/Pokladní kniha č. 2.mdb"}
@@ -83,7 +85,8 @@ private slots:
         QCOMPARE(k.chybejici, chybejici.isEmpty() ? QString() : koren.filePath(chybejici));
         QCOMPARE(k.zArgumentu, zArgumentu);
         if (!k.chybejici.isEmpty())
-            QVERIFY(TextChybejiciKnihy(k.chybejici, k.soubor, k.zArgumentu).contains(QDir::toNativeSeparators(k.chybejici)));
+            QVERIFY(TextChybejiciKnihy(k.chybejici, k.soubor, k.zArgumentu)
+                        .contains(QDir::toNativeSeparators(k.chybejici)));
     }
 
     void argumentyProgramu_data()
@@ -116,10 +119,14 @@ private slots:
     {
         QTest::addColumn<QString>("kniha");
         QTest::addColumn<QString>("nova");
-        QTest::newRow("default") << "/k/Kasibo.mdb" << "/k/Kasibo 2025.mdb";
-        QTest::newRow("the closed year replaced") << "/k/Pokladna 2024.mdb" << "/k/Pokladna 2025.mdb";
-        QTest::newRow("joined by a dash") << "/k/Pokladna-2024.mdb" << "/k/Pokladna 2025.mdb";
-        QTest::newRow("another year kept") << "/k/Pobočka 1999.mdb" << "/k/Pobočka 1999 2025.mdb";
+        QTest::newRow("default") << "/k/Kasibo.mdb"
+                                 << "/k/Kasibo 2025.mdb";
+        QTest::newRow("the closed year replaced") << "/k/Pokladna 2024.mdb"
+                                                  << "/k/Pokladna 2025.mdb";
+        QTest::newRow("joined by a dash") << "/k/Pokladna-2024.mdb"
+                                          << "/k/Pokladna 2025.mdb";
+        QTest::newRow("another year kept") << "/k/Pobočka 1999.mdb"
+                                           << "/k/Pobočka 1999 2025.mdb";
         QTest::newRow("accents and spaces") << "/k/Účty a pokladna/Hlavní pokladna.mdb"
                                             << "/k/Účty a pokladna/Hlavní pokladna 2025.mdb";
     }
@@ -136,9 +143,11 @@ private slots:
         QTest::addColumn<QString>("soubor");
         QTest::addColumn<QString>("titulek");
         QTest::newRow("default book") << "Firma s.r.o." << QString() << "Pokladní kniha - Firma s.r.o.";
-        QTest::newRow("second book") << "Firma s.r.o." << "Pobočka Brno.mdb"
+        QTest::newRow("second book") << "Firma s.r.o."
+                                     << "Pobočka Brno.mdb"
                                      << "Pokladní kniha - Firma s.r.o. - Pobočka Brno.mdb";
-        QTest::newRow("no name") << QString() << "Pobočka Brno.mdb" << "Pokladní kniha - Pobočka Brno.mdb";
+        QTest::newRow("no name") << QString() << "Pobočka Brno.mdb"
+                                 << "Pokladní kniha - Pobočka Brno.mdb";
     }
     void titulek()
     {

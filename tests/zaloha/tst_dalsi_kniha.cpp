@@ -43,7 +43,7 @@ qint64 konecRocniSestavy(Kniha &k, int rok)
     return z;
 }
 
-} // namespace
+}   // namespace
 
 class TestDalsiKniha : public QObject
 {
@@ -96,7 +96,7 @@ private slots:
         const ProverkaKnihy p = proverKnihu(soubor);
         QCOMPARE(p.ok, ok);
         QVERIFY2(p.duvod.contains(duvod), qPrintable(p.duvod));
-        QVERIFY(!p.pouzeCteni);   // root writes anything; a read-only book is tested as another user
+        QVERIFY(!p.pouzeCteni);                // root writes anything; a read-only book is tested as another user
         QCOMPARE(nactiSoubor(soubor), pred);   // only read
         if (!ok)
             QVERIFY(TextNeotevreneKnihy(soubor, p.duvod).contains(QDir::toNativeSeparators(soubor)));
@@ -126,7 +126,8 @@ private slots:
         QCOMPARE(predponaZalohy(QStringLiteral("/k/Kasibo.mdb")), QStringLiteral("Kasibo"));
         QCOMPARE(jmenoZalohy(c, predponaZalohy(QStringLiteral("/k/Pobočka [2].mdb"))),
                  QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb"));
-        QCOMPARE(casZeJmenaZalohy(QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb"), QStringLiteral("Pobočka [2]")), c);
+        QCOMPARE(casZeJmenaZalohy(QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb"), QStringLiteral("Pobočka [2]")),
+                 c);
         QVERIFY(!casZeJmenaZalohy(QStringLiteral("Pobočka [2]-2024-03-05-070409.mdb")).isValid());
         QVERIFY(!casZeJmenaZalohy(jmenoZalohy(c), QStringLiteral("Pobočka [2]")).isValid());
         QStringList jmena;
@@ -144,7 +145,8 @@ private slots:
     {
         QTest::addColumn<int>("rok");
         QTest::addColumn<qint64>("zustatek");
-        QTest::newRow("2024: all before it counts, nothing after") << 2024 << qint64(1000 - 120 + 5000 - 80 + 30 - 2000);
+        QTest::newRow("2024: all before it counts, nothing after")
+            << 2024 << qint64(1000 - 120 + 5000 - 80 + 30 - 2000);
         QTest::newRow("2023: the first year") << 2023 << qint64(1000 - 120);
         QTest::newRow("2020: before the first record, an opening of nothing") << 2020 << qint64(0);
     }
@@ -184,8 +186,8 @@ private slots:
         QTest::addColumn<bool>("existuje");
         QTest::addColumn<QString>("duvod");
         QTest::newRow("negative balance") << qint64(-1) << false << "záporný (-1,00 Kč)";
-        QTest::newRow("more than a record holds") << qint64(1) + std::numeric_limits<qint32>::max() << false
-                                                  << "pojme jeden záznam";
+        QTest::newRow("more than a record holds")
+            << qint64(1) + std::numeric_limits<qint32>::max() << false << "pojme jeden záznam";
         QTest::newRow("the file exists") << qint64(500) << true << "už existuje";
     }
     void uzaverkaOdmitnuta()
