@@ -80,6 +80,7 @@ bool THlavni::FormCreate()
     case Start::NelzeOtevrit:
         // The program still starts: the user sees why the ledger is empty and may close it.
         ZpravaChyba(start.chyba);
+        obnovStavOkna();
         return true;
     case Start::ServerNedostupny:
         ZpravaVarovani(QString(), start.chyba);
@@ -96,6 +97,7 @@ bool THlavni::FormCreate()
     m_kniha.PosledniDatum = Clock::today();
     spustPrikaz([this] { ZobrazSoucty(); });
     m_zaloha->zacatekBehu();
+    obnovStavOkna();
     m_ohlasitCiziHodnoty = true;
     if (isVisible())
         QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);

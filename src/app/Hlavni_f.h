@@ -63,6 +63,11 @@ enum class Akce {
     KonecProgramu,
     OProgramu,
     PrenosNaServer,
+    ZobrazitObdobi,
+    ZobrazitCelouKnihu,
+    PrubeznyZustatek,
+    PrehledneZobrazeni,
+    PrehledPokladny,
     Pocet
 };
 
@@ -95,6 +100,16 @@ public:
     StavProgramu &stav() { return *m_stav; }
     // The open book's identity for the state file: its file, or its server, database and table.
     QString identitaKnihy() const;
+
+    // The period the grid shows (its first and last day); nothing while it shows the whole book.
+    std::optional<Obdobi> zobrazeneObdobi() const { return m_kniha.zobrazeneObdobi(); }
+    // Shows the period (nothing: the whole book): the grid, the mode label and the panel's figures.
+    void zobrazObdobi(const std::optional<Obdobi> &obdobi);
+    // The window's size, place and state, the column widths and the view options, in the state
+    // file (HlavniStav.cpp). Restoring is true when a size and place were found and used.
+    bool obnovStavOkna();
+    void ulozStavOkna();
+    bool oknoObnoveno() const { return m_oknoObnoveno; }
 
     // Sets the caption by the owner's name.
     void nastavTitulek();
@@ -132,6 +147,11 @@ public:
     void Akce_ObnovaSetrideniExecute();
     void Akce_PrenosNaServerExecute();
     void Akce_OProgramuExecute();
+    void Akce_ZobrazitObdobiExecute();
+    void Akce_ZobrazitCelouKnihuExecute();
+    void Akce_PrubeznyZustatekExecute();
+    void Akce_PrehledneZobrazeniExecute();
+    void Akce_PrehledPokladnyExecute();
     void DBGrid1DblClick();
     void TB_TiskClick();
 
@@ -171,6 +191,8 @@ private:
     void ukazStavSpojeni(bool spojeno);
 
     void otevriEditaci(const QString &titulek, bool novy);
+    // The running balance column's width: remembered, else the default.
+    void nastavSirkuZustatku();
 
     Umisteni m_umisteni;
     std::unique_ptr<StavProgramu> m_stav;
@@ -188,6 +210,8 @@ private:
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
     bool m_synchronizace = false;
+    bool m_oknoObnoveno = false;
+    qint64 m_pocetKnihy = 0;   // records of the whole book, also in a period view
     bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the window is first shown
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;

@@ -7,6 +7,7 @@
 #include "formaty/Rozlozeni.h"
 #include "formaty/Xml.h"
 #include "ledger/Kniha.h"
+#include "ledger/Schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -190,7 +191,26 @@ ExportPrikazy::ExportPrikazy(Kniha &kniha, QWidget *okno) : m_kniha(kniha), m_ok
 
 void ExportPrikazy::Akce_ExportExecute()
 {
-    ExportDatasetu(m_kniha.data(), QStringLiteral("DB_tabulka"));
+    if (!m_kniha.zobrazeneObdobi()) {
+        ExportDatasetu(m_kniha.data(), QStringLiteral("DB_tabulka"));
+        return;
+    }
+    // A period view shows part of the book; the table's export is still the whole table.
+    Dataset &ds = m_kniha.sestavy();
+    struct Zavri
+    {
+        Dataset &ds;
+        ~Zavri() { ds.close(); }
+    } zavri{ds};
+    {
+        KurzorCekani kurzor;
+        ds.close();
+        ds.clearDeclaredFields();
+        deklarujPoleKnihy(ds);
+        ds.setCommandText(dotazKnihy(std::nullopt).sql);
+        ds.open();
+    }
+    ExportDatasetu(ds, QStringLiteral("DB_tabulka"));
 }
 
 void ExportPrikazy::Akce_Export2Execute()

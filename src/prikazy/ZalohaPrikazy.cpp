@@ -347,7 +347,8 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
     }
     // Another desk may have saved since this one last read a shared book: its count is asked.
     qint64 pocetNyni = m_kniha.data().recordCount();
-    if (m_kniha.stroj().sdilenaKniha()) {
+    // A period view holds only part of the book.
+    if (m_kniha.stroj().sdilenaKniha() || m_kniha.zobrazeneObdobi()) {
         try {
             pocetNyni = m_kniha.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
         } catch (const Chyba &) {
