@@ -109,10 +109,11 @@ private slots:
             if (a->objectName().startsWith("Akce_") && a->isEnabled())
                 enabled << a->objectName();
         enabled.sort();
-        // Backup, restore and import make sense on an empty ledger too.
+        // Backup, restore and import make sense on an empty ledger too, and so do the view options.
         QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_NacistExport", "Akce_Napoveda", "Akce_Nastaveni",
                                        "Akce_Novy", "Akce_OProgramu", "Akce_ObnovaSetrideni", "Akce_Obnovit",
-                                       "Akce_Zalohovat"}));
+                                       "Akce_PrehledneZobrazeni", "Akce_PrubeznyZustatek", "Akce_Zalohovat",
+                                       "Akce_ZobrazitObdobi"}));
 
         // The grid: five columns with their titles and widths, read-only, whole rows.
         QTableView *g = w.DBGrid1();
@@ -432,7 +433,8 @@ private slots:
                 enabled << a->objectName();
         enabled.sort();
         QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_OProgramu",
-                                       "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_Zalohovat"}));
+                                       "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_PrehledneZobrazeni",
+                                       "Akce_PrubeznyZustatek", "Akce_Zalohovat"}));
         // Backing up and restoring work on the file itself; reading records in needs the ledger.
         QVERIFY(!w.akce(Akce::NacistExport)->isEnabled());
         // Ins does nothing: no dialog, no error.
