@@ -16,42 +16,15 @@
 #include "ledger/PrehledPokladny.h"
 #include "prikazy/PrehledPokladny.h"
 
-#include <QSqlQuery>
-
 using namespace kasibo;
 
 namespace {
 
-// A book of n records within 2024: many on each day, alternating kinds.
+// A book of n records within 2024: many on each day.
 QString knihaJednohoRoku(int n)
 {
-    const QString path = bench::benchDir() + QStringLiteral("/year-%1.mdb").arg(n);
-    if (QFileInfo(path).size() > 0)
-        return path;
-    const QString tmp = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
-    QFile::remove(tmp);
-    {
-        Kniha l;
-        Kniha::VytvorDatabazi(tmp);
-        l.pripoj(tmp);
-        l.VytvorTabulku();
-        QSqlDatabase db = l.databaze();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
-        for (int i = 1; i <= n; ++i) {
-            const int pohyb = i % 3 == 0 ? 0 : 1;
-            q.addBindValue(QDate(2024, 1, 1).addDays(qint64(i) * 366 / (n + 1)).toString(Qt::ISODate));
-            q.addBindValue(QStringLiteral("%1%2").arg(pohyb ? "P" : "V").arg(i, 6, 10, QLatin1Char('0')));
-            q.addBindValue(QStringLiteral("Pohyb č. %1").arg(i));
-            q.addBindValue(pohyb);
-            q.addBindValue(50 + (i * 37) % 20000);
-            q.exec();
-        }
-        db.commit();
-    }
-    QFile::rename(tmp, path);
-    return path;
+    return bench::knihaZaznamu(QStringLiteral("year-%1.mdb").arg(n), n,
+                               [n](int i) { return QDate(2024, 1, 1).addDays(qint64(i) * 366 / (n + 1)); });
 }
 
 void CashBoxYear_kasibo(benchmark::State &state)

@@ -80,6 +80,14 @@ std::optional<VolbaSouboru> SkutecnyUkladaciDialog::vyber(QWidget *rodic, const 
     return VolbaSouboru{soubory.first(), vybrany >= 0 ? int(vybrany) + 1 : index};
 }
 
+bool SmiPrepsat(const QString &soubor)
+{
+    return !QFileInfo::exists(soubor)
+           || ZpravaDotaz(QStringLiteral("Varování"),
+                          QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
+                          2) == OdpovedAno;
+}
+
 UkladaciDialog &ukladaciDialog()
 {
     return g_dialog ? *g_dialog : skutecnyDialog();
@@ -244,10 +252,7 @@ void ExportPrikazy::ExportDatasetu(Dataset &ds, const QString &vychoziJmeno)
     m_format = format;
 
     const QString soubor = upravPriponu(volba->soubor, typFormatu(format).pripona);
-    if (QFileInfo::exists(soubor)
-        && ZpravaDotaz(QStringLiteral("Varování"),
-                       QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
-                       2) != OdpovedAno)
+    if (!SmiPrepsat(soubor))
         return;
 
     switch (format) {

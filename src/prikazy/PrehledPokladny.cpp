@@ -190,10 +190,7 @@ void TPrehledPokladny::Tl_UlozitClick()
         return;
     const bool pdf = volba->index == 2;
     const QString soubor = upravPriponu(volba->soubor, pdf ? QStringLiteral(".pdf") : QStringLiteral(".png"));
-    if (QFileInfo::exists(soubor)
-        && ZpravaDotaz(QStringLiteral("Varování"),
-                       QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
-                       2) != OdpovedAno)
+    if (!SmiPrepsat(soubor))
         return;
     KurzorCekani kurzor;
     ulozSoubor(soubor, [&](QIODevice &cil) {

@@ -312,10 +312,7 @@ void ZalohaPrikazy::Akce_ZalohovatExecute()
         Zprava(QStringLiteral("Zálohu nelze zapsat přes samotnou knihu. Zvolte jiné jméno nebo jinou složku."));
         return;
     }
-    if (QFileInfo::exists(soubor)
-        && ZpravaDotaz(QStringLiteral("Varování"),
-                       QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
-                       2) != OdpovedAno)
+    if (!SmiPrepsat(soubor))
         return;
     {
         KurzorCekani kurzor;
