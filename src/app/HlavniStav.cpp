@@ -76,6 +76,15 @@ void THlavni::nastavSirkuZustatku()
         sirka(stav().hodnota(KlicSirek).toMap().value(ModelKnihy::nazevSloupce(ModelKnihy::SlZustatek)));
     h->resizeSection(ModelKnihy::SlZustatek,
                      ulozena.value_or(std::max(ModelKnihy::sirkaSloupce(ModelKnihy::SlZustatek), titul)));
+    // In a window on the screen the description gives back what the new column takes (down to
+    // half its usual width), so that the row still fits without scrolling sideways.
+    if (!m_grid->isVisible())
+        return;
+    const int presah = h->length() - m_grid->viewport()->width();
+    const int popis = h->sectionSize(ModelKnihy::SlPopis);
+    if (presah > 0)
+        h->resizeSection(ModelKnihy::SlPopis,
+                         std::max(std::min(popis, ModelKnihy::sirkaSloupce(ModelKnihy::SlPopis) / 2), popis - presah));
 }
 
 void THlavni::ulozStavOkna()

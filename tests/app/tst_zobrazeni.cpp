@@ -250,15 +250,15 @@ private slots:
         QCOMPARE(o.label("La_Vydaj"), FormatPenez(vydaje));
         QCOMPARE(o.label("La_Zustatek"), FormatPenez(pocatek + prijmy - vydaje));
 
+        // On the screen at its smallest, the new column still fits: the description gives way.
+        o.w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(o.w.get()));
         o.akce(Akce::PrubeznyZustatek)->trigger();
         o.akce(Akce::PrehledneZobrazeni)->trigger();
+        QVERIFY(o.w->DBGrid1()->horizontalHeader()->length() <= o.w->DBGrid1()->viewport()->width());
         QCOMPARE(o.bunka(9, 5), QLocale().toString(pocatek + prijmy - vydaje));
-        if (!snimky().isEmpty()) {
-            o.w->resize(1000, 560);
-            o.w->show();
-            QVERIFY(QTest::qWaitForWindowExposed(o.w.get()));
+        if (!snimky().isEmpty())
             o.w->grab().save(snimky() + "/obdobi.png");
-        }
         o.akce(Akce::PrubeznyZustatek)->trigger();
 
         // A new record in May: shown, counted in the book but not in March.
