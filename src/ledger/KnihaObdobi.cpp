@@ -32,9 +32,11 @@ void Kniha::zapamatujZobrazeny()
     // reading of the ledger (renumbering, another desk's change) asks for it by its key.
     if (!m_obdobi || m_data->state() != DatasetState::Browse || m_data->currentRow() < 0)
         return;
-    if (m_obdobi->obsahuje(m_data->value(Pole::Datum)))
+    const int datum = m_data->fieldIndex(Pole::Datum);
+    const int klic = m_data->fieldIndex(Pole::Id);
+    if (datum < 0 || klic < 0 || m_obdobi->obsahuje(m_data->value(datum)))
         return;
-    const QVariant id = m_data->value(Pole::Id);
+    const QVariant id = m_data->value(klic);
     if (!id.isNull() && !m_navic.contains(id))
         m_navic.append(id);
 }
