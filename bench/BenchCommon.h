@@ -38,6 +38,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 namespace bench {
@@ -208,12 +209,12 @@ inline QString benchDir()
     return d;
 }
 
-// A ledger file of n records: dates over several years, alternating kinds, numbers in order
-// (numbers run 1..seriesLength() and wrap for bigger ledgers with a prefix of their own, so the
-// next voucher number is always free).
-inline QString souborKnihy(int n)
+// A ledger file of n records in the bench folder under `jmeno`, record i (from 1) dated `datum(i)`:
+// alternating kinds, numbers in order (numbers run 1..seriesLength() and wrap for bigger ledgers
+// with a prefix of their own, so the next voucher number is always free).
+inline QString knihaZaznamu(const QString &jmeno, int n, const std::function<QDate(int)> &datum)
 {
-    const QString path = benchDir() + QStringLiteral("/ledger-%1.mdb").arg(n);
+    const QString path = benchDir() + QStringLiteral("/") + jmeno;
     if (QFileInfo(path).size() > 0)
         return path;
     const QString tmp = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
@@ -227,14 +228,13 @@ inline QString souborKnihy(int n)
         db.transaction();
         QSqlQuery q(db);
         q.prepare(QStringLiteral("INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) VALUES (?,?,?,?,?)"));
-        const QDate start(2015, 1, 1);
         for (int i = 1; i <= n; ++i) {
             const int pohyb = (i % 3 == 0) ? 0 : 1;
             const int cislo = (i - 1) % seriesLength() + 1;
             const int serie = (i - 1) / seriesLength();
             const QString prefix = serie == 0 ? (pohyb ? QStringLiteral("PPD") : QStringLiteral("VPD"))
                                               : QStringLiteral("%1%2").arg(pohyb ? "P" : "V").arg(serie, 2, 10, QLatin1Char('0'));
-            q.addBindValue(start.addDays(i * 3650 / n).toString(Qt::ISODate));
+            q.addBindValue(datum(i).toString(Qt::ISODate));
             q.addBindValue(prefix + QStringLiteral("%1").arg(cislo, 4, 10, QLatin1Char('0')));
             q.addBindValue(QStringLiteral("Pohyb č. %1 – nákup kancelářských potřeb").arg(i));
             q.addBindValue(pohyb);
@@ -245,6 +245,13 @@ inline QString souborKnihy(int n)
     }
     QFile::rename(tmp, path);
     return path;
+}
+
+// The ledger of n records with dates over ten years from 2015.
+inline QString souborKnihy(int n)
+{
+    return knihaZaznamu(QStringLiteral("ledger-%1.mdb").arg(n), n,
+                        [n](int i) { return QDate(2015, 1, 1).addDays(qint64(i) * 3650 / n); });
 }
 
 // A fresh copy of the n-record ledger for a benchmark that writes.

@@ -5,6 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev-tools libqt6sql6-sqlite qt6-translations-l10n
+  qt6-charts-dev libqt6opengl6-dev
   libqt6sql6-psql libpq-dev postgresql
   qt6-qpa-plugins libgl-dev
   sqlite3 libsqlite3-dev zlib1g-dev

@@ -94,6 +94,16 @@ const PopisAkce seznamAkci[] = {
      QStyle::SP_FileIcon, &THlavni::Akce_NovaKnihaExecute},
     {AKCE(UzaverkaRoku), "Uzávěrka roku…", "Založit knihu dalšího roku se zůstatkem pokladny", bez, nullptr,
      QStyle::SP_CustomBase, &THlavni::Akce_UzaverkaRokuExecute},
+    {AKCE(ZobrazitObdobi), "Zobrazit období…", "Zobrazit jen záznamy jednoho měsíce", bez, nullptr,
+     QStyle::SP_CustomBase, &THlavni::Akce_ZobrazitObdobiExecute},
+    {AKCE(ZobrazitCelouKnihu), "Zobrazit celou knihu", "Zobrazit všechny záznamy knihy", bez, nullptr,
+     QStyle::SP_CustomBase, &THlavni::Akce_ZobrazitCelouKnihuExecute},
+    {AKCE(PrubeznyZustatek), "Průběžný zůstatek", "Sloupec se zůstatkem pokladny po každém záznamu", bez, nullptr,
+     QStyle::SP_CustomBase, &THlavni::Akce_PrubeznyZustatekExecute},
+    {AKCE(PrehledneZobrazeni), "Přehledné zobrazení", "Pohyb slovem, částky s oddělenými tisíci", bez, nullptr,
+     QStyle::SP_CustomBase, &THlavni::Akce_PrehledneZobrazeniExecute},
+    {AKCE(PrehledPokladny), "Přehled pokladny…", "Graf zůstatku, příjmů a výdajů za rok", bez, nullptr,
+     QStyle::SP_CustomBase, &THlavni::Akce_PrehledPokladnyExecute},
 };
 #undef AKCE
 static_assert(std::size(seznamAkci) == size_t(Akce::Pocet), "every command has its action");
@@ -127,6 +137,10 @@ void THlavni::vytvorAkce()
         m_akce[size_t(p.id)] = a;
     }
     Q_ASSERT(std::find(m_akce.begin(), m_akce.end(), nullptr) == m_akce.end());
+    // View options: checked while on.
+    akce(Akce::PrubeznyZustatek)->setCheckable(true);
+    akce(Akce::PrehledneZobrazeni)->setCheckable(true);
+    akce(Akce::ZobrazitCelouKnihu)->setEnabled(false);
 }
 
 void THlavni::vytvorMenu()
@@ -180,6 +194,12 @@ void THlavni::vytvorMenu()
     pridej(dataMenu, Akce::Vzad);
     pridej(dataMenu, Akce::Vpred);
     pridej(dataMenu, Akce::NaKonec);
+    oddelovac(dataMenu, "N_Obdobi");
+    pridej(dataMenu, Akce::ZobrazitObdobi);
+    pridej(dataMenu, Akce::ZobrazitCelouKnihu);
+    oddelovac(dataMenu, "N_Zobrazeni");
+    pridej(dataMenu, Akce::PrubeznyZustatek);
+    pridej(dataMenu, Akce::PrehledneZobrazeni);
 
     QMenu *nastroje = mb->addMenu(QStringLiteral("&Nástroje"));
     nastroje->setObjectName(QStringLiteral("HMenu_Nastroje"));
@@ -190,6 +210,8 @@ void THlavni::vytvorMenu()
     pridej(nastroje, Akce::UzaverkaRoku);
     pridej(nastroje, Akce::PrenosNaServer);
     akce(Akce::PrenosNaServer)->setEnabled(false);   // offered once a book on a server is open
+    oddelovac(nastroje, "N_Prehled");
+    pridej(nastroje, Akce::PrehledPokladny);
 
     QMenu *help = mb->addMenu(QStringLiteral("Nápo&věda"));
     help->setObjectName(QStringLiteral("HMenu_Help"));

@@ -51,6 +51,8 @@ bool THlavni::otevriKnihu(const QString &soubor)
     const bool predchoziJenCteni = m_kniha.pouzeCteni();
     if (m_kniha.pripojeno() && !m_kniha.pouzeCteni())
         m_zaloha->zalohaPriZavreni(false);
+    // The window's state (column widths, view options) goes over to the next book.
+    ulozStavOkna();
     m_kniha.odpoj();
     m_zamek = std::move(zamek);
     m_souborKnihy = cesta;

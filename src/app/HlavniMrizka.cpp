@@ -4,8 +4,10 @@
 
 #include "app/ModelKnihy.h"
 #include "app/StavovyPanel.h"
+#include "dialogy/KurzorCekani.h"
 #include "dialogy/Prikaz.h"
 #include "ledger/Format.h"
+#include "ledger/Obdobi.h"
 #include "ledger/Pohled.h"
 #include "ledger/Schema.h"
 
@@ -32,6 +34,7 @@ void THlavni::vytvorMrizku()
     m_grid->setAccessibleName(QStringLiteral("Pokladní kniha"));
     m_model = new ModelKnihy(m_kniha.data(), this);
     m_grid->setModel(m_model);
+    m_grid->setItemDelegate(new DelegatKnihy(m_grid));
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -91,8 +94,10 @@ void THlavni::nastavSloupce()
 void THlavni::DataSource1StateChange()
 {
     const DatasetState s = m_kniha.data().state();
-    const QString rezim = m_kniha.pouzeCteni() && s == DatasetState::Browse ? QStringLiteral("[Jen pro čtení]")
-                                                                             : textRezimu(s);
+    const QString rezim = textRezimuObdobi(m_kniha.pouzeCteni() && s == DatasetState::Browse
+                                               ? QStringLiteral("[Jen pro čtení]")
+                                               : textRezimu(s),
+                                           m_kniha.zobrazeneObdobi());
     if (!rezim.isEmpty())
         m_panel->nastavText(La_Rezim, rezim);
     const bool prohlizeni = s == DatasetState::Browse;
@@ -102,6 +107,10 @@ void THlavni::DataSource1StateChange()
     // Records are read into an open ledger only. Backing up and restoring work on the book
     // itself, so they stay on: a ledger that cannot be opened is what a restore is for.
     akce(Akce::NacistExport)->setEnabled(prohlizeni);
+    // Another view reads the ledger again: not while a record is being written.
+    const bool otevreno = m_kniha.data().isOpen();
+    akce(Akce::ZobrazitObdobi)->setEnabled(prohlizeni && otevreno);
+    akce(Akce::ZobrazitCelouKnihu)->setEnabled(prohlizeni && otevreno && m_kniha.zobrazeneObdobi());
     zakazZapisDoKnihy();
 }
 
@@ -118,10 +127,13 @@ void THlavni::DataSource1DataChange()
     akce(Akce::Vpred)->setEnabled(p.naKonec);
     akce(Akce::Edit)->setEnabled(p.uprava);
     akce(Akce::Smazat)->setEnabled(p.uprava);
-    for (const Akce a : {Akce::Export, Akce::Export2, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
-                         Akce::Tisk_RocniObdobi, Akce::Tisk_Doklad, Akce::Hledat, Akce::PrechodNaZaznam,
-                         Akce::NovaRadaDokladu, Akce::UzaverkaRoku})
+    for (const Akce a : {Akce::Tisk_Doklad, Akce::Hledat, Akce::PrechodNaZaznam})
         akce(a)->setEnabled(p.neprazdna);
+    // What works on the whole book works also while the shown period holds no record.
+    const bool kniha = p.neprazdna || (ds.isOpen() && m_kniha.zobrazeneObdobi() && m_pocetKnihy > 0);
+    for (const Akce a : {Akce::Export, Akce::Export2, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
+                         Akce::Tisk_RocniObdobi, Akce::NovaRadaDokladu, Akce::UzaverkaRoku, Akce::PrehledPokladny})
+        akce(a)->setEnabled(kniha);
     zakazZapisDoKnihy();
 }
 
@@ -136,6 +148,21 @@ void THlavni::zakazZapisDoKnihy()
 
 void THlavni::ZobrazSoucty()
 {
+    m_panel->nastavObdobi(bool(m_kniha.zobrazeneObdobi()));
+    if (const std::optional<Obdobi> obdobi = m_kniha.zobrazeneObdobi()) {
+        // The period's figures, as its month and year reports count them.
+        const SouctyObdobi s = spoctiObdobi(m_kniha, *obdobi);
+        m_pocetKnihy = s.pocetKnihy;
+        m_panel->nastavText(m_panel->La_Pocatek, FormatPenez(s.pocatek));
+        m_panel->nastavText(La_Prijem, FormatPenez(s.prijmy));
+        m_panel->nastavText(La_Vydaj, FormatPenez(s.vydaje));
+        m_panel->nastavText(La_Zustatek, FormatPenez(s.konec()));
+        La_Zustatek->setStyleSheet(s.konec() < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
+        m_model->nastavPocatek(s.pocatek, obdobi);
+        DataSource1DataChange();
+        return;
+    }
+    m_model->nastavPocatek(0, std::nullopt);
     // The sums as the file holds them: a value another program stored outside the rules
     // (a fraction, a 64-bit amount) is counted as it stands.
     const QVariant prijmy = m_kniha.SoucetPresne(int(Pohyb::Prijem));
@@ -146,6 +173,17 @@ void THlavni::ZobrazSoucty()
     m_panel->nastavText(La_Zustatek, FormatPenezPresne(zustatek));
     // A cash box cannot hold less than nothing: a negative balance stands out in red.
     La_Zustatek->setStyleSheet(zustatek.toDouble() < 0 ? QStringLiteral("color: red;") : QStringLiteral("color: maroon;"));
+}
+
+void THlavni::zobrazObdobi(const std::optional<Obdobi> &obdobi)
+{
+    {
+        KurzorCekani kurzor;
+        m_kniha.zobrazObdobi(obdobi);
+    }
+    DataSource1StateChange();
+    ZobrazSoucty();
+    DataSource1DataChange();
 }
 
 void THlavni::ukazStavSpojeni(bool spojeno)

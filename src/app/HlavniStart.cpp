@@ -117,6 +117,7 @@ bool THlavni::FormCreate(const QString &souborKnihy)
     case Start::NelzeOtevrit:
         // The program still starts: the user sees why the ledger is empty and may close it.
         ZpravaChyba(start.chyba);
+        obnovStavOkna();
         return true;
     case Start::ServerNedostupny:
         ZpravaVarovani(QString(), start.chyba);
@@ -152,6 +153,8 @@ void THlavni::poOtevreniKnihy()
         m_stav->uloz();
     }
     obnovNabidkuNaposledy();
+    // Another book opened in place of this one finds the window as it was left (kept just before).
+    obnovStavOkna();
     m_ohlasitCiziHodnoty = true;
     if (isVisible())
         QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);

@@ -1,5 +1,7 @@
 #include "app/Hlavni_f.h"
 
+#include "app/ModelKnihy.h"
+#include "data/Clock.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Nastaveni_f.h"
 #include "dialogy/OProgramu.h"
@@ -13,6 +15,7 @@
 #include "ledger/ZamekKnihy.h"
 #include "prikazy/ExportPrikazy.h"
 #include "prikazy/NovaRadaAkce.h"
+#include "prikazy/PrehledPokladny.h"
 #include "prikazy/TiskPrikazy.h"
 #include "prikazy/ZalohaPrikazy.h"
 
@@ -118,6 +121,7 @@ void THlavni::nastavFormatDatumu()
 
 void THlavni::closeEvent(QCloseEvent *event)
 {
+    ulozStavOkna();
     // A ledger that was only read has nothing new to back up, and its folder takes nothing.
     if (!m_kniha.pouzeCteni())
         m_zaloha->zalohaPriZavreni();
@@ -303,6 +307,42 @@ void THlavni::Akce_NovaRadaDokladuExecute()
 void THlavni::Akce_ObnovaSetrideniExecute()
 {
     kasibo::Akce_ObnovaSetrideniExecute(m_kniha);
+}
+
+void THlavni::Akce_ZobrazitObdobiExecute()
+{
+    // The picker starts on the month shown, else on this month.
+    const QDate zacatek = zobrazeneObdobi() ? zobrazeneObdobi()->od : Clock::today();
+    quint16 rok = quint16(zacatek.year());
+    quint16 mesic = quint16(zacatek.month());
+    if (!VyberMesicRok(rok, mesic, QStringLiteral("Zobrazit období")))
+        return;
+    zobrazObdobi(Obdobi::mesic(rok, mesic));
+}
+
+void THlavni::Akce_ZobrazitCelouKnihuExecute()
+{
+    zobrazObdobi(std::nullopt);
+}
+
+void THlavni::Akce_PrubeznyZustatekExecute()
+{
+    const bool zapnout = akce(Akce::PrubeznyZustatek)->isChecked();
+    m_model->nastavPrubeznyZustatek(zapnout);
+    nastavSirkuZustatku();
+    stav().nastav(QStringLiteral("Zobrazeni/prubeznyZustatek"), zapnout);
+}
+
+void THlavni::Akce_PrehledneZobrazeniExecute()
+{
+    const bool zapnout = akce(Akce::PrehledneZobrazeni)->isChecked();
+    m_model->nastavPrehledne(zapnout);
+    stav().nastav(QStringLiteral("Zobrazeni/prehledne"), zapnout);
+}
+
+void THlavni::Akce_PrehledPokladnyExecute()
+{
+    kasibo::Akce_PrehledPokladnyExecute(m_kniha, this);
 }
 
 void THlavni::Akce_OProgramuExecute()

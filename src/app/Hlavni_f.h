@@ -66,6 +66,11 @@ enum class Akce {
     OtevritKnihu,
     NovaKniha,
     UzaverkaRoku,
+    ZobrazitObdobi,
+    ZobrazitCelouKnihu,
+    PrubeznyZustatek,
+    PrehledneZobrazeni,
+    PrehledPokladny,
     Pocet
 };
 
@@ -109,6 +114,16 @@ public:
     // The open book's identity for the state file: its file, or its server, database and table.
     QString identitaKnihy() const;
 
+    // The period the grid shows (its first and last day); nothing while it shows the whole book.
+    std::optional<Obdobi> zobrazeneObdobi() const { return m_kniha.zobrazeneObdobi(); }
+    // Shows the period (nothing: the whole book): the grid, the mode label and the panel's figures.
+    void zobrazObdobi(const std::optional<Obdobi> &obdobi);
+    // The window's size, place and state, the column widths and the view options, in the state
+    // file (HlavniStav.cpp). Restoring is true when a size and place were found and used.
+    bool obnovStavOkna();
+    void ulozStavOkna();
+    bool oknoObnoveno() const { return m_oknoObnoveno; }
+
     // Sets the caption by the owner's name.
     void nastavTitulek();
     // Applies the date display setting to the grid.
@@ -148,6 +163,11 @@ public:
     void Akce_OtevritKnihuExecute();
     void Akce_NovaKnihaExecute();
     void Akce_UzaverkaRokuExecute();
+    void Akce_ZobrazitObdobiExecute();
+    void Akce_ZobrazitCelouKnihuExecute();
+    void Akce_PrubeznyZustatekExecute();
+    void Akce_PrehledneZobrazeniExecute();
+    void Akce_PrehledPokladnyExecute();
     void DBGrid1DblClick();
     void TB_TiskClick();
 
@@ -196,6 +216,8 @@ private:
     void ukazStavSpojeni(bool spojeno);
 
     void otevriEditaci(const QString &titulek, bool novy);
+    // The running balance column's width: remembered, else the default.
+    void nastavSirkuZustatku();
 
     Umisteni m_umisteni;
     QString m_souborKnihy;
@@ -215,6 +237,8 @@ private:
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
     bool m_synchronizace = false;
+    bool m_oknoObnoveno = false;
+    qint64 m_pocetKnihy = 0;   // records of the whole book, also in a period view
     bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the window is first shown
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;

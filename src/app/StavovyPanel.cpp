@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace kasibo {
 
@@ -40,6 +41,10 @@ StavovyPanel::StavovyPanel(QWidget *parent) : QWidget(parent)
     La_Vydaj = stitek(this, "La_Vydaj", 448, 24, QString(), true);
     m_zustatekPopiska = stitek(this, "La_ZustatekPopiska", 600, 8, QStringLiteral("Zůstatek:"), false);
     La_Zustatek = stitek(this, "La_Zustatek", 600, 24, QString(), true);
+    m_pocatekPopiska = stitek(this, "La_PocatekPopiska", 296, 8, QStringLiteral("Počáteční zůstatek:"), false);
+    La_Pocatek = stitek(this, "La_Pocatek", 296, 24, QString(), true);
+    m_pocatekPopiska->hide();
+    La_Pocatek->hide();
     m_pismoHodnot = La_Prijem->font();
     // Above the counter and the mode, which keep their own texts.
     La_Spojeni = stitek(this, "La_Spojeni", 8, 6, QStringLiteral("Spojení se serverem je přerušeno"), true);
@@ -57,6 +62,14 @@ void StavovyPanel::nastavPreruseni(bool preruseno)
     rozmistit();
 }
 
+void StavovyPanel::nastavObdobi(bool obdobi)
+{
+    m_pocatekPopiska->setVisible(obdobi);
+    La_Pocatek->setVisible(obdobi);
+    m_zustatekPopiska->setText(obdobi ? QStringLiteral("Konečný zůstatek:") : QStringLiteral("Zůstatek:"));
+    rozmistit();
+}
+
 void StavovyPanel::nastavText(QLabel *stitek, const QString &text)
 {
     if (stitek->text() == text)
@@ -71,7 +84,7 @@ void StavovyPanel::rozmistit()
     // smaller, step by step, rather than cut or run over the window's edge.
     QFont pismo = m_pismoHodnot;
     for (int krok = 0; krok < 8; ++krok) {
-        for (QLabel *l : {La_Prijem, La_Vydaj, La_Zustatek})
+        for (QLabel *l : {La_Pocatek, La_Prijem, La_Vydaj, La_Zustatek})
             if (l->font() != pismo)
                 l->setFont(pismo);
         if (rozmistitRadu())
@@ -96,18 +109,24 @@ bool StavovyPanel::rozmistitRadu()
         int sirka = 0;
         int x = 0;
     };
-    std::array<Sloupec, 5> s{{{La_Pocitadlo, nullptr, 8},
+    std::array<Sloupec, 6> s{{{La_Pocitadlo, nullptr, 8},
                               {La_Rezim, nullptr, 72},
+                              {La_Pocatek, m_pocatekPopiska, 296},
                               {La_Prijem, m_prijemPopiska, 296},
                               {La_Vydaj, m_vydajPopiska, 448},
                               {La_Zustatek, m_zustatekPopiska, 600}}};
+    // A hidden column takes no room (the opening balance outside a period view).
+    std::vector<Sloupec> v;
     for (Sloupec &c : s) {
+        if (c.hodnota->isHidden())
+            continue;
         c.hodnota->adjustSize();
         c.sirka = c.hodnota->width();
         if (c.popiska) {
             c.popiska->adjustSize();
             c.sirka = std::max(c.sirka, c.popiska->width());
         }
+        v.push_back(c);
     }
     // The notice of a broken connection stands above counter and mode; the captions of the
     // totals keep clear of it.
@@ -115,28 +134,28 @@ bool StavovyPanel::rozmistitRadu()
     constexpr size_t prvniSoucet = 2;
     // Left to right: the usual place, or just after the label before.
     int vpravo = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-        s[i].x = i == 0 ? s[i].vychozi : std::max(s[i].vychozi, vpravo + mezera);
+    for (size_t i = 0; i < v.size(); ++i) {
+        v[i].x = i == 0 ? v[i].vychozi : std::max(v[i].vychozi, vpravo + mezera);
         if (i == prvniSoucet)
-            s[i].x = std::max(s[i].x, zaUpozornenim);
-        vpravo = s[i].x + s[i].sirka;
+            v[i].x = std::max(v[i].x, zaUpozornenim);
+        vpravo = v[i].x + v[i].sirka;
     }
     // Right to left: back inside the panel where there is room to the left.
     int hranice = width() - mezera;
-    for (size_t i = s.size(); i-- > 0;) {
-        int nalevo = i == 0 ? 0 : s[i - 1].x + s[i - 1].sirka + mezera;
+    for (size_t i = v.size(); i-- > 0;) {
+        int nalevo = i == 0 ? 0 : v[i - 1].x + v[i - 1].sirka + mezera;
         if (i == prvniSoucet)
             nalevo = std::max(nalevo, zaUpozornenim);
-        if (s[i].x + s[i].sirka > hranice)
-            s[i].x = std::max(nalevo, hranice - s[i].sirka);
-        hranice = s[i].x - mezera;
+        if (v[i].x + v[i].sirka > hranice)
+            v[i].x = std::max(nalevo, hranice - v[i].sirka);
+        hranice = v[i].x - mezera;
     }
-    for (const Sloupec &c : s) {
+    for (const Sloupec &c : v) {
         c.hodnota->move(c.x, c.hodnota->y());
         if (c.popiska)
             c.popiska->move(c.x, c.popiska->y());
     }
-    return s.back().x + s.back().sirka <= width();
+    return v.back().x + v.back().sirka <= width();
 }
 
 void StavovyPanel::resizeEvent(QResizeEvent *event)

@@ -24,6 +24,8 @@ public:
     QLabel *La_Prijem = nullptr;
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
+    // The opening balance, shown only in a period view (before the income).
+    QLabel *La_Pocatek = nullptr;
     // Shown only while the connection to the database server is broken.
     QLabel *La_Spojeni = nullptr;
 
@@ -33,6 +35,8 @@ public:
     void rozmistit();
     // Shows or hides the notice that the server's connection is broken.
     void nastavPreruseni(bool preruseno);
+    // A period view: the opening balance before the income, the balance captioned as closing.
+    void nastavObdobi(bool obdobi);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -45,6 +49,7 @@ private:
     QLabel *m_prijemPopiska = nullptr;
     QLabel *m_vydajPopiska = nullptr;
     QLabel *m_zustatekPopiska = nullptr;
+    QLabel *m_pocatekPopiska = nullptr;
 };
 
 } // namespace kasibo

@@ -14,7 +14,8 @@ int main(int argc, char *argv[])
     // "kasibo SOUBOR" opens that book.
     if (!hlavni.FormCreate(kasibo::souborZArgumentu(QCoreApplication::arguments().mid(1))))
         return 1;
-    if (const QScreen *obrazovka = hlavni.screen())
+    // A window that remembers its place stays there; else it starts in the middle of the screen.
+    if (const QScreen *obrazovka = hlavni.screen(); obrazovka && !hlavni.oknoObnoveno())
         hlavni.move(obrazovka->availableGeometry().center() - hlavni.frameGeometry().center() + hlavni.pos());
     hlavni.show();
     return app.exec();

@@ -48,6 +48,7 @@ Kniha::Kniha(QObject *parent) : QObject(parent)
         if (m_data->currentRow() >= 0 && m_data->asString(Pole::CisloDokladu) == m_noveCislo)
             oznam(text);
     });
+    connect(m_data.get(), &Dataset::stateChanged, this, &Kniha::zapamatujZobrazeny);
     PosledniDatum = Clock::today();
 }
 
@@ -78,7 +79,8 @@ void Kniha::otevriKnihu()
     zkontrolujSloupce();
     m_data->close();
     m_souhrnyZustatku.reset();
-    m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
+    const DotazKnihy cteni = dotazKnihy(m_obdobi, m_navic);
+    m_data->setCommandText(cteni.sql, cteni.parametry);
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
     if (!format.isEmpty())

@@ -7,6 +7,7 @@
 #include "data/SqlDialekt.h"
 #include "data/Stroj.h"
 #include "ledger/Aplikace.h"
+#include "ledger/Obdobi.h"
 #include "settings/Server.h"
 #include "settings/Tini.h"
 #include "settings/Umisteni.h"
@@ -94,6 +95,12 @@ public:
     // Closes the scratch dataset and the ledger.
     void zavri();
 
+    // The period view (KnihaObdobi.cpp): the ledger holds only the period's records, and those
+    // saved while it is shown (also outside it) until the view changes. Nothing: the whole book.
+    const std::optional<Obdobi> &zobrazeneObdobi() const { return m_obdobi; }
+    // Shows the period (or the whole book) and reads the ledger again.
+    void zobrazObdobi(const std::optional<Obdobi> &obdobi);
+
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
     // field of the first row, close whatever happens. Null or no row gives a null value.
     QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
@@ -172,6 +179,11 @@ private:
     QString m_spojeni;
     QSqlDatabase m_db;
     bool m_pouzeCteni = false;
+
+    // The period view.
+    void zapamatujZobrazeny();
+    std::optional<Obdobi> m_obdobi;
+    QVariantList m_navic;   // keys of records saved outside the shown period
 
     // The book's datasets.
     std::unique_ptr<Dataset> m_data;

@@ -108,6 +108,9 @@ void Kniha::odpoj()
     m_obnovaBezi = false;
     m_preruseno = false;
     zavri();
+    // A period belongs to the book it was chosen in.
+    m_obdobi.reset();
+    m_navic.clear();
     if (m_sestavy)
         m_sestavy->close();
     if (m_db.isOpen())

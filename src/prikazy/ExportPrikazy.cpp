@@ -7,6 +7,7 @@
 #include "formaty/Rozlozeni.h"
 #include "formaty/Xml.h"
 #include "ledger/Kniha.h"
+#include "ledger/Schema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -77,6 +78,14 @@ std::optional<VolbaSouboru> SkutecnyUkladaciDialog::vyber(QWidget *rodic, const 
         return std::nullopt;
     const qsizetype vybrany = filtry.indexOf(d.selectedNameFilter());
     return VolbaSouboru{soubory.first(), vybrany >= 0 ? int(vybrany) + 1 : index};
+}
+
+bool SmiPrepsat(const QString &soubor)
+{
+    return !QFileInfo::exists(soubor)
+           || ZpravaDotaz(QStringLiteral("Varování"),
+                          QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
+                          2) == OdpovedAno;
 }
 
 UkladaciDialog &ukladaciDialog()
@@ -190,7 +199,26 @@ ExportPrikazy::ExportPrikazy(Kniha &kniha, QWidget *okno) : m_kniha(kniha), m_ok
 
 void ExportPrikazy::Akce_ExportExecute()
 {
-    ExportDatasetu(m_kniha.data(), QStringLiteral("DB_tabulka"));
+    if (!m_kniha.zobrazeneObdobi()) {
+        ExportDatasetu(m_kniha.data(), QStringLiteral("DB_tabulka"));
+        return;
+    }
+    // A period view shows part of the book; the table's export is still the whole table.
+    Dataset &ds = m_kniha.sestavy();
+    struct Zavri
+    {
+        Dataset &ds;
+        ~Zavri() { ds.close(); }
+    } zavri{ds};
+    {
+        KurzorCekani kurzor;
+        ds.close();
+        ds.clearDeclaredFields();
+        deklarujPoleKnihy(ds);
+        ds.setCommandText(dotazKnihy(std::nullopt).sql);
+        ds.open();
+    }
+    ExportDatasetu(ds, QStringLiteral("DB_tabulka"));
 }
 
 void ExportPrikazy::Akce_Export2Execute()
@@ -224,10 +252,7 @@ void ExportPrikazy::ExportDatasetu(Dataset &ds, const QString &vychoziJmeno)
     m_format = format;
 
     const QString soubor = upravPriponu(volba->soubor, typFormatu(format).pripona);
-    if (QFileInfo::exists(soubor)
-        && ZpravaDotaz(QStringLiteral("Varování"),
-                       QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
-                       2) != OdpovedAno)
+    if (!SmiPrepsat(soubor))
         return;
 
     switch (format) {

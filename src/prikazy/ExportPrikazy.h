@@ -51,6 +51,9 @@ UkladaciDialog &ukladaciDialog();
 // Installs `novy` (nullptr = the real dialog again) and returns the one it replaces.
 UkladaciDialog *nastavUkladaciDialog(UkladaciDialog *novy);
 
+// Before a file is written over: true when there is none yet, or the user says to replace it.
+bool SmiPrepsat(const QString &soubor);
+
 // ---- writers to a file, as the commands call them -------------------------------------------
 
 // Any failure is shown here: "XML dokument se nepodařilo vytvořit: " CR LF and the error's text,

@@ -313,10 +313,7 @@ void ZalohaPrikazy::Akce_ZalohovatExecute()
         Zprava(QStringLiteral("Zálohu nelze zapsat přes samotnou knihu. Zvolte jiné jméno nebo jinou složku."));
         return;
     }
-    if (QFileInfo::exists(soubor)
-        && ZpravaDotaz(QStringLiteral("Varování"),
-                       QStringLiteral("Soubor s tímto jménom na určené cestě už existuje. Chcete soubor přepsat?"),
-                       2) != OdpovedAno)
+    if (!SmiPrepsat(soubor))
         return;
     {
         KurzorCekani kurzor;
@@ -348,7 +345,8 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
     }
     // Another desk may have saved since this one last read a shared book: its count is asked.
     qint64 pocetNyni = m_kniha.data().recordCount();
-    if (m_kniha.stroj().sdilenaKniha()) {
+    // A period view holds only part of the book.
+    if (m_kniha.stroj().sdilenaKniha() || m_kniha.zobrazeneObdobi()) {
         try {
             pocetNyni = m_kniha.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
         } catch (const Chyba &) {

@@ -110,20 +110,18 @@ int OdRokuVyberu(Kniha &kniha)
 {
     // The ledger holds every record already (in whatever order the user sorted it): its
     // earliest year needs no query, so that a cancelled picker leaves the database untouched.
+    // A period view holds only its period: the book's first date is asked for then.
     Dataset &ds = kniha.data();
     int rok = PrvniRokVyberu;
     if (!ds.isOpen())
         return rok;
+    if (kniha.zobrazeneObdobi()) {
+        const QDate d = datumHodnoty(kniha.jednaHodnota(QStringLiteral("SELECT MIN(Datum) FROM Data")));
+        return d.isValid() ? std::min(rok, d.year()) : rok;
+    }
     const int pole = ds.fieldByName(QStringLiteral("Datum"));
     for (int r = 0; r < ds.recordCount(); ++r) {
-        const QVariant v = ds.rowValue(r, pole);
-        QDate d;
-        if (v.typeId() == QMetaType::QDate)
-            d = v.toDate();
-        else if (v.typeId() == QMetaType::QDateTime)
-            d = v.toDateTime().date();
-        else
-            d = QDate::fromString(v.toString().left(10), Qt::ISODate);
+        const QDate d = datumHodnoty(ds.rowValue(r, pole));
         if (d.isValid())
             rok = std::min(rok, d.year());
     }

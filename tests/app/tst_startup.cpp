@@ -109,10 +109,11 @@ private slots:
             if (a->objectName().startsWith("Akce_") && a->isEnabled())
                 enabled << a->objectName();
         enabled.sort();
-        // Backup, restore and import make sense on an empty ledger too.
+        // Backup, restore and import make sense on an empty ledger too, and so do the view options.
         QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_NacistExport", "Akce_Napoveda", "Akce_Nastaveni",
                                        "Akce_NovaKniha", "Akce_Novy", "Akce_OProgramu", "Akce_ObnovaSetrideni",
-                                       "Akce_Obnovit", "Akce_OtevritKnihu", "Akce_Zalohovat"}));
+                                       "Akce_Obnovit", "Akce_OtevritKnihu", "Akce_PrehledneZobrazeni",
+                                       "Akce_PrubeznyZustatek", "Akce_Zalohovat", "Akce_ZobrazitObdobi"}));
 
         // The grid: five columns with their titles and widths, read-only, whole rows.
         QTableView *g = w.DBGrid1();
@@ -434,7 +435,7 @@ private slots:
         // Another book can be opened in place of one that cannot.
         QCOMPARE(enabled, (QStringList{"Akce_KonecProgramu", "Akce_Napoveda", "Akce_Nastaveni", "Akce_NovaKniha",
                                        "Akce_OProgramu", "Akce_ObnovaSetrideni", "Akce_Obnovit", "Akce_OtevritKnihu",
-                                       "Akce_Zalohovat"}));
+                                       "Akce_PrehledneZobrazeni", "Akce_PrubeznyZustatek", "Akce_Zalohovat"}));
         // Backing up and restoring work on the file itself; reading records in needs the ledger.
         QVERIFY(!w.akce(Akce::NacistExport)->isEnabled());
         // Ins does nothing: no dialog, no error.
