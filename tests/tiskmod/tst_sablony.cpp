@@ -447,6 +447,20 @@ private slots:
         QVERIFY(samotnychRekapitulaci > 0);
     }
 
+    // A saved voucher is offered under its kind and number; a report without a name of its own
+    // under its title.
+    void fileNameOfSavedReport()
+    {
+        Sestava doklad(Predloha::nacti(sablona(QStringLiteral("Doklad.fr3"))), nullptr,
+                       rozeberParametry(QStringLiteral("Nazev|Firma|CisloDokladu|VPD0012|Castka|100|Mena|Kč|Pohyb|0")),
+                       0, QStringLiteral("Výdajový pokladní doklad"));
+        QCOMPARE(doklad.nazevSouboru(), QStringLiteral("Výdajový pokladní doklad VPD0012"));
+        const PametovaTabulka t = knihaZ(nahodnePohyby(3, QDate(2024, 3, 1)));
+        Sestava mesic(Predloha::nacti(sablona(QStringLiteral("PrehledMesicni.fr3"))), &t, rozeberParametry(kMesic), 0,
+                      QStringLiteral("Pokladní kniha za březen 2024"));
+        QCOMPARE(mesic.nazevSouboru(), QStringLiteral("Pokladní kniha za březen 2024"));
+    }
+
     // The amount in words between guards; a dotted line instead when the words do not cover it.
     void voucherAmountInWords_data()
     {

@@ -155,6 +155,15 @@ Sestava::Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString,
 
 Sestava::~Sestava() = default;
 
+QString Sestava::nazevSouboru() const
+{
+    if (!m_predloha.maJmenoSouboru)
+        return m_titulek;
+    Stav st;
+    zacniStav(st);
+    return m_predloha.jmenoSouboru.text(KontextStavu(*this, st, -1)).simplified();
+}
+
 void Sestava::zacniStav(Stav &st) const
 {
     const int pocet = int(m_predloha.promenne.size());

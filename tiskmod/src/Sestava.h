@@ -85,6 +85,9 @@ public:
     Stranka stranka(int index) const;
 
     const Predloha &predloha() const { return m_predloha; }
+    // The name the report is offered under when saved (without an extension): the template's
+    // `soubor` over the parameters, else the title.
+    QString nazevSouboru() const;
 
 private:
     struct Stav;
