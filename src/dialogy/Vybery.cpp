@@ -6,6 +6,7 @@
 #include "dialogy/MesicRokEdit.h"
 #include "dialogy/Presenter.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -182,6 +183,9 @@ private:
 
 bool vybratDen(QDate &Datum, const QString &Nadpis)
 {
+    // Set while a typed date goes to the calendar, which then leaves the field as typed. Before
+    // the dialog, so that it outlives the handlers that use it.
+    bool piseSe = false;
     Ramec r = vytvoritRamec(QStringLiteral("VyberDatum"), Nadpis, 0);
     r.rozvrzeni->setContentsMargins(8, 8, 8, 8);
     auto *kalendar = new QCalendarWidget(r.obsah);
@@ -216,7 +220,6 @@ bool vybratDen(QDate &Datum, const QString &Nadpis)
     QPushButton *ok = r.ok;
     // A click on a day is the user's choice; so is moving to another day with the keyboard,
     // and so is a date typed into the field. The field shows the day chosen in the calendar.
-    bool piseSe = false;
     QObject::connect(kalendar, &QCalendarWidget::clicked, d, [d] { PovolitOk(d); });
     QObject::connect(kalendar, &QCalendarWidget::selectionChanged, d, [d, kalendar, pole, textDne, &piseSe] {
         if (!piseSe)
@@ -235,9 +238,10 @@ bool vybratDen(QDate &Datum, const QString &Nadpis)
         piseSe = false;
         PovolitOk(d);
     });
+    // The days' table has the focus inside the calendar (its year field takes its own digits).
     kalendar->installEventFilter(new PsaniDoPole(pole, kalendar));
-    for (QWidget *cast : kalendar->findChildren<QWidget *>())
-        cast->installEventFilter(new PsaniDoPole(pole, cast));
+    if (auto *dny = kalendar->findChild<QAbstractItemView *>())
+        dny->installEventFilter(new PsaniDoPole(pole, dny));
     // The calendar takes Enter for itself (the arrow keys move the day): once a day has been
     // chosen, Enter there confirms it as Ok does; before that it does nothing.
     QObject::connect(kalendar, &QCalendarWidget::activated, d, [ok] {
