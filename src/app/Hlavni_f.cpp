@@ -239,7 +239,16 @@ void THlavni::TB_TiskClick()
 
 void THlavni::Akce_HledatExecute()
 {
-    m_tisk->Akce_HledatExecute();
+    // The found record's row across the grid, where the search's window must not stand.
+    m_tisk->Akce_HledatExecute([this]() -> QRect {
+        const QModelIndex i = m_grid->currentIndex();
+        if (!i.isValid())
+            return {};
+        m_grid->scrollTo(i);
+        const QRect r = m_grid->visualRect(i);
+        const QRect radek(0, r.top(), m_grid->viewport()->width(), r.height());
+        return QRect(m_grid->viewport()->mapToGlobal(radek.topLeft()), radek.size());
+    });
 }
 
 void THlavni::Akce_Tisk_PokladniKnihaExecute()

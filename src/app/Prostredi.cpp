@@ -1,6 +1,7 @@
 #include "app/Prostredi.h"
 
 #include "dialogy/Dialogy.h"
+#include "dialogy/Klavesnice.h"
 #include "ledger/Format.h"
 
 #include <QApplication>
@@ -44,6 +45,7 @@ void pripravitAplikaci()
     nastavitCeskouLokalizaci();
     NacistPrekladQt();
     QApplication::setFont(pismoAplikace());
+    ZapnoutKlavesnici();
 }
 
 } // namespace kasibo

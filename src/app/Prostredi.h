@@ -1,6 +1,6 @@
 #pragma once
 // What the program sets up before its first window: names, the Czech locale and Qt's Czech
-// texts, and the one font of every window.
+// texts, the one font of every window and the keys that every dialog shares.
 
 #include <QFont>
 

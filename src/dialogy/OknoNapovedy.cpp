@@ -99,6 +99,18 @@ QString ProHledani(const QString &text)
                 c = rozklad.at(0);
         }
         c = c.toLower();
+        // What a keyboard types for what the pages print: "Ctrl+-" finds "Ctrl+−", a plain
+        // space the non-breaking one.
+        switch (c.unicode()) {
+        case 0x2010: case 0x2011: case 0x2012: case 0x2013: case 0x2212:
+            c = QLatin1Char('-');
+            break;
+        case 0x00A0: case 0x202F:
+            c = QLatin1Char(' ');
+            break;
+        default:
+            break;
+        }
     }
     return s;
 }
@@ -270,9 +282,15 @@ void OknoNapovedy::zmenaStranky(const QUrl &url)
     zvyrazni(m_hledanyText);
 }
 
+QStringList SlovaHledani(const QString &text)
+{
+    return ProHledani(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
 QStringList OknoNapovedy::hledej(const QString &text)
 {
     m_hledanyText = ProHledani(text.simplified());
+    const QStringList slova = SlovaHledani(m_hledanyText);
     m_vysledky->clear();
     if (m_hledanyText.isEmpty()) {
         zvyrazni({});
@@ -285,8 +303,18 @@ QStringList OknoNapovedy::hledej(const QString &text)
         qsizetype poradi;
     };
     QList<Nalez> nalezy;
+    // A page holds the text when it holds every word of it, anywhere and in any order; the
+    // pages that hold them most often come first.
     for (qsizetype i = 0; i < m_stranky.size(); ++i) {
-        const qsizetype n = m_stranky[i].text.count(m_hledanyText);
+        qsizetype n = 0;
+        for (const QString &slovo : slova) {
+            const qsizetype k = m_stranky[i].text.count(slovo);
+            if (k == 0) {
+                n = 0;
+                break;
+            }
+            n += k;
+        }
         if (n > 0)
             nalezy.append({n, i});
     }
@@ -320,14 +348,19 @@ void OknoNapovedy::zvyrazni(const QString &hledany)
         const QString text = ProHledani(m_prohlizec->document()->toRawText());
         QTextCharFormat f;
         f.setBackground(QColor(255, 230, 120));
-        for (qsizetype i = text.indexOf(hledany); i >= 0; i = text.indexOf(hledany, i + hledany.size())) {
-            QTextEdit::ExtraSelection s;
-            s.cursor = QTextCursor(m_prohlizec->document());
-            s.cursor.setPosition(int(i));
-            s.cursor.setPosition(int(i + hledany.size()), QTextCursor::KeepAnchor);
-            s.format = f;
-            vyber.append(s);
+        for (const QString &slovo : SlovaHledani(hledany)) {
+            for (qsizetype i = text.indexOf(slovo); i >= 0; i = text.indexOf(slovo, i + slovo.size())) {
+                QTextEdit::ExtraSelection s;
+                s.cursor = QTextCursor(m_prohlizec->document());
+                s.cursor.setPosition(int(i));
+                s.cursor.setPosition(int(i + slovo.size()), QTextCursor::KeepAnchor);
+                s.format = f;
+                vyber.append(s);
+            }
         }
+        std::sort(vyber.begin(), vyber.end(), [](const QTextEdit::ExtraSelection &a, const QTextEdit::ExtraSelection &b) {
+            return a.cursor.selectionStart() < b.cursor.selectionStart();
+        });
         if (!vyber.isEmpty()) {
             QTextCursor c = vyber.first().cursor;
             c.clearSelection();

@@ -40,6 +40,8 @@ void ZobrazNapovedu(QWidget *odkud, const QString &stranka = {});
 // Folds a text for searching: lower case, letters without their accents; every character maps
 // to one character, so positions in the folded text are positions in the original.
 QString ProHledani(const QString &text);
+// The words of a search, folded: a page matches when it holds each of them.
+QStringList SlovaHledani(const QString &text);
 
 // A page of the manual, with the place of the ledger filled in.
 class ProhlizecNapovedy : public QTextBrowser
@@ -63,8 +65,9 @@ public:
 
     // A page of the manual by its file name, with an optional "#anchor".
     void otevri(const QString &stranka);
-    // Searches every page; the pages that hold the text fill the list of results (the best
-    // first) and the first of them opens with the text marked. Returns the file names.
+    // Searches every page for every word of the text; the pages that hold them all fill the list
+    // of results (the best first) and the first of them opens with the words marked. Returns
+    // the file names.
     QStringList hledej(const QString &text);
 
     ProhlizecNapovedy *prohlizec() const { return m_prohlizec; }

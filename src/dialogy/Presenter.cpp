@@ -1,5 +1,7 @@
 #include "dialogy/Presenter.h"
 
+#include "dialogy/Klavesnice.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -117,6 +119,8 @@ Presenter *nastavPresenter(Presenter *novy)
 
 int spustDialog(QDialog &dialog)
 {
+    // Also where no main() prepared the application (tools, tests).
+    ZapnoutKlavesnici();
     return presenter().dialog(dialog);
 }
 

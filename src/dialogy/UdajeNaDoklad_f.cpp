@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QStringListModel>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 
 namespace kasibo {
@@ -93,6 +94,9 @@ bool TUdajeNaDoklad::FormKeyPress(QKeyEvent *Key)
     if (Key->key() != Qt::Key_Return && Key->key() != Qt::Key_Enter)
         return false;
     if (Key->modifiers() != Qt::NoModifier && Key->modifiers() != Qt::KeypadModifier)
+        return false;
+    // Enter on a button presses it (dialogy/Klavesnice.h); in the fields it moves on.
+    if (!qobject_cast<QLineEdit *>(focusWidget()))
         return false;
     focusNextChild();
     return true;

@@ -49,7 +49,7 @@ public:
     Partner partner() const;
 
     void FormCreate();
-    // Enter moves on to the next control as Tab does; true when the key was taken.
+    // Enter in a field moves on to the next control as Tab does; true when the key was taken.
     bool FormKeyPress(QKeyEvent *Key);
     void Tl_OkClick();
 

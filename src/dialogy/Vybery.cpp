@@ -6,11 +6,15 @@
 #include "dialogy/MesicRokEdit.h"
 #include "dialogy/Presenter.h"
 
+#include <QAbstractItemView>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,25 +135,115 @@ void doprostred(Ramec &r, QWidget *w)
     r.rozvrzeni->addLayout(radek);
 }
 
+// A typed day: "10.12.2026", "1. 2. 2025", "1.2.25" (a two-digit year is of this century);
+// anything else is no date.
+QDate datumZTextu(const QString &text)
+{
+    static const QRegularExpression tvar(QStringLiteral("^\\s*(\\d{1,2})\\s*\\.\\s*(\\d{1,2})\\s*\\.\\s*(\\d{2}|\\d{4})\\s*$"));
+    const QRegularExpressionMatch m = tvar.match(text);
+    if (!m.hasMatch())
+        return {};
+    int rok = m.captured(3).toInt();
+    if (m.captured(3).size() == 2)
+        rok += 2000;
+    return QDate(rok, m.captured(2).toInt(), m.captured(1).toInt());
+}
+
+// The calendar sends the digits typed into it on to the date field, so that a date can be
+// typed wherever the focus is in the picker.
+class PsaniDoPole : public QObject
+{
+public:
+    PsaniDoPole(QLineEdit *pole, QObject *rodic) : QObject(rodic), m_pole(pole) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *k = static_cast<QKeyEvent *>(event);
+            const bool znakData = k->text().size() == 1
+                && (k->text().at(0).isDigit() || k->text().at(0) == QLatin1Char('.'));
+            if (znakData && !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                // The first character starts a new date; the field then takes the rest itself.
+                if (m_pole->window()->focusWidget() != m_pole) {
+                    m_pole->setFocus(Qt::OtherFocusReason);
+                    m_pole->clear();
+                }
+                QKeyEvent kopie(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                QCoreApplication::sendEvent(m_pole, &kopie);
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QLineEdit *m_pole;
+};
+
 bool vybratDen(QDate &Datum, const QString &Nadpis)
 {
+    // Set while a typed date goes to the calendar, which then leaves the field as typed. Before
+    // the dialog, so that it outlives the handlers that use it.
+    bool piseSe = false;
     Ramec r = vytvoritRamec(QStringLiteral("VyberDatum"), Nadpis, 0);
     r.rozvrzeni->setContentsMargins(8, 8, 8, 8);
     auto *kalendar = new QCalendarWidget(r.obsah);
     kalendar->setObjectName(QStringLiteral("MonthCalendar1"));
     kalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     kalendar->setFirstDayOfWeek(Qt::Monday);
+    // Digits go to the date field below, which shows what is typed.
+    kalendar->setDateEditEnabled(false);
     if (Datum.isValid())
         kalendar->setSelectedDate(Datum);
     r.rozvrzeni->addWidget(kalendar);
+
+    auto *pole = new QLineEdit(r.obsah);
+    pole->setObjectName(QStringLiteral("Ed_Datum"));
+    pole->setAccessibleName(QStringLiteral("Datum"));
+    pole->setPlaceholderText(QStringLiteral("d.m.rrrr"));
+    pole->setMaxLength(16);
+    pole->setFixedWidth(96);
+    const auto textDne = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("d.M.yyyy")) : QString(); };
+    pole->setText(textDne(kalendar->selectedDate()));
+    auto *popis = new QLabel(QStringLiteral("&Napsat datum:"), r.obsah);
+    popis->setBuddy(pole);
+    auto *radek = new QHBoxLayout;
+    radek->addStretch(1);
+    radek->addWidget(popis);
+    radek->addWidget(pole);
+    radek->addStretch(1);
+    r.rozvrzeni->addLayout(radek);
+
     r.ok->setEnabled(false);
     QDialog *d = r.dialog.get();
-    // A click on a day is the user's choice; so is moving to another day with the keyboard.
+    QPushButton *ok = r.ok;
+    // A click on a day is the user's choice; so is moving to another day with the keyboard,
+    // and so is a date typed into the field. The field shows the day chosen in the calendar.
     QObject::connect(kalendar, &QCalendarWidget::clicked, d, [d] { PovolitOk(d); });
-    QObject::connect(kalendar, &QCalendarWidget::selectionChanged, d, [d] { PovolitOk(d); });
+    QObject::connect(kalendar, &QCalendarWidget::selectionChanged, d, [d, kalendar, pole, textDne, &piseSe] {
+        if (!piseSe)
+            pole->setText(textDne(kalendar->selectedDate()));
+        PovolitOk(d);
+    });
+    // A text that is no date (yet) leaves nothing to confirm: Enter then does nothing.
+    QObject::connect(pole, &QLineEdit::textEdited, d, [d, ok, kalendar, &piseSe](const QString &text) {
+        const QDate den = datumZTextu(text);
+        if (!den.isValid()) {
+            ok->setEnabled(false);
+            return;
+        }
+        piseSe = true;
+        kalendar->setSelectedDate(den);
+        piseSe = false;
+        PovolitOk(d);
+    });
+    // The days' table has the focus inside the calendar (its year field takes its own digits).
+    kalendar->installEventFilter(new PsaniDoPole(pole, kalendar));
+    if (auto *dny = kalendar->findChild<QAbstractItemView *>())
+        dny->installEventFilter(new PsaniDoPole(pole, dny));
     // The calendar takes Enter for itself (the arrow keys move the day): once a day has been
     // chosen, Enter there confirms it as Ok does; before that it does nothing.
-    QPushButton *ok = r.ok;
     QObject::connect(kalendar, &QCalendarWidget::activated, d, [ok] {
         if (ok->isEnabled())
             ok->click();

@@ -121,8 +121,9 @@ void TEditace::FormCreate()
     for (QRadioButton *polozka : ui->DB_Pohyb->polozky())
         polozka->installEventFilter(this);
 
-    // There is no default button: Enter presses only the button that has the focus
-    // (keyPressEvent), so no button is marked as the one Enter would press.
+    // There is no default button: Enter presses only the button that has the focus (the
+    // program's key filter, dialogy/Klavesnice.h), so no button is marked as the one Enter
+    // would press.
     for (QPushButton *b : findChildren<QPushButton *>()) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -414,11 +415,6 @@ void TEditace::keyPressEvent(QKeyEvent *event)
         ui->Tl_Storno->click();
         return;
     }
-    if (jeEnter(event)) {
-        if (auto *tlacitko = qobject_cast<QPushButton *>(focusWidget()); tlacitko && tlacitko->isEnabled())
-            tlacitko->click();
-        return;
-    }
     QDialog::keyPressEvent(event);
 }
 
@@ -430,7 +426,12 @@ bool TEditace::FormKeyPress(QWidget *Sender, QKeyEvent *Key)
         || (Sender && Sender->parentWidget() == ui->DB_Pohyb);
     if (!pole)
         return false;
-    focusNextChild();
+    // After the amount the record is complete: Enter goes on to "Nový" (a second Enter begins
+    // the next record), past the date and number buttons that Tab visits.
+    if (Sender == ui->DB_Castka && ui->Tl_Novy->isEnabled())
+        ui->Tl_Novy->setFocus(Qt::TabFocusReason);
+    else
+        focusNextChild();
     return true;
 }
 

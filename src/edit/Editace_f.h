@@ -60,8 +60,8 @@ public:
 
     // --- handlers ------------------------------------------------------------------------
     void FormCreate();
-    // Enter in DB_Popis, DB_Castka or DB_Pohyb moves on to the next control; true when the key
-    // was taken.
+    // Enter in DB_Popis or DB_Pohyb moves on to the next control, in DB_Castka to "Nový"; true
+    // when the key was taken.
     bool FormKeyPress(QWidget *Sender, QKeyEvent *Key);
     void FormCloseQuery(bool &CanClose);
     void Tl_DatumClick();

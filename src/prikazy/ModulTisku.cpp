@@ -153,12 +153,21 @@ QString ModulTisku::VerzeTiskovehoModulu()
     return QString(verze.constData(), verze.size());
 }
 
-void ModulTisku::Hledat(Dataset &kniha)
+void ModulTisku::Hledat(Dataset &kniha, const std::function<QRect()> &mistoRadku)
 {
     NactenyModul m(cestaModulu());
     nactiNeboChyba(m, cestaModulu());
     if (auto *r = m.rozhrani()) {
-        TabulkaDatasetu tabulka(kniha);
+        struct TabulkaMrizky : TabulkaDatasetu
+        {
+            using TabulkaDatasetu::TabulkaDatasetu;
+            std::function<QRect()> misto;
+            QRect mistoRadku(int radek) const override
+            {
+                return misto && radek == aktualniRadek() ? misto() : QRect();
+            }
+        } tabulka(kniha);
+        tabulka.misto = mistoRadku;
         r->Hledat(m_okno, tabulka);
     }
 }

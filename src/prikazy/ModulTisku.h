@@ -7,7 +7,10 @@
 
 #include "data/Errors.h"
 
+#include <QRect>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -48,7 +51,9 @@ public:
     QString VerzeTiskovehoModulu();
 
     // The module's search over the ledger; the ledger's current record follows what it finds.
-    void Hledat(Dataset &kniha);
+    // `mistoRadku` tells where the grid shows the current record (global coordinates), so that
+    // the search's window keeps off it.
+    void Hledat(Dataset &kniha, const std::function<QRect()> &mistoRadku = {});
 
 private:
     bool maModul() const;

@@ -137,9 +137,9 @@ void TiskPrikazy::Akce_Tisk_DokladExecute()
     m_modul.TiskNeDB(cesta, TitulekDokladu(pohyb), ParametryDokladu(ini, doklad));
 }
 
-void TiskPrikazy::Akce_HledatExecute()
+void TiskPrikazy::Akce_HledatExecute(const std::function<QRect()> &mistoRadku)
 {
-    m_modul.Hledat(m_kniha.data());
+    m_modul.Hledat(m_kniha.data(), mistoRadku);
 }
 
 } // namespace kasibo

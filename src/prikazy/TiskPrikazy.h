@@ -34,7 +34,9 @@ public:
     void Akce_Tisk_MesicniObdobiExecute();
     void Akce_Tisk_RocniObdobiExecute();
     void Akce_Tisk_DokladExecute();
-    void Akce_HledatExecute();
+    void Akce_HledatExecute() { Akce_HledatExecute({}); }
+    // `mistoRadku`: where the grid shows the current record (ModulTisku::Hledat).
+    void Akce_HledatExecute(const std::function<QRect()> &mistoRadku);
 
     // For the About box.
     QString VerzeTiskovehoModulu() { return m_modul.VerzeTiskovehoModulu(); }

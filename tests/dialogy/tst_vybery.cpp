@@ -95,6 +95,7 @@ private slots:
     void vyberDatum_data();
     void vyberDatum();
     void vyberDatumCasZachovaCas();
+    void vyberDatumNapsanyNeniDatum();
     void vyberMesicRok_data();
     void vyberMesicRok();
     void vyberRok_data();
@@ -187,6 +188,8 @@ void TestVybery::vyberDatum_data()
     QTest::newRow("another day, Storno") << QDate(2024, 3, 20) << "" << "Tl_Storno" << false << den;
     QTest::newRow("no click, Storno") << QDate() << "" << "Tl_Storno" << false << den;
     QTest::newRow("keyboard: next day, OK") << QDate() << "{right}" << "Tl_Ok" << true << QDate(2024, 3, 16);
+    QTest::newRow("typed date, Enter") << QDate() << "10.12.2026{enter}" << "" << true << QDate(2026, 12, 10);
+    QTest::newRow("typed short date, Enter") << QDate() << "1.2.2025{enter}" << "" << true << QDate(2025, 2, 1);
     QTest::newRow("keyboard: a week on, Enter") << QDate() << "{down}{enter}" << "" << true << QDate(2024, 3, 22);
     QTest::newRow("keyboard: back and forth, Enter") << QDate() << "{left}{right}{enter}" << "" << false << den;
 }
@@ -221,6 +224,33 @@ void TestVybery::vyberDatum()
     QCOMPARE(tp.dialogs, QStringList{QStringLiteral("Datum")});
     QTEST(vysledek, "vysledek");
     QTEST(datum, "novyDen");
+}
+
+// A typed text that is no date leaves nothing to confirm: Enter does nothing, also after a
+// day was clicked (Ok would confirm a day other than the one typed).
+void TestVybery::vyberDatumNapsanyNeniDatum()
+{
+    QDate datum(2024, 3, 15);
+    TestPresenter tp;
+    tp.nextDialog = [](QDialog *d) {
+        auto *kalendar = d->findChild<QCalendarWidget *>("MonthCalendar1");
+        [&] {
+            kliknoutDen(kalendar, QDate(2024, 3, 20));
+            QVERIFY(tl(d, "Tl_Ok")->isEnabled());
+            for (const char *text : {"31.2.2026", "10.12.", "1.13.2026", "abc"}) {
+                auto *pole = d->findChild<QLineEdit *>("Ed_Datum");
+                pole->setFocus();
+                pole->selectAll();
+                QTest::keyClicks(pole, QString::fromLatin1(text));
+                QVERIFY2(!tl(d, "Tl_Ok")->isEnabled(), text);
+                QTest::keyClick(pole, Qt::Key_Return);
+                QVERIFY(d->isVisible());
+            }
+        }();
+        return stisknout(d, "Tl_Storno");
+    };
+    QVERIFY(!VyberDatum(datum, QString()));
+    QCOMPARE(datum, QDate(2024, 3, 15));
 }
 
 void TestVybery::vyberDatumCasZachovaCas()

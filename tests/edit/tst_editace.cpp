@@ -6,6 +6,7 @@
 #include "data/Clock.h"
 #include "ledger/Aplikace.h"
 #include "dialogy/Dialogy.h"
+#include "dialogy/Klavesnice.h"
 #include "dialogy/Prikaz.h"
 #include "edit/Editace_f.h"
 #include "ledger/Kniha.h"
@@ -200,6 +201,7 @@ private slots:
     {
         QLocale::setDefault(QLocale(QLocale::Czech, QLocale::CzechRepublic));
         Aplikace::setTitulek(QStringLiteral("Pokladní kniha"));
+        ZapnoutKlavesnici();
     }
     void init() { Clock::setToday(dnes); }
     void cleanup() { Clock::setToday(QDate()); }
@@ -221,6 +223,7 @@ private slots:
     void zavreni();
     void escZahodiBezOtazky();
     void klavesnice();
+    void datumKlavesnici();
     void castka_data();
     void castka();
     void duplicitaVDatabazi();
@@ -681,16 +684,26 @@ void TestEditace::klavesnice()
     auto fokus = [&d] { return d->focusWidget() ? d->focusWidget()->objectName() : QString(); };
     QCOMPARE(fokus(), QStringLiteral("DB_Popis"));
 
-    // Tab: the date buttons are no stops, the radio group is one.
+    // Tab: the fields first, then the date buttons and the number, then the buttons; the
+    // radio group is one stop.
     QStringList tab;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 14; ++i) {
         QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
         tab << fokus();
     }
-    QCOMPARE(tab, (QStringList{"DB_Pohyb_Prijem", "DB_Castka", "Tl_Novy", "Tl_Zpet", "Tl_Vpred", "Tl_Reset", "Tl_Ok",
-                               "Tl_Storno", "DB_Popis"}));
+    QCOMPARE(tab, (QStringList{"DB_Pohyb_Prijem", "DB_Castka", "Tl_Datum", "Tl_DatumPlusJedna", "Tl_DatumPlusTyden",
+                               "Tl_DatumPlusMesic", "DB_CisloDokladu", "Tl_Novy", "Tl_Zpet", "Tl_Vpred", "Tl_Reset",
+                               "Tl_Ok", "Tl_Storno", "DB_Popis"}));
+    QStringList zpet;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(d->focusWidget(), Qt::Key_Backtab);
+        zpet << fokus();
+    }
+    QCOMPARE(zpet, (QStringList{"Tl_Storno", "Tl_Ok", "Tl_Reset"}));
+    d->findChild<QLineEdit *>("DB_Popis")->setFocus();
 
-    // Enter in the fields moves on; on a button it presses it.
+    // Enter in the fields moves on, from the amount straight to "Nový"; on a button it presses it.
+
     QStringList enter;
     for (int i = 0; i < 3; ++i) {
         QTest::keyClick(d->focusWidget(), Qt::Key_Return);
@@ -709,6 +722,42 @@ void TestEditace::klavesnice()
     QCOMPARE(tp.beeps, 2);
     napsat(d.get(), "DB_Popis", QString(120, u'ž'));
     QCOMPARE(k.ds().asString(QStringLiteral("Popis")), QString(NejdelsiPopis, u'ž'));
+}
+
+// A date 36 days back without the mouse: Tab to "Datum", Enter, type the date, Enter.
+void TestEditace::datumKlavesnici()
+{
+    TestPresenter tp;
+    KnihaEditace k(triZaznamy);
+    auto d = otevrit(k, false);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(d->focusWidget()->objectName(), QStringLiteral("Tl_Datum"));
+    tp.nextDialog = [](QDialog *kalendar) {
+        QTest::keyClicks(kalendar->focusWidget(), QStringLiteral("5.12.2013"));
+        QTest::keyClick(kalendar->focusWidget(), Qt::Key_Return);
+        return kalendar->result();
+    };
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    QCOMPARE(tp.dialogs, QStringList{QStringLiteral("Datum")});
+    QCOMPARE(k.ds().value(QStringLiteral("Datum")).toDate(), QDate(2013, 12, 5));
+    QCOMPARE(k.ds().state(), DatasetState::Edit);
+    // "+ den" and the number are pressed with Enter too.
+    QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    QCOMPARE(k.ds().value(QStringLiteral("Datum")).toDate(), QDate(2013, 12, 6));
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
+    QCOMPARE(d->focusWidget()->objectName(), QStringLiteral("DB_CisloDokladu"));
+    tp.nextDialog = [](QDialog *cislo) {
+        auto *pole = cislo->findChild<QSpinBox *>("Ed_Cislo");
+        pole->selectAll();
+        QTest::keyClicks(pole, QStringLiteral("77"));
+        QTest::keyClick(pole, Qt::Key_Return);
+        return cislo->result();
+    };
+    QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+    QCOMPARE(k.ds().asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0077"));
 }
 
 void TestEditace::castka_data()

@@ -18,7 +18,7 @@ for f in ./usr/bin/kasibo ./usr/lib/kasibo/libTiskmod.so ./usr/share/kasibo/Ses/
   grep -qx -- "$f" "$tmp/obsah" || chyba "the package lacks $f"
 done
 zavislosti=$(dpkg-deb -f "$deb" Depends)
-for z in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6printsupport6 qt6-qpa-plugins libsqlite3-0 zlib1g; do
+for z in libqt6core6 libqt6gui6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6-psql libqt6printsupport6 qt6-qpa-plugins libsqlite3-0 zlib1g; do
   echo "$zavislosti" | grep -q "\b$z\b" || chyba "Depends lacks $z: $zavislosti"
 done
 echo "balíček v pořádku: $(basename "$deb")"

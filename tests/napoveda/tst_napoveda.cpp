@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace kasibo;
@@ -156,6 +157,56 @@ private slots:
         QVERIFY(o.prohlizec()->extraSelections().isEmpty());
     }
 
+    // What users look for: every word must stand on the page, in any order and without accents.
+    void searchFindsTopics_data()
+    {
+        QTest::addColumn<QString>("hledano");
+        QTest::addColumn<QStringList>("stranky");   // among the pages found
+        QTest::newRow("limit hotovosti") << "limit hotovosti" << QStringList{"kontroly.html", "nastaveni.html"};
+        QTest::newRow("zaporn") << "záporn" << QStringList{"kontroly.html"};
+        QTest::newRow("zaporn without accent") << "ZAPORN" << QStringList{"kontroly.html"};
+        QTest::newRow("Ctrl+Enter") << "Ctrl+Enter" << QStringList{"klavesnice.html", "zapis.html"};
+        QTest::newRow("Ctrl+minus typed") << "ctrl+-" << QStringList{"klavesnice.html", "zapis.html"};
+        QTest::newRow("Ctrl+plus") << "Ctrl++" << QStringList{"klavesnice.html"};
+        QTest::newRow("backup folder") << "Složka záloh" << QStringList{"nastaveni.html"};
+        QTest::newRow("find dialog") << "Najít předchozí" << QStringList{"hledani-export.html"};
+        QTest::newRow("exports read back") << "načíst záznamy z exportu" << QStringList{"soubory.html"};
+        QTest::newRow("restore") << "obnovit ze zálohy" << QStringList{"soubory.html"};
+        QTest::newRow("server") << "PostgreSQL" << QStringList{"nastaveni.html"};
+        QTest::newRow("typed date") << "10.12.2026" << QStringList{"klavesnice.html"};
+    }
+    void searchFindsTopics()
+    {
+        QFETCH(QString, hledano);
+        QFETCH(QStringList, stranky);
+        Umisteni u = Umisteni::urci(QDir(slozkaNapovedy()).filePath(".."), QString());
+        OknoNapovedy o(slozkaNapovedy(), u, nullptr);
+        const QStringList nalez = o.hledej(hledano);
+        for (const QString &s : stranky)
+            QVERIFY2(nalez.contains(s), qPrintable(s + QStringLiteral(" not in ") + nalez.join(' ')));
+        QVERIFY(!o.prohlizec()->extraSelections().isEmpty());
+    }
+
+    // Every word that a page shows finds that page.
+    void searchFindsEveryWord()
+    {
+        Umisteni u = Umisteni::urci(QDir(slozkaNapovedy()).filePath(".."), QString());
+        OknoNapovedy o(slozkaNapovedy(), u, nullptr);
+        static const QRegularExpression slovo(QStringLiteral("[\\w+.@-]+"), QRegularExpression::UseUnicodePropertiesOption);
+        QVERIFY(o.obsah()->count() > 5);
+        for (int i = 0; i < o.obsah()->count(); ++i) {
+            const QString soubor = o.obsah()->item(i)->data(Qt::UserRole).toString();
+            QTextDocument d;
+            d.setHtml(nactiText(QDir(slozkaNapovedy()).filePath(soubor)));
+            QSet<QString> slova;
+            for (auto it = slovo.globalMatch(d.toPlainText()); it.hasNext();)
+                slova.insert(it.next().captured());
+            QVERIFY(slova.size() > 20);
+            for (const QString &w : std::as_const(slova))
+                QVERIFY2(o.hledej(w).contains(soubor), qPrintable(soubor + QStringLiteral(": ") + w));
+        }
+    }
+
     // The desktop and screen readers see a window with its title, not a bare panel.
     void windowForScreenReaders()
     {
@@ -177,7 +228,9 @@ private slots:
         QTest::addColumn<QString>("slozeny");
         QTest::newRow("accents") << QStringLiteral("Příjmový DOKLAD č. 5") << QStringLiteral("prijmovy doklad c. 5");
         QTest::newRow("every Czech letter") << QStringLiteral("ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽ") << QStringLiteral("acdeeinorstuuyz");
-        QTest::newRow("no letters") << QStringLiteral("1 500,00 Kč | –") << QStringLiteral("1 500,00 kc | –");
+        QTest::newRow("no letters") << QStringLiteral("1 500,00 Kč | –") << QStringLiteral("1 500,00 kc | -");
+        QTest::newRow("minus and hard space") << QStringLiteral("Ctrl+\u2212 a\u00a0Ctrl+\u2011")
+                                              << QStringLiteral("ctrl+- a ctrl+-");
     }
     void foldingForSearch()
     {

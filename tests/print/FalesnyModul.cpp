@@ -91,7 +91,13 @@ public:
                           {QStringLiteral("aplikace"), adresa(okno)},
                           {QStringLiteral("radku"), data.pocetRadku()},
                           {QStringLiteral("aktualni"), data.aktualniRadek()}});
-        data.nastavAktualniRadek(data.pocetRadku() - 1);
+        const int posledni = data.pocetRadku() - 1;
+        data.nastavAktualniRadek(posledni);
+        // Where the program says the found row stands.
+        const QRect misto = data.mistoRadku(posledni);
+        zapis(QJsonObject{{QStringLiteral("vstup"), QStringLiteral("MistoRadku")},
+                          {QStringLiteral("misto"), QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(misto.x()).arg(misto.y()).arg(misto.width()).arg(misto.height())}});
     }
 
     int SestavaDoPdf(const QString &, const QString &, const QString &, int, const Tabulka *, const QString &,

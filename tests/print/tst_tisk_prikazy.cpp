@@ -599,11 +599,22 @@ private slots:
         TestPresenter tp;
         QVERIFY(p.spust(&TiskPrikazy::Akce_HledatExecute));
         const auto v = p.volani();
-        QCOMPARE(v.size(), 1);
+        QCOMPARE(v.size(), 2);
+        QCOMPARE(v[1][QStringLiteral("misto")].toString(), QStringLiteral("0,0 0x0"));   // no grid told
         QCOMPARE(v[0][QStringLiteral("radku")].toInt(), 5);
         QCOMPARE(v[0][QStringLiteral("aktualni")].toInt(), 0);
         QCOMPARE(p.t.kniha.data().recNo(), 5);
         QVERIFY(!jeNacteno(p.modul()));
+
+        // The grid's row reaches the module for the record it found, so that its window keeps off it.
+        p.t.kniha.data().first();
+        int ptano = 0;
+        p.prikazy.Akce_HledatExecute([&ptano] {
+            ++ptano;
+            return QRect(10, 300, 800, 18);
+        });
+        QCOMPARE(p.volani().last()[QStringLiteral("misto")].toString(), QStringLiteral("10,300 800x18"));
+        QCOMPARE(ptano, 1);
 #if defined(Q_OS_LINUX)
         // The check itself sees a module that stays loaded.
         QLibrary drzi(p.modul());

@@ -1,5 +1,6 @@
 // The voucher-details dialog: its form, Enter as Tab, and the joined details after Ok.
 
+#include "dialogy/Klavesnice.h"
 #include "dialogy/UdajeNaDoklad_f.h"
 
 #include <QApplication>
@@ -53,9 +54,10 @@ private slots:
         QCOMPARE(d.font().pointSize(), 8);
     }
 
-    // Enter moves on as Tab does and never closes the dialog.
+    // Enter in a field moves on as Tab does; on a button it presses it.
     void enterMovesOn()
     {
+        ZapnoutKlavesnici();
         TUdajeNaDoklad d;
         d.show();
         d.activateWindow();
@@ -70,11 +72,26 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), d.Ed_DIC());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), d.Tl_Ok());
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on the button too
-        QCOMPARE(QApplication::focusWidget(), d.Tl_Storno());
         QVERIFY(d.isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);   // presses Ok
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Accepted));
+        QCOMPARE(d.Udaje, QStringLiteral("Petr"));
+    }
+
+    // Enter, Enter, Space from the last field: Enter on a button presses it and never walks
+    // on to the next one, so Storno cannot be hit by mistake.
+    void enterOnStorno()
+    {
+        ZapnoutKlavesnici();
+        TUdajeNaDoklad d;
+        d.show();
+        d.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        d.Tl_Storno()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QCOMPARE(d.Ed_Jmeno()->text(), QStringLiteral("Petr"));
     }
 
     void okJoinsDetails()

@@ -110,6 +110,52 @@ private slots:
         QCOMPARE(Hledani(t).najdi(QStringLiteral("xyz"), Hledani::Kde::Vse, 1, true), -1);
     }
 
+    // Where the window goes so that the found row stays in sight.
+    void windowKeepsOffRow_data()
+    {
+        QTest::addColumn<QRect>("okno");
+        QTest::addColumn<QRect>("radek");
+        QTest::addColumn<QPoint>("misto");
+        const QRect plocha(0, 0, 1000, 800);
+        QTest::newRow("row not covered") << QRect(300, 100, 400, 150) << QRect(0, 400, 1000, 20) << QPoint(300, 100);
+        QTest::newRow("no row") << QRect(300, 100, 400, 150) << QRect() << QPoint(300, 100);
+        QTest::newRow("below the row") << QRect(300, 300, 400, 150) << QRect(0, 350, 1000, 20) << QPoint(300, 378);
+        QTest::newRow("above when no room below") << QRect(300, 600, 400, 150) << QRect(0, 700, 1000, 20)
+                                                  << QPoint(300, 542);
+        QTest::newRow("window off the screen's edge comes in") << QRect(900, 300, 400, 150) << QRect(0, 350, 1000, 20)
+                                                               << QPoint(600, 378);
+        QTest::newRow("no room either side: the larger one") << QRect(300, 300, 400, 500) << QRect(0, 250, 1000, 20)
+                                                             << QPoint(300, 300);
+        QVERIFY(plocha.isValid());
+    }
+    void windowKeepsOffRow()
+    {
+        QFETCH(QRect, okno);
+        QFETCH(QRect, radek);
+        QTEST(mistoMimoRadek(okno, radek, QRect(0, 0, 1000, 800)), "misto");
+    }
+
+    // The dialog moves off the row it found, which the table reports under the dialog.
+    void dialogMovesOffFoundRow()
+    {
+        struct Mrizka : PametovaTabulka
+        {
+            QRect misto;
+            QRect mistoRadku(int) const override { return misto; }
+        } t;
+        static_cast<PametovaTabulka &>(t) = ucty();
+        t.aktualni = 0;
+        HledatDialog d(t);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        const QRect ram = d.frameGeometry();
+        t.misto = QRect(0, ram.center().y(), 2000, 20);
+        QTest::keyClicks(d.findChild<QLineEdit *>(QStringLiteral("Ed_Text")), QStringLiteral("prijem"));
+        d.najdiDalsi();
+        QCOMPARE(t.aktualni, 3);
+        QTRY_VERIFY(!d.frameGeometry().intersects(t.misto));
+    }
+
     // The dialog moves the table's current row; the caller's grid follows that row.
     void dialogMovesCurrentRow()
     {

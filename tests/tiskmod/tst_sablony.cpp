@@ -391,35 +391,74 @@ private slots:
 
     // A report whose last row ends a page: the last row moves over to the totals, so that
     // "Převod na další stranu" stands only where rows go on, never after the final totals,
-    // and no page holds only the carried sums and the totals. Tried with every length of a
-    // month around the first break of the page.
+    // and no page holds only the carried sums and the totals. Yet no page that rows go on from
+    // ends more than a few rows short: when the whole end would leave it so, the last row and
+    // the totals stay on it and the recapitulation with the signatures goes over alone. Tried
+    // with every length of a month around the first two breaks of the page.
     void carryOverOnlyWhereRowsGoOn()
     {
         static const QRegularExpression cislo(QStringLiteral("^[PV]PD\\d{4}$"));
         int stranVsech = 0;
-        for (int radku = 30; radku <= 80; ++radku) {
+        int samotnychRekapitulaci = 0;
+        for (int radku = 20; radku <= 80; ++radku) {
             const PametovaTabulka t = knihaZ(nahodnePohyby(radku, QDate(2024, 3, 1)));
             Sestava s(Predloha::nacti(sablona(QStringLiteral("PrehledMesicni.fr3"))), &t, rozeberParametry(kMesic), 0,
                       QStringLiteral("Pokladní kniha za březen 2024"));
             s.rozvrhni();
+            const Predloha &pr = s.predloha();
+            const double dno = pr.velikost.height() - pr.okraje.bottom() - 7;   // above the page footer
             stranVsech = std::max(stranVsech, s.pocetStran());
             int videno = 0;
             for (int i = 0; i < s.pocetStran(); ++i) {
-                const QStringList texty = s.stranka(i).texty();
+                const Stranka st = s.stranka(i);
+                const QStringList texty = st.texty();
                 const int radkuStrany = int(texty.filter(cislo).size());
                 videno += radkuStrany;
                 const QString kde = QStringLiteral("%1 řádků, strana %2").arg(radku).arg(i + 1);
                 const bool na = texty.contains(QStringLiteral("Převod na další stranu"));
                 const bool z = texty.contains(QStringLiteral("Převod z předchozí strany"));
-                QVERIFY2(radkuStrany > 0, qPrintable(kde + QStringLiteral(": strana bez řádků")));
-                QCOMPARE(na, i + 1 < s.pocetStran());
-                QCOMPARE(z, i > 0);
+                const bool celkem = texty.contains(QStringLiteral("Celkem"));
+                QCOMPARE(na, i + 1 < s.pocetStran() && videno < radku);
+                QCOMPARE(z, i > 0 && radkuStrany > 0);
+                if (radkuStrany == 0) {
+                    // Only the recapitulation, after a page that ended with the last row and the totals.
+                    QVERIFY2(i + 1 == s.pocetStran() && !celkem && texty.contains(QStringLiteral("Rekapitulace")),
+                             qPrintable(kde));
+                    ++samotnychRekapitulaci;
+                }
                 if (na)
-                    QVERIFY2(!texty.contains(QStringLiteral("Celkem")), qPrintable(kde));
+                    QVERIFY2(!celkem, qPrintable(kde));
+                if (celkem)
+                    QCOMPARE(videno, radku);   // the totals stand with the last row
+                if (na) {   // rows go on from this page: it ends at most a few rows short
+                    double spodek = 0;
+                    for (const PolozkaStranky &x : st.polozky) {
+                        const double b = x.druh == Polozka::Druh::Cara ? std::max(x.cara.y1(), x.cara.y2())
+                                                                        : x.obdelnik.bottom();
+                        if (b <= dno + 1e-6)
+                            spodek = std::max(spodek, b);
+                    }
+                    QVERIFY2(dno - spodek < 4 * 5.5, qPrintable(kde + QStringLiteral(": prázdné %1 mm").arg(dno - spodek)));
+                }
             }
             QCOMPARE(videno, radku);
         }
         QVERIFY(stranVsech >= 3);  // the range crossed at least two page breaks
+        QVERIFY(samotnychRekapitulaci > 0);
+    }
+
+    // A saved voucher is offered under its kind and number; a report without a name of its own
+    // under its title.
+    void fileNameOfSavedReport()
+    {
+        Sestava doklad(Predloha::nacti(sablona(QStringLiteral("Doklad.fr3"))), nullptr,
+                       rozeberParametry(QStringLiteral("Nazev|Firma|CisloDokladu|VPD0012|Castka|100|Mena|Kč|Pohyb|0")),
+                       0, QStringLiteral("Výdajový pokladní doklad"));
+        QCOMPARE(doklad.nazevSouboru(), QStringLiteral("Výdajový pokladní doklad VPD0012"));
+        const PametovaTabulka t = knihaZ(nahodnePohyby(3, QDate(2024, 3, 1)));
+        Sestava mesic(Predloha::nacti(sablona(QStringLiteral("PrehledMesicni.fr3"))), &t, rozeberParametry(kMesic), 0,
+                      QStringLiteral("Pokladní kniha za březen 2024"));
+        QCOMPARE(mesic.nazevSouboru(), QStringLiteral("Pokladní kniha za březen 2024"));
     }
 
     // The amount in words between guards; a dotted line instead when the words do not cover it.

@@ -143,6 +143,40 @@ private slots:
             }
     }
 
+    // Where a wrapped text breaks: at a space, never inside the digit groups of a phone number
+    // or a postal code; an address too long for its line after its "@" before its hyphen or dot.
+    // The box is as wide as `sirkaJako` (plus a hair).
+    void wrapping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("sirkaJako");
+        QTest::addColumn<QStringList>("radky");
+        QTest::newRow("phone goes over whole") << "Tel.: +420 777 123 456" << "Tel.: +420 777 123 4"
+                                               << QStringList{"Tel.:", "+420 777 123 456"};
+        QTest::newRow("phone wider than the box breaks between groups")
+            << "+420 777 123 456" << "+420 777 12" << QStringList{"+420 777", "123 456"};
+        QTest::newRow("postal code stays whole") << "Dlouhá 12, 110 00 Praha 1" << "Dlouhá 12, 110 0"
+                                                 << QStringList{"Dlouhá 12,", "110 00 Praha 1"};
+        QTest::newRow("address after @") << "E-mail: info@kasibo-firma.cz" << "info@kasibo-firma.c"
+                                         << QStringList{"E-mail:", "info@", "kasibo-firma.cz"};
+        QTest::newRow("address goes over whole") << "E-mail: info@kasibo-firma.cz" << "info@kasibo-firma.cz"
+                                                 << QStringList{"E-mail:", "info@kasibo-firma.cz"};
+        QTest::newRow("name at its hyphen") << "Jana Nováková-Procházková" << "Nováková-Procház"
+                                            << QStringList{"Jana", "Nováková-", "Procházková"};
+        QTest::newRow("words at spaces") << "Nákup kancelářského papíru" << "Nákup kancelářského"
+                                         << QStringList{"Nákup kancelářského", "papíru"};
+        QTest::newRow("numbers of a text stay apart from words")
+            << "Faktura 2024 0012 uhrazena" << "Faktura 2024 0012" << QStringList{"Faktura 2024 0012", "uhrazena"};
+    }
+    void wrapping()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, sirkaJako);
+        Mereni &mereni = Mereni::instance();
+        const Pismo p;
+        QTEST(mereni.zalom(text, p, mereni.sirka(sirkaJako, p) + 0.01), "radky");
+    }
+
     void smallReport()
     {
         const PametovaTabulka t = knihaZ({{QDate(2024, 3, 1), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 2000},

@@ -1,5 +1,7 @@
 #include "Hledani.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -8,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace tiskmod {
@@ -131,6 +134,25 @@ int Hledani::najdi(const QString &hledany, Kde kde, int od, bool dopredu, bool *
     return -1;
 }
 
+QPoint mistoMimoRadek(const QRect &okno, const QRect &radek, const QRect &plocha)
+{
+    if (radek.isEmpty() || !okno.intersects(radek))
+        return okno.topLeft();
+    constexpr int mezera = 8;
+    const int x = plocha.isEmpty() ? okno.left()
+                                   : std::clamp(okno.left(), plocha.left(), std::max(plocha.left(), plocha.right() + 1 - okno.width()));
+    const int pod = radek.bottom() + 1 + mezera;
+    const int nad = radek.top() - mezera - okno.height();
+    if (plocha.isEmpty() || pod + okno.height() <= plocha.bottom() + 1)
+        return {x, pod};
+    if (nad >= plocha.top())
+        return {x, nad};
+    // Room on neither side: the side with more of it, as far as the screen goes.
+    if (plocha.bottom() - radek.bottom() >= radek.top() - plocha.top())
+        return {x, std::max(plocha.top(), plocha.bottom() + 1 - okno.height())};
+    return {x, plocha.top()};
+}
+
 HledatDialog::HledatDialog(Tabulka &tabulka, QWidget *parent)
     : QDialog(parent), m_tabulka(tabulka), m_hledani(tabulka)
 {
@@ -222,11 +244,22 @@ void HledatDialog::hledej(bool dopredu)
         return;
     }
     m_tabulka.nastavAktualniRadek(radek);
+    odsunOd(m_tabulka.mistoRadku(radek));
     if (pretoceno)
         m_stav->setText(dopredu ? QStringLiteral("Hledání pokračovalo od začátku.")
                                 : QStringLiteral("Hledání pokračovalo od konce."));
     else
         m_stav->setText(QStringLiteral("Nalezen záznam %1 z %2.").arg(radek + 1).arg(m_tabulka.pocetRadku()));
+}
+
+void HledatDialog::odsunOd(const QRect &radek)
+{
+    const QScreen *obrazovka = screen();
+    const QRect plocha = obrazovka ? obrazovka->availableGeometry() : QRect();
+    const QRect ram = frameGeometry();
+    const QPoint cil = mistoMimoRadek(ram, radek, plocha);
+    if (cil != ram.topLeft())
+        move(cil);
 }
 
 } // namespace tiskmod

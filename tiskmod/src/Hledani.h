@@ -5,6 +5,8 @@
 #include "tiskmod/Tabulka.h"
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QVector>
 
@@ -40,6 +42,11 @@ private:
     int m_sloupce[5];
 };
 
+// Where a window at `okno` goes so that it leaves the found row `radek` in sight: where it is
+// when it does not cover the row, else just below the row, or above it when there is no room
+// below, within `plocha` (the screen).
+QPoint mistoMimoRadek(const QRect &okno, const QRect &radek, const QRect &plocha);
+
 class HledatDialog : public QDialog
 {
     Q_OBJECT
@@ -52,6 +59,7 @@ public:
 
 private:
     void hledej(bool dopredu);
+    void odsunOd(const QRect &radek);
 
     Tabulka &m_tabulka;
     Hledani m_hledani;

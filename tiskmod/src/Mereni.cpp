@@ -274,6 +274,54 @@ bool mistoRezu(QChar c)
            c == QChar(',') || c == QChar(';') || c == QChar(')');
 }
 
+// A group of a phone number or a postal code ("+420", "777", "110", "00"): the groups of one
+// number stay together on a line.
+bool skupinaCislic(const QString &slovo)
+{
+    const qsizetype od = slovo.startsWith(QChar('+')) ? 1 : 0;
+    if (slovo.size() <= od || slovo.size() > od + 4)
+        return false;
+    for (qsizetype i = od; i < slovo.size(); ++i)
+        if (!slovo[i].isDigit())
+            return false;
+    return true;
+}
+
+// The words of a paragraph, with the digit groups of one number joined into one word.
+QStringList slovaOdstavce(const QString &odstavec)
+{
+    QStringList slova;
+    bool predchoziSkupina = false;
+    for (const QString &slovo : odstavec.split(QChar(' '), Qt::SkipEmptyParts)) {
+        const bool skupina = skupinaCislic(slovo);
+        if (skupina && predchoziSkupina)
+            slova.last() += QChar(' ') + slovo;
+        else
+            slova << slovo;
+        predchoziSkupina = skupina;
+    }
+    return slova;
+}
+
+// Where a word wider than the line is cut, within its first `n` characters that fit: at a
+// space between the groups of a number, else after the "@" of an address, else after the last
+// separator; 0 when there is none. `mezera` tells that the cut drops a space.
+qsizetype rez(const QString &slovo, qsizetype n, bool *mezera)
+{
+    *mezera = false;
+    const QString zacatek = slovo.left(n + 1);   // a space just after the fitting part counts
+    if (const qsizetype i = zacatek.lastIndexOf(QChar(' ')); i > 0) {
+        *mezera = true;
+        return i;
+    }
+    if (const qsizetype i = slovo.left(n).lastIndexOf(QChar('@')); i > 0)
+        return i + 1;
+    for (qsizetype i = n; i > 1; --i)
+        if (mistoRezu(slovo[i - 1]))
+            return i;
+    return 0;
+}
+
 } // namespace
 
 QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm, QVector<double> *sirky)
@@ -299,7 +347,7 @@ QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm, Q
         double sirkaRadku = 0;
         QString posledniSlovo;  // the last word of `radek`
         int slovRadku = 0;
-        const QStringList slova = odstavec.split(QChar(' '), Qt::SkipEmptyParts);
+        const QStringList slova = slovaOdstavce(odstavec);
         for (QString slovo : slova) {
             double w = sirkaSlova(m, slovo);
             if (!radek.isEmpty() && sirkaRadku + m.mezera + w <= sirka) {
@@ -335,14 +383,13 @@ QStringList Mereni::zalom(const QString &text, const Pismo &p, double sirkaMm, Q
                 qsizetype n = 1;
                 while (n < slovo.size() && m.metriky->horizontalAdvance(slovo.left(n + 1)) <= sirka)
                     ++n;
-                // Prefer a cut after a separator ("Nováková-" / "Procházková").
-                for (qsizetype i = n; i > 1; --i)
-                    if (mistoRezu(slovo[i - 1])) {
-                        n = i;
-                        break;
-                    }
+                // Prefer a cut between the groups of a number, after "@", after a separator
+                // ("Nováková-" / "Procházková").
+                bool mezera = false;
+                if (const qsizetype i = rez(slovo, n, &mezera); i > 0)
+                    n = i;
                 pridej(slovo.left(n), m.metriky->horizontalAdvance(slovo.left(n)));
-                slovo = slovo.mid(n);
+                slovo = slovo.mid(mezera ? n + 1 : n);
                 w = sirkaSlova(m, slovo);
             }
             radek = slovo;

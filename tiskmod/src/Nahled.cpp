@@ -382,7 +382,7 @@ void NahledSestavy::vzhledStranky()
 
 void NahledSestavy::ulozitPdf()
 {
-    QString jmeno = m_titulek;
+    QString jmeno = m_sestava.nazevSouboru();
     for (const QChar c : QStringLiteral("\\/:*?\"<>|"))
         jmeno.replace(c, QChar('_'));
     if (jmeno.trimmed().isEmpty())

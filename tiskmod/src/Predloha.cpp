@@ -173,8 +173,16 @@ private:
     void sestava()
     {
         m_videnKoren = true;
-        povoleneAtributy({"verze", "pismo", "velikost", "nazev"});
+        povoleneAtributy({"verze", "pismo", "velikost", "nazev", "soubor"});
         m_p.pismo = pismo(m_p.pismo);
+        if (ma("soubor")) {
+            try {
+                m_p.jmenoSouboru = Sablona(atribut("soubor"), m_p.slovnik);
+                m_p.maJmenoSouboru = true;
+            } catch (const ChybaVyrazu &e) {
+                chyba(QStringLiteral("atribut „soubor“, %1").arg(e.zprava));
+            }
+        }
         bool videnaStranka = false;
         while (dalsiPotomek()) {
             const auto n = m_r.name();

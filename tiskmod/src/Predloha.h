@@ -114,6 +114,8 @@ public:
     bool naSirku = false;
     QMarginsF okraje{15, 12, 15, 12};  // mm: left, top, right, bottom
     Pismo pismo;                       // the default font of the items
+    Sablona jmenoSouboru;              // the name a saved report is offered under (maJmenoSouboru)
+    bool maJmenoSouboru = false;
     QVector<Promenna> promenne;
     QVector<Pas> pasy;
     QVector<QString> skupiny;          // group keys by level (the source of each expression)

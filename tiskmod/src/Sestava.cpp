@@ -11,6 +11,8 @@ namespace tiskmod {
 
 namespace {
 constexpr double kEps = 1e-6;
+// How many rows short a page may end so that the last row goes over with the whole end.
+constexpr int kRadkuKratsi = 3;
 }
 
 // ---- Page model ------------------------------------------------------------------------------
@@ -152,6 +154,15 @@ Sestava::Sestava(Predloha predloha, const Tabulka *tabulka, const QHash<QString,
 }
 
 Sestava::~Sestava() = default;
+
+QString Sestava::nazevSouboru() const
+{
+    if (!m_predloha.maJmenoSouboru)
+        return m_titulek;
+    Stav st;
+    zacniStav(st);
+    return m_predloha.jmenoSouboru.text(KontextStavu(*this, st, -1)).simplified();
+}
 
 void Sestava::zacniStav(Stav &st) const
 {
@@ -432,15 +443,21 @@ void Sestava::poloz(const Pas &pas, const Rozvrh &r, double y, Stranka *out) con
     }
 }
 
-double Sestava::vyskaKonce(int od, const Stav &st) const
+double Sestava::vyskaKonce(int od, const Stav &st, bool jenPrvni) const
 {
     Stav s = st;
     double vyska = 0;
     for (int k = od; k < m_udalosti.size(); ++k) {
         const Udalost &u = m_udalosti[k];
         aplikuj(u, s);
-        if (u.pas)
-            vyska += vyskaPasu(*u.pas, s, u.pas->uroven);
+        if (!u.pas)
+            continue;
+        const double h = vyskaPasu(*u.pas, s, u.pas->uroven);
+        vyska += h;
+        // A band after the last row's own: a group footer or the summary.
+        const bool zaRadkem = u.pas->druh == DruhPasu::PatickaSkupiny || u.pas->druh == DruhPasu::Souhrn;
+        if (jenPrvni && zaRadkem && h > 0)
+            return vyska;
     }
     return vyska;
 }
@@ -486,11 +503,18 @@ void Sestava::probehniStranku(const ZacatekStrany &zacatek, Stranka *out, Zacate
     while (k < pocet) {
         // The last row goes together with what closes the report (subtotals, totals, the
         // signatures), so that no page holds only the carried sums and the totals. When that
-        // does not fit here but fits on a page of its own, the page ends before the last row.
+        // does not fit here but fits on a page of its own, the page ends before the last row,
+        // as long as that leaves this page at most a few rows short. A longer end (a
+        // recapitulation with the signatures) would leave a third of the page empty: then the
+        // last row stays here with the first band that closes it (the totals), and the rest
+        // of the end follows band by band.
         if (k == m_zacatekKonce && neco) {
             const double vyskaZaveru = vyskaKonce(k, st);
-            if (vyskaZaveru <= m_maxVyskaPasu + kEps && y + vyskaZaveru > mez + kEps)
-                break;
+            if (vyskaZaveru <= m_maxVyskaPasu + kEps && y + vyskaZaveru > mez + kEps) {
+                const bool skoroPlna = mez - y <= kRadkuKratsi * m_vyskaDat + kEps;
+                if (skoroPlna || y + vyskaKonce(k, st, true) > mez + kEps)
+                    break;
+            }
         }
         const Udalost &u = m_udalosti[k];
         Stav novy = st;

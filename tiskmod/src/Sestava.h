@@ -85,6 +85,9 @@ public:
     Stranka stranka(int index) const;
 
     const Predloha &predloha() const { return m_predloha; }
+    // The name the report is offered under when saved (without an extension): the template's
+    // `soubor` over the parameters, else the title.
+    QString nazevSouboru() const;
 
 private:
     struct Stav;
@@ -108,8 +111,10 @@ private:
     double umisti(const Pas &pas, const Stav &st, int uroven, double y, Stranka *out) const;
     // Puts the band's items, fitted by rozvrhniPas, on the page at `y`.
     void poloz(const Pas &pas, const Rozvrh &r, double y, Stranka *out) const;
-    // The height of the bands from event `od` to the end, in order, from state `st`.
-    double vyskaKonce(int od, const Stav &st) const;
+    // The height of the bands from event `od` to the end, in order, from state `st`. With
+    // `jenPrvni`, only as far as the first band after the last row (what must stand with
+    // it: its subtotals or the totals).
+    double vyskaKonce(int od, const Stav &st, bool jenPrvni = false) const;
     // Lays out one page from its start; returns where the next page starts.
     void probehniStranku(const ZacatekStrany &zacatek, Stranka *out, ZacatekStrany *dalsi, bool *konec) const;
 

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRect>
 #include <QString>
 #include <QVariant>
 
@@ -53,6 +54,13 @@ public:
     virtual int aktualniRadek() const { return -1; }
     // Moves the current row; the default ignores it (a table that only feeds a report).
     virtual void nastavAktualniRadek(int radek) { Q_UNUSED(radek); }
+    // Where the program shows the row on the screen (global coordinates) once it is the
+    // current one, so that the search's window can keep off it; empty when it is not shown.
+    virtual QRect mistoRadku(int radek) const
+    {
+        Q_UNUSED(radek);
+        return {};
+    }
 };
 
 } // namespace tiskmod
