@@ -118,7 +118,7 @@ void THlavni::DataSource1DataChange()
     akce(Akce::Vpred)->setEnabled(p.naKonec);
     akce(Akce::Edit)->setEnabled(p.uprava);
     akce(Akce::Smazat)->setEnabled(p.uprava);
-    for (const Akce a : {Akce::Export, Akce::Export2, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
+    for (const Akce a : {Akce::Export, Akce::Export2, Akce::ExportUcetnictvi, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
                          Akce::Tisk_RocniObdobi, Akce::Tisk_Doklad, Akce::Hledat, Akce::PrechodNaZaznam,
                          Akce::NovaRadaDokladu})
         akce(a)->setEnabled(p.neprazdna);

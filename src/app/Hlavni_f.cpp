@@ -14,6 +14,7 @@
 #include "prikazy/NovaRadaAkce.h"
 #include "prikazy/TiskPrikazy.h"
 #include "prikazy/ZalohaPrikazy.h"
+#include "settings/Ucetnictvi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -265,6 +266,12 @@ void THlavni::Akce_Export2Execute()
     m_export->Akce_Export2Execute();
 }
 
+void THlavni::Akce_ExportUcetnictviExecute()
+{
+    // The whole book: both days invalid.
+    m_export->Akce_ExportUcetnictviExecute(nactiUcetnictvi(stav(), identitaKnihy()), QDate(), QDate());
+}
+
 void THlavni::Akce_ZalohovatExecute()
 {
     m_zaloha->Akce_ZalohovatExecute();
@@ -286,8 +293,9 @@ void THlavni::Akce_NastaveniExecute()
         Zprava(TextNastaveniJenProCteni(m_umisteni.slozkaProgramu()));
         return;
     }
-    kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
-                                  [this](const QString &) { nastavFormatDatumu(); });
+    kasibo::Akce_NastaveniExecute(
+        this, Ini, m_umisteni.nastaveni(), [this](const QString &) { nastavFormatDatumu(); }, m_stav.get(),
+        identitaKnihy());
 }
 
 void THlavni::Akce_NovaRadaDokladuExecute()

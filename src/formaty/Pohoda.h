@@ -1,0 +1,96 @@
+#pragma once
+// The accountant's file: the cash vouchers of the book as the accounting program POHODA imports
+// them, its XML data pack of version 2. One dat:dataPack; in it one dat:dataPackItem per record,
+// its id the voucher number, holding a vch:voucher: the header (receipt or expense, the cash
+// account, the requested number, the date, the booking code when set, the description) and the
+// amount as a sum without VAT breakdown (vch:voucherSummary/vch:homeCurrency/typ:priceNone).
+// Encoding Windows-1250, lines ending CR LF, every element in the order the schema's sequences
+// ask for.
+//
+// Nothing goes into the file that the accountant's program would refuse: zkontrolujProPohodu
+// names every record of the period that the schema cannot carry and why, before anything is
+// written; the writer leaves exactly those out.
+
+#include "data/Dataset.h"
+#include "settings/Ucetnictvi.h"
+
+#include <QDate>
+#include <QIODevice>
+#include <QList>
+#include <QString>
+
+#include <utility>
+
+namespace kasibo {
+
+// What the schema allows (type.xsd): the requested number (string32NotEmpty), the voucher's
+// text (string240).
+inline constexpr int NejdelsiCisloPohody = 32;
+inline constexpr int NejdelsiTextPohody = 240;
+
+// The save dialog's one entry.
+inline constexpr char FiltrPohody[] = "POHODA XML (*.xml)|*.xml";
+inline constexpr char PriponaPohody[] = ".xml";
+
+// The records to export by their date, both days included. An invalid day leaves that side
+// open; both invalid is the whole book, which also takes records whose date is no date (they
+// are then named as faults).
+struct ObdobiExportu
+{
+    QDate od;
+    QDate doDne;
+
+    bool celaKniha() const { return !od.isValid() && !doDne.isValid(); }
+    bool obsahuje(const QDate &den) const
+    {
+        return den.isValid() && (!od.isValid() || den >= od) && (!doDne.isValid() || den <= doDne);
+    }
+};
+
+// A record of the period that the file cannot carry.
+struct VadaZaznamu
+{
+    int radek = -1;    // its row in the dataset
+    QString cislo;     // the voucher number as stored
+    QString datum;     // the date as stored (ISO for a real date)
+    QString duvod;     // why, in Czech; several reasons joined by "; "
+};
+
+struct KontrolaPohody
+{
+    int pocet = 0;              // records of the period that go into the file
+    QList<VadaZaznamu> vady;    // records of the period that cannot
+    QDate prvni;                // the first and the last date of those that go
+    QDate posledni;
+};
+
+// Walks the stored records of the ledger dataset (the cursor stays where it is).
+KontrolaPohody zkontrolujProPohodu(const Dataset &ds, const UcetniNastaveni &u, const ObdobiExportu &obdobi);
+
+// The data pack's attributes besides its version and application.
+struct HlavickaPohody
+{
+    QString id;          // unique for each export (idExportuPohody)
+    QString ico;         // the settings' IČ, written only when it is eight digits
+    QString poznamka;    // names the period (poznamkaPohody)
+};
+
+// Writes the records of the period that pass zkontrolujProPohodu, in the dataset's order, and
+// returns how many. The header's texts must fit the code page (the command builds them so).
+// Throws ChybaSouboru when a write fails.
+int ExportDoPohody(const Dataset &ds, QIODevice &cil, const HlavickaPohody &h, const UcetniNastaveni &u,
+                   const ObdobiExportu &obdobi);
+
+// "Kasibo-" and a fresh UUID: the accountant's program tells imports apart by it.
+QString idExportuPohody();
+// The IČ as the data pack takes it: eight digits (spaces around are dropped), else empty.
+QString icoProPohodu(const QString &ic);
+// The first and the last day that name an export: the period's own days, a side left open
+// taking the first or last record's date.
+std::pair<QDate, QDate> dnyExportu(const ObdobiExportu &obdobi, const KontrolaPohody &k);
+// "Pokladní kniha, období 1. 1. 2024 – 31. 12. 2024" (the whole book: "celá kniha, ...").
+QString poznamkaPohody(const ObdobiExportu &obdobi, const KontrolaPohody &k);
+// "Pokladna_2024-01-01_2024-12-31.xml".
+QString jmenoSouboruPohody(const ObdobiExportu &obdobi, const KontrolaPohody &k);
+
+} // namespace kasibo
