@@ -267,7 +267,7 @@ KontrolaPohody zkontrolujProPohodu(const Dataset &ds, const UcetniNastaveni &u, 
         duvody.clear();
         rozeber(ds, p, r, u, d, &duvody);
         k.vady.append({r, textHodnoty(ds.rowValue(r, p.cislo)),
-                       d.den.isValid() ? d.den.toString(Qt::ISODate) : textHodnoty(datum),
+                       d.den.isValid() ? textDne(d.den) : textHodnoty(datum),
                        duvody.join(QStringLiteral("; "))});
     }
     return k;

@@ -52,7 +52,7 @@ struct VadaZaznamu
 {
     int radek = -1;    // its row in the dataset
     QString cislo;     // the voucher number as stored
-    QString datum;     // the date as stored (ISO for a real date)
+    QString datum;     // the date ("11. 3. 2024"), or what is stored when it is no date
     QString duvod;     // why, in Czech; several reasons joined by "; "
 };
 
