@@ -105,18 +105,19 @@ void Xml_kasibo(benchmark::State &state)
     state.counters["process_peak_KiB"] = double(bench::peakKiB());
 }
 
-// The accountant's file as the command makes it: the check of every record, then the file.
+// The accountant's file as the command makes it: the walk that checks and prepares every record,
+// then the file.
 void Pohoda_kasibo(benchmark::State &state)
 {
     OtevrenaKniha k(int(state.range(0)));
     const QString soubor = cil("export-pohoda.xml");
     const UcetniNastaveni u;
     for (auto _ : state) {
-        const KontrolaPohody kontrola = zkontrolujProPohodu(k.kniha.data(), u, {});
-        if (!kontrola.vady.isEmpty())
+        PripravenaPohoda telo = pripravPohodu(k.kniha.data(), u, {});
+        if (!telo.kontrola.vady.isEmpty())
             state.SkipWithError("records the file cannot carry");
-        const HlavickaPohody h{idExportuPohody(), QStringLiteral("12345678"), poznamkaPohody({}, kontrola)};
-        ulozSoubor(soubor, [&](QIODevice &cil) { ExportDoPohody(k.kniha.data(), cil, h, u, {}); });
+        const HlavickaPohody h{idExportuPohody(), QStringLiteral("12345678"), poznamkaPohody({}, telo.kontrola)};
+        ulozSoubor(soubor, [&](QIODevice &cil) { zapisPohodu(cil, h, telo); });
     }
     state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
 }

@@ -81,8 +81,10 @@ QString vadaTextu(const QString &text, const QString &co)
     return {};
 }
 
-// Reads row `r` into `d`. Every reason the file cannot carry the record goes to `duvody`;
-// without it the first fault ends the reading. True when the record can go.
+// Reads row `r` into `d` and checks what is not text: the date, the kind, the number's length,
+// the amount, and that number and description are there. Every reason the file cannot carry the
+// record goes to `duvody`, with the texts' characters too; without it the first fault ends the
+// reading, and the texts' characters are the writer's to check. True when nothing was found.
 bool rozeber(const Dataset &ds, const PoleKnihy &p, int r, const UcetniNastaveni &u, Doklad &d,
              QStringList *duvody)
 {
@@ -123,9 +125,9 @@ bool rozeber(const Dataset &ds, const PoleKnihy &p, int r, const UcetniNastaveni
                       .arg(delka)
                       .arg(NejdelsiCisloPohody)))
             return false;
-    } else if (const QString v = vadaTextu(d.cislo, QStringLiteral("číslo dokladu")); !v.isEmpty()) {
-        if (!vada(v))
-            return false;
+    } else if (duvody) {
+        if (const QString v = vadaTextu(d.cislo, QStringLiteral("číslo dokladu")); !v.isEmpty())
+            vada(v);
     }
 
     const QVariant popis = ds.rowValue(r, p.popis);
@@ -141,9 +143,9 @@ bool rozeber(const Dataset &ds, const PoleKnihy &p, int r, const UcetniNastaveni
                       .arg(d.popis.size())
                       .arg(NejdelsiTextPohody)))
             return false;
-    } else if (const QString v = vadaTextu(d.popis, QStringLiteral("popis")); !v.isEmpty()) {
-        if (!vada(v))
-            return false;
+    } else if (duvody) {
+        if (const QString v = vadaTextu(d.popis, QStringLiteral("popis")); !v.isEmpty())
+            vada(v);
     }
 
     const QVariant castka = ds.rowValue(r, p.castka);
@@ -168,44 +170,48 @@ bool rozeber(const Dataset &ds, const PoleKnihy &p, int r, const UcetniNastaveni
 
 // ---- writing --------------------------------------------------------------------------------
 
-// Text in code page 1250 with the markup characters, and the white space that a reader would
-// otherwise fold (line breaks, tabs), written as references. The check has made sure that
-// every character is in the code page and allowed in XML.
-class Zapis
+// Appends the text in code page 1250 with the markup characters, and the white space that a
+// reader would otherwise fold (line breaks, tabs), written as references. False at the first
+// character that the code page lacks or that XML 1.0 cannot carry (a control character): the
+// caller drops what was appended of the record.
+bool pripojText(std::string &out, const QString &text)
 {
-public:
-    explicit Zapis(std::string &out) : m_out(out) {}
-
-    void text(const QString &t)
-    {
-        m_bajty.resize(0);
-        pridejCp1250(m_bajty, t);
-        for (const char c : std::as_const(m_bajty)) {
-            switch (c) {
-            case '&': m_out += "&amp;"; break;
-            case '<': m_out += "&lt;"; break;
-            case '>': m_out += "&gt;"; break;
-            case '"': m_out += "&quot;"; break;
-            case '\'': m_out += "&apos;"; break;
-            case '\r': m_out += "&#13;"; break;
-            case '\n': m_out += "&#10;"; break;
-            case '\t': m_out += "&#9;"; break;
-            default: m_out.push_back(c);
-            }
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s[i];
+        if (c >= 0x80) {
+            const unsigned char b = bajtCp1250(c);
+            if (!b)
+                return false;
+            out.push_back(char(b));
+            continue;
+        }
+        switch (c) {
+        case u'&': out += "&amp;"; break;
+        case u'<': out += "&lt;"; break;
+        case u'>': out += "&gt;"; break;
+        case u'"': out += "&quot;"; break;
+        case u'\'': out += "&apos;"; break;
+        case u'\r': out += "&#13;"; break;
+        case u'\n': out += "&#10;"; break;
+        case u'\t': out += "&#9;"; break;
+        default:
+            if (c < 0x20)
+                return false;
+            out.push_back(char(c));
         }
     }
+    return true;
+}
 
-    static std::string retezec(const QString &t)
-    {
-        std::string s;
-        Zapis(s).text(t);
-        return s;
-    }
-
-private:
-    std::string &m_out;
-    QByteArray m_bajty;
-};
+// A text the caller has checked (the settings, the header).
+std::string kodovany(const QString &text)
+{
+    std::string s;
+    pripojText(s, text);
+    return s;
+}
 
 void pripojCislo(std::string &out, qint64 n)
 {
@@ -241,118 +247,120 @@ QString textDne(const QDate &d)
     return QStringLiteral("%1. %2. %3").arg(d.day()).arg(d.month()).arg(d.year());
 }
 
+// The items are collected in blocks of about this size: no block is copied as the body grows.
+constexpr size_t VelikostBlokuTela = 1024 * 1024;
+
 } // namespace
 
-KontrolaPohody zkontrolujProPohodu(const Dataset &ds, const UcetniNastaveni &u, const ObdobiExportu &obdobi)
+PripravenaPohoda pripravPohodu(const Dataset &ds, const UcetniNastaveni &u, const ObdobiExportu &obdobi)
 {
-    KontrolaPohody k;
+    PripravenaPohoda v;
+    KontrolaPohody &k = v.kontrola;
+
+    // What every voucher of a kind repeats, prepared once: from the item's id to the requested
+    // number, from the date to the text, and from the text to the amount and after it. One
+    // voucher a line.
+    const std::string zacatekPolozky = "<dat:dataPackItem version=\"2.0\" id=\"";
+    const auto hlavicka = [&](const char *druh) {
+        return std::string("\"><vch:voucher version=\"2.0\"><vch:voucherHeader><vch:voucherType>") + druh +
+               "</vch:voucherType><vch:cashAccount><typ:ids>" + kodovany(u.pokladna) +
+               "</typ:ids></vch:cashAccount><vch:number><typ:numberRequested>" + kodovany(u.rada);
+    };
+    const auto poDni = [&](const QString &predkontace) {
+        std::string s = "</vch:date>";
+        if (!predkontace.isEmpty())
+            s += "<vch:accounting><typ:ids>" + kodovany(predkontace) + "</typ:ids></vch:accounting>";
+        return s + "<vch:text>";
+    };
+    const std::string hlavickaPrijmu = hlavicka("receipt");
+    const std::string hlavickaVydaje = hlavicka("expense");
+    const std::string poCisle = "</typ:numberRequested></vch:number><vch:date>";
+    const std::string poDniPrijmu = poDni(u.predkontacePrijmu);
+    const std::string poDniVydaje = poDni(u.predkontaceVydaju);
+    const std::string doCastky =
+        "</vch:text></vch:voucherHeader><vch:voucherSummary><vch:homeCurrency><typ:priceNone>";
+    const std::string konecPolozky = "</typ:priceNone></vch:homeCurrency></vch:voucherSummary></vch:voucher>"
+                                     "</dat:dataPackItem>\r\n";
+
     const PoleKnihy p(ds);
+    const bool celaKniha = obdobi.celaKniha();
     Doklad d;
     QStringList duvody;
-    const bool celaKniha = obdobi.celaKniha();
+    std::string *blok = nullptr;
     for (int r = 0; r < ds.recordCount(); ++r) {
         // Outside the period: left alone, whatever it holds. A date that is no date has no
         // period; only the whole book takes (and names) it.
         const QVariant datum = ds.rowValue(r, p.datum);
         if (!celaKniha && !obdobi.obsahuje(denHodnoty(datum)))
             continue;
+        if (!blok || blok->size() >= VelikostBlokuTela) {
+            v.bloky.emplace_back();
+            blok = &v.bloky.back();
+            blok->reserve(VelikostBlokuTela + 4096);
+        }
+        const size_t zacatek = blok->size();
         if (rozeber(ds, p, r, u, d, nullptr)) {
-            ++k.pocet;
-            if (!k.prvni.isValid() || d.den < k.prvni)
-                k.prvni = d.den;
-            if (!k.posledni.isValid() || d.den > k.posledni)
-                k.posledni = d.den;
-            continue;
+            *blok += zacatekPolozky;
+            bool ok = pripojText(*blok, d.cislo);
+            *blok += d.prijem ? hlavickaPrijmu : hlavickaVydaje;
+            ok = ok && pripojText(*blok, d.cislo);
+            *blok += poCisle;
+            pripojDen(*blok, d.den);
+            *blok += d.prijem ? poDniPrijmu : poDniVydaje;
+            ok = ok && pripojText(*blok, d.popis);
+            if (ok) {
+                *blok += doCastky;
+                pripojCastku(*blok, d);
+                *blok += konecPolozky;
+                ++k.pocet;
+                if (!k.prvni.isValid() || d.den < k.prvni)
+                    k.prvni = d.den;
+                if (!k.posledni.isValid() || d.den > k.posledni)
+                    k.posledni = d.den;
+                continue;
+            }
+            blok->resize(zacatek);
         }
         duvody.clear();
         rozeber(ds, p, r, u, d, &duvody);
-        k.vady.append({r, textHodnoty(ds.rowValue(r, p.cislo)),
-                       d.den.isValid() ? textDne(d.den) : textHodnoty(datum),
+        k.vady.append({r, textHodnoty(ds.rowValue(r, p.cislo)), d.den.isValid() ? textDne(d.den) : textHodnoty(datum),
                        duvody.join(QStringLiteral("; "))});
     }
-    return k;
+    return v;
+}
+
+void zapisPohodu(QIODevice &cil, const HlavickaPohody &h, PripravenaPohoda &telo)
+{
+    std::string zacatek = "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\r\n<dat:dataPack xmlns:dat=\"";
+    zacatek += NsDat;
+    zacatek += "\" xmlns:vch=\"";
+    zacatek += NsVch;
+    zacatek += "\" xmlns:typ=\"";
+    zacatek += NsTyp;
+    zacatek += "\" version=\"2.0\" id=\"" + kodovany(h.id) + '"';
+    if (const QString ico = icoProPohodu(h.ico); !ico.isEmpty())
+        zacatek += " ico=\"" + kodovany(ico) + '"';
+    zacatek += " application=\"Kasibo\" note=\"" + kodovany(h.poznamka) + "\">\r\n";
+    zapisBlok(cil, zacatek);
+    for (std::string &blok : telo.bloky) {
+        zapisBlok(cil, blok);
+        blok.shrink_to_fit();
+    }
+    std::string konec = "</dat:dataPack>\r\n";
+    zapisBlok(cil, konec);
+}
+
+KontrolaPohody zkontrolujProPohodu(const Dataset &ds, const UcetniNastaveni &u, const ObdobiExportu &obdobi)
+{
+    return pripravPohodu(ds, u, obdobi).kontrola;
 }
 
 int ExportDoPohody(const Dataset &ds, QIODevice &cil, const HlavickaPohody &h, const UcetniNastaveni &u,
                    const ObdobiExportu &obdobi)
 {
-    std::string blok;
-    blok.reserve(VelikostBloku + 4096);
-    Zapis zapis(blok);
-
-    blok += "<?xml version=\"1.0\" encoding=\"Windows-1250\"?>\r\n";
-    blok += "<dat:dataPack xmlns:dat=\"";
-    blok += NsDat;
-    blok += "\" xmlns:vch=\"";
-    blok += NsVch;
-    blok += "\" xmlns:typ=\"";
-    blok += NsTyp;
-    blok += "\" version=\"2.0\" id=\"";
-    zapis.text(h.id);
-    blok += '"';
-    const QString ico = icoProPohodu(h.ico);
-    if (!ico.isEmpty()) {
-        blok += " ico=\"";
-        zapis.text(ico);
-        blok += '"';
-    }
-    blok += " application=\"Kasibo\" note=\"";
-    zapis.text(h.poznamka);
-    blok += "\">\r\n";
-
-    // What every voucher of a kind repeats, prepared once: from the item's id to the requested
-    // number, and from the date to the text.
-    const std::string zacatekPolozky = "  <dat:dataPackItem version=\"2.0\" id=\"";
-    const auto hlavicka = [&](const char *druh) {
-        return std::string("\">\r\n    <vch:voucher version=\"2.0\">\r\n      <vch:voucherHeader>\r\n"
-                           "        <vch:voucherType>") +
-               druh + "</vch:voucherType>\r\n        <vch:cashAccount>\r\n          <typ:ids>" +
-               Zapis::retezec(u.pokladna) +
-               "</typ:ids>\r\n        </vch:cashAccount>\r\n        <vch:number>\r\n          <typ:numberRequested>" +
-               Zapis::retezec(u.rada);
-    };
-    const auto poDni = [&](const QString &predkontace) {
-        std::string s = "</vch:date>\r\n";
-        if (!predkontace.isEmpty())
-            s += "        <vch:accounting>\r\n          <typ:ids>" + Zapis::retezec(predkontace) +
-                 "</typ:ids>\r\n        </vch:accounting>\r\n";
-        return s + "        <vch:text>";
-    };
-    const std::string hlavickaPrijmu = hlavicka("receipt");
-    const std::string hlavickaVydaje = hlavicka("expense");
-    const std::string poCisle = "</typ:numberRequested>\r\n        </vch:number>\r\n        <vch:date>";
-    const std::string poDniPrijmu = poDni(u.predkontacePrijmu);
-    const std::string poDniVydaje = poDni(u.predkontaceVydaju);
-    const std::string doCastky = "</vch:text>\r\n      </vch:voucherHeader>\r\n      <vch:voucherSummary>\r\n"
-                                 "        <vch:homeCurrency>\r\n          <typ:priceNone>";
-    const std::string konecPolozky = "</typ:priceNone>\r\n        </vch:homeCurrency>\r\n      </vch:voucherSummary>\r\n"
-                                     "    </vch:voucher>\r\n  </dat:dataPackItem>\r\n";
-
-    const PoleKnihy p(ds);
-    const bool celaKniha = obdobi.celaKniha();
-    Doklad d;
-    int zapsano = 0;
-    for (int r = 0; r < ds.recordCount(); ++r) {
-        if (!rozeber(ds, p, r, u, d, nullptr) || (!celaKniha && !obdobi.obsahuje(d.den)))
-            continue;
-        blok += zacatekPolozky;
-        zapis.text(d.cislo);
-        blok += d.prijem ? hlavickaPrijmu : hlavickaVydaje;
-        zapis.text(d.cislo);
-        blok += poCisle;
-        pripojDen(blok, d.den);
-        blok += d.prijem ? poDniPrijmu : poDniVydaje;
-        zapis.text(d.popis);
-        blok += doCastky;
-        pripojCastku(blok, d);
-        blok += konecPolozky;
-        ++zapsano;
-        if (qsizetype(blok.size()) >= VelikostBloku)
-            zapisBlok(cil, blok);
-    }
-    blok += "</dat:dataPack>\r\n";
-    zapisBlok(cil, blok);
-    return zapsano;
+    PripravenaPohoda telo = pripravPohodu(ds, u, obdobi);
+    zapisPohodu(cil, h, telo);
+    return telo.kontrola.pocet;
 }
 
 QString idExportuPohody()

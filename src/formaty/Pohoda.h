@@ -7,9 +7,10 @@
 // Encoding Windows-1250, lines ending CR LF, every element in the order the schema's sequences
 // ask for.
 //
-// Nothing goes into the file that the accountant's program would refuse: zkontrolujProPohodu
-// names every record of the period that the schema cannot carry and why, before anything is
-// written; the writer leaves exactly those out.
+// Nothing goes into the file that the accountant's program would refuse: one walk over the
+// records (pripravPohodu) prepares the file's body and names every record of the period that the
+// schema cannot carry and why, and the file (zapisPohodu) holds exactly the body the user was
+// shown the list for. One voucher a line.
 
 #include "data/Dataset.h"
 #include "settings/Ucetnictvi.h"
@@ -19,7 +20,9 @@
 #include <QList>
 #include <QString>
 
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace kasibo {
 
@@ -64,7 +67,17 @@ struct KontrolaPohody
     QDate posledni;
 };
 
-// Walks the stored records of the ledger dataset (the cursor stays where it is).
+// The checked records of the period, ready for the file.
+struct PripravenaPohoda
+{
+    KontrolaPohody kontrola;
+    std::vector<std::string> bloky;   // the items of the records that go, in code page 1250
+};
+
+// Walks the stored records of the ledger dataset (the cursor stays where it is). The values of
+// `u` must be ones the file can carry (vadaUcetnichNastaveni).
+PripravenaPohoda pripravPohodu(const Dataset &ds, const UcetniNastaveni &u, const ObdobiExportu &obdobi);
+// Only the check of pripravPohodu.
 KontrolaPohody zkontrolujProPohodu(const Dataset &ds, const UcetniNastaveni &u, const ObdobiExportu &obdobi);
 
 // The data pack's attributes besides its version and application.
@@ -75,9 +88,11 @@ struct HlavickaPohody
     QString poznamka;    // names the period (poznamkaPohody)
 };
 
-// Writes the records of the period that pass zkontrolujProPohodu, in the dataset's order, and
-// returns how many. The header's texts must fit the code page (the command builds them so).
-// Throws ChybaSouboru when a write fails.
+// The whole file: the data pack with the prepared body, which it hands to the device block by
+// block and gives up on the way. The header's texts must fit the code page (the command builds
+// them so). Throws ChybaSouboru when a write fails.
+void zapisPohodu(QIODevice &cil, const HlavickaPohody &h, PripravenaPohoda &telo);
+// Both steps at once; returns how many records were written.
 int ExportDoPohody(const Dataset &ds, QIODevice &cil, const HlavickaPohody &h, const UcetniNastaveni &u,
                    const ObdobiExportu &obdobi);
 

@@ -230,11 +230,12 @@ void ExportPrikazy::Akce_ExportUcetnictviExecute(const UcetniNastaveni &u, const
         return;
     }
     const ObdobiExportu obdobi{od, doDne};
-    KontrolaPohody kontrola;
+    PripravenaPohoda telo;
     {
         KurzorCekani kurzor;
-        kontrola = zkontrolujProPohodu(ds, u, obdobi);
+        telo = pripravPohodu(ds, u, obdobi);
     }
+    const KontrolaPohody &kontrola = telo.kontrola;
     if (kontrola.pocet == 0 && kontrola.vady.isEmpty()) {
         Zprava(obdobi.celaKniha()
                    ? QStringLiteral("Kniha neobsahuje žádný záznam. Soubor pro účetnictví musí obsahovat aspoň jeden "
@@ -285,7 +286,7 @@ void ExportPrikazy::Akce_ExportUcetnictviExecute(const UcetniNastaveni &u, const
 
     const HlavickaPohody hlavicka{idExportuPohody(), m_kniha.nastaveni().IC, poznamkaPohody(obdobi, kontrola)};
     KurzorCekani kurzor;
-    ulozSoubor(soubor, [&](QIODevice &cil) { ExportDoPohody(ds, cil, hlavicka, u, obdobi); });
+    ulozSoubor(soubor, [&](QIODevice &cil) { zapisPohodu(cil, hlavicka, telo); });
 }
 
 void ExportPrikazy::ExportDatasetu(Dataset &ds, const QString &vychoziJmeno)

@@ -660,6 +660,8 @@ private slots:
             QTest::keyClicks(prvek<QLineEdit>(d, "Ed_RadaUcetnictvi"), QStringLiteral("  P2-  "));
             prvek<QLineEdit>(d, "Ed_PredkontacePrijmu")->clear();
             [&] { QVERIFY(prvek<QPushButton>(d, "Tl_Ok")->isEnabled()); }();
+            if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
+                d->grab().save(kam + QStringLiteral("/nastaveni-ucetnictvi.png"));
             if (potvrdit)
                 QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
             else
