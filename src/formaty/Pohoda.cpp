@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace kasibo {
@@ -176,32 +177,47 @@ bool rozeber(const Dataset &ds, const PoleKnihy &p, int r, const UcetniNastaveni
 // caller drops what was appended of the record.
 bool pripojText(std::string &out, const QString &text)
 {
+    // Into a buffer of the worst case (every character a six-byte reference) first: the record's
+    // texts are short, and one append is cheaper than one per character.
     const char16_t *s = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
+    char naZasobniku[2048];
+    std::string naHalde;
+    char *b = naZasobniku;
+    if (n * 6 > qsizetype(sizeof naZasobniku)) {
+        naHalde.resize(size_t(n) * 6);
+        b = naHalde.data();
+    }
+    char *p = b;
+    const auto odkaz = [&p](const char *t, size_t delka) {
+        std::memcpy(p, t, delka);
+        p += delka;
+    };
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i];
         if (c >= 0x80) {
-            const unsigned char b = bajtCp1250(c);
-            if (!b)
+            const unsigned char bajt = bajtCp1250(c);
+            if (!bajt)
                 return false;
-            out.push_back(char(b));
+            *p++ = char(bajt);
             continue;
         }
         switch (c) {
-        case u'&': out += "&amp;"; break;
-        case u'<': out += "&lt;"; break;
-        case u'>': out += "&gt;"; break;
-        case u'"': out += "&quot;"; break;
-        case u'\'': out += "&apos;"; break;
-        case u'\r': out += "&#13;"; break;
-        case u'\n': out += "&#10;"; break;
-        case u'\t': out += "&#9;"; break;
+        case u'&': odkaz("&amp;", 5); break;
+        case u'<': odkaz("&lt;", 4); break;
+        case u'>': odkaz("&gt;", 4); break;
+        case u'"': odkaz("&quot;", 6); break;
+        case u'\'': odkaz("&apos;", 6); break;
+        case u'\r': odkaz("&#13;", 5); break;
+        case u'\n': odkaz("&#10;", 5); break;
+        case u'\t': odkaz("&#9;", 4); break;
         default:
             if (c < 0x20)
                 return false;
-            out.push_back(char(c));
+            *p++ = char(c);
         }
     }
+    out.append(b, size_t(p - b));
     return true;
 }
 
@@ -233,7 +249,8 @@ void pripojCastku(std::string &out, const Doklad &d)
 
 void pripojDen(std::string &out, const QDate &den)
 {
-    const int y = den.year(), m = den.month(), dd = den.day();
+    int y = 0, m = 0, dd = 0;
+    den.getDate(&y, &m, &dd);   // one conversion from the day number, not three
     const char b[10] = {char('0' + y / 1000 % 10), char('0' + y / 100 % 10), char('0' + y / 10 % 10),
                         char('0' + y % 10),        '-',
                         char('0' + m / 10),        char('0' + m % 10),
