@@ -56,6 +56,15 @@ QStringList radkySeznamu(QDialog *d)
     return out;
 }
 
+// A book with the command over it, its message boxes and its save dialog answered by the test.
+struct Export : TestKniha
+{
+    QWidget okno;
+    ExportPrikazy p{kniha, &okno};
+    TestPresenter tp;
+    TestUkladaciDialog ud;
+};
+
 // Two records the file carries and one without a description, which it cannot.
 void vlozTri(TestKniha &t)
 {
@@ -92,37 +101,29 @@ private slots:
         QFETCH(QDate, od);
         QFETCH(QDate, doDne);
         QFETCH(QString, zprava);
-        TestKniha t;
+        Export t;
         if (zaznam)
             t.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         t.kniha.otevriKnihu();
-        QWidget okno;
-        ExportPrikazy p(t.kniha, &okno);
-        TestPresenter tp;
-        TestUkladaciDialog ud;
-        QVERIFY(spustPrikaz([&] { p.Akce_ExportUcetnictviExecute({}, od, doDne); }));
-        QCOMPARE(tp.texts(), QStringList{zprava});
-        QCOMPARE(tp.messages[0].ikona, QMessageBox::Information);
-        QCOMPARE(ud.pozadavky.size(), 0);
+        QVERIFY(spustPrikaz([&] { t.p.Akce_ExportUcetnictviExecute({}, od, doDne); }));
+        QCOMPARE(t.tp.texts(), QStringList{zprava});
+        QCOMPARE(t.tp.messages[0].ikona, QMessageBox::Information);
+        QCOMPARE(t.ud.pozadavky.size(), 0);
     }
 
     // A setting written into the state file by hand that the accountant's program cannot take.
     void vadneNastaveni()
     {
-        TestKniha t;
+        Export t;
         t.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         t.kniha.otevriKnihu();
-        QWidget okno;
-        ExportPrikazy p(t.kniha, &okno);
-        TestPresenter tp;
-        TestUkladaciDialog ud;
         UcetniNastaveni u;
         u.pokladna = QString(20, u'P');
-        QVERIFY(spustPrikaz([&] { p.Akce_ExportUcetnictviExecute(u, {}, {}); }));
-        QCOMPARE(tp.messages.size(), 1);
-        QVERIFY2(tp.messages[0].text.contains(QStringLiteral("„Pokladna v účetnictví“ je delší než 19 znaků")),
-                 qPrintable(tp.messages[0].text));
-        QCOMPARE(ud.pozadavky.size(), 0);
+        QVERIFY(spustPrikaz([&] { t.p.Akce_ExportUcetnictviExecute(u, {}, {}); }));
+        QCOMPARE(t.tp.messages.size(), 1);
+        QVERIFY2(t.tp.messages[0].text.contains(QStringLiteral("„Pokladna v účetnictví“ je delší než 19 znaků")),
+                 qPrintable(t.tp.messages[0].text));
+        QCOMPARE(t.ud.pozadavky.size(), 0);
     }
 
     void vynechane_data()
@@ -139,20 +140,16 @@ private slots:
     {
         QFETCH(int, jak);
         QFETCH(bool, zapsano);
-        TestKniha t;
+        Export t;
         vlozTri(t);
         t.kniha.otevriKnihu();
         t.naZaznam(QStringLiteral("VPD0003"));
-        QWidget okno;
-        ExportPrikazy p(t.kniha, &okno);
-        TestPresenter tp;
-        TestUkladaciDialog ud;
         const QString soubor = t.cesta(QStringLiteral("ucetni.xml"));
-        ud.odpovez(soubor, 1);
+        t.ud.odpovez(soubor, 1);
 
         QString text;
         QStringList radky;
-        tp.nextDialog = [&](QDialog *d) -> int {
+        t.tp.nextDialog = [&](QDialog *d) -> int {
             text = d->findChild<QLabel *>(QStringLiteral("La_Text"))->text();
             radky = radkySeznamu(d);
             auto *ano = d->findChild<QPushButton *>(QStringLiteral("Tl_Ano"));
@@ -171,21 +168,21 @@ private slots:
             }
             return d->result();
         };
-        QVERIFY(spustPrikaz([&] { p.Akce_ExportUcetnictviExecute({}, {}, {}); }));
+        QVERIFY(spustPrikaz([&] { t.p.Akce_ExportUcetnictviExecute({}, {}, {}); }));
 
-        QCOMPARE(tp.dialogs, QStringList{QStringLiteral("Export pro účetnictví")});
+        QCOMPARE(t.tp.dialogs, QStringList{QStringLiteral("Export pro účetnictví")});
         QVERIFY2(text.startsWith(QStringLiteral("1 záznam nelze zapsat do souboru pro účetnictví")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Ostatní záznamy (2) lze exportovat")), qPrintable(text));
         QCOMPARE(radky, QStringList{QStringLiteral("VPD0002|11. 3. 2024|chybí popis (účetní program text dokladu vyžaduje)")});
-        QCOMPARE(tp.messages.size(), 0);
+        QCOMPARE(t.tp.messages.size(), 0);
         QCOMPARE(t.kniha.data().asString(QStringLiteral("CisloDokladu")), QStringLiteral("VPD0003"));
         if (!zapsano) {
-            QCOMPARE(ud.pozadavky.size(), 0);
+            QCOMPARE(t.ud.pozadavky.size(), 0);
             QVERIFY(!QFile::exists(soubor));
-            ud.odpovedi.clear();
+            t.ud.odpovedi.clear();
             return;
         }
-        QCOMPARE(ud.pozadavky.size(), 1);
+        QCOMPARE(t.ud.pozadavky.size(), 1);
         const PrectenaPohoda cteni = prectiPohodu(nactiSoubor(soubor));
         QCOMPARE(cteni.doklady.size(), 2);
         QCOMPARE(cteni.doklady[0].cislo, QStringLiteral("PPD0001"));
@@ -196,26 +193,22 @@ private slots:
     // Not one record the file can carry: the list only informs, and nothing is asked or written.
     void zadnyNelze()
     {
-        TestKniha t;
+        Export t;
         t.vloz(QDate(2024, 3, 11), QStringLiteral("VPD0002"), QStringLiteral("   "), 0, 200);
         t.kniha.otevriKnihu();
-        QWidget okno;
-        ExportPrikazy p(t.kniha, &okno);
-        TestPresenter tp;
-        TestUkladaciDialog ud;
         QString text;
         bool jenZavrit = false;
-        tp.nextDialog = [&](QDialog *d) -> int {
+        t.tp.nextDialog = [&](QDialog *d) -> int {
             text = d->findChild<QLabel *>(QStringLiteral("La_Text"))->text();
             jenZavrit = !d->findChild<QPushButton *>(QStringLiteral("Tl_Ano"))
                         && d->findChild<QPushButton *>(QStringLiteral("Tl_Ne"))->text() == QStringLiteral("Zavřít");
             QTest::keyClick(d, Qt::Key_Escape);
             return d->result();
         };
-        QVERIFY(spustPrikaz([&] { p.Akce_ExportUcetnictviExecute({}, {}, {}); }));
+        QVERIFY(spustPrikaz([&] { t.p.Akce_ExportUcetnictviExecute({}, {}, {}); }));
         QVERIFY(jenZavrit);
         QVERIFY2(text.startsWith(QStringLiteral("Žádný záznam nelze zapsat")), qPrintable(text));
-        QCOMPARE(ud.pozadavky.size(), 0);
+        QCOMPARE(t.ud.pozadavky.size(), 0);
     }
 
     void ulozeni_data()
@@ -239,31 +232,27 @@ private slots:
         QFETCH(QString, soubor);
         QFETCH(bool, existuje);
         QFETCH(QMessageBox::StandardButton, odpoved);
-        TestKniha t;
+        Export t;
         t.vloz(QDate(2024, 3, 10), QStringLiteral("PPD0001"), QStringLiteral("Vklad"), 1, 1500);
         t.vloz(QDate(2024, 3, 12), QStringLiteral("VPD0002"), QStringLiteral("Papír"), 0, 300);
         t.ini.IC = QStringLiteral("87654321");
         t.kniha.otevriKnihu();
-        QWidget okno;
-        ExportPrikazy p(t.kniha, &okno);
-        TestPresenter tp;
-        TestUkladaciDialog ud;
         const QString cesta = t.cesta(soubor);
         if (existuje) {
             zapisSoubor(cesta, "stary");
-            tp.answers << odpoved;
+            t.tp.answers << odpoved;
         }
-        ud.odpovez(t.cesta(zadano), 1);
-        QVERIFY(spustPrikaz([&] { p.Akce_ExportUcetnictviExecute({}, {}, {}); }));
+        t.ud.odpovez(t.cesta(zadano), 1);
+        QVERIFY(spustPrikaz([&] { t.p.Akce_ExportUcetnictviExecute({}, {}, {}); }));
 
-        QCOMPARE(ud.pozadavky.size(), 1);
-        QCOMPARE(ud.pozadavky[0].filtr, QStringLiteral("POHODA XML (*.xml)|*.xml"));
-        QCOMPARE(ud.pozadavky[0].jmeno, QStringLiteral("Pokladna_2024-03-10_2024-03-12.xml"));
-        QCOMPARE(ud.pozadavky[0].index, 1);
-        QCOMPARE(tp.messages.size(), existuje ? 1 : 0);
+        QCOMPARE(t.ud.pozadavky.size(), 1);
+        QCOMPARE(t.ud.pozadavky[0].filtr, QStringLiteral("POHODA XML (*.xml)|*.xml"));
+        QCOMPARE(t.ud.pozadavky[0].jmeno, QStringLiteral("Pokladna_2024-03-10_2024-03-12.xml"));
+        QCOMPARE(t.ud.pozadavky[0].index, 1);
+        QCOMPARE(t.tp.messages.size(), existuje ? 1 : 0);
         if (existuje) {
-            QCOMPARE(tp.messages[0].nadpis, QStringLiteral("Varování"));
-            QCOMPARE(tp.messages[0].vychozi, QMessageBox::No);
+            QCOMPARE(t.tp.messages[0].nadpis, QStringLiteral("Varování"));
+            QCOMPARE(t.tp.messages[0].vychozi, QMessageBox::No);
         }
         if (odpoved == QMessageBox::No) {
             QCOMPARE(nactiSoubor(cesta), QByteArray("stary"));
