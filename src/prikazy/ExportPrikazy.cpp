@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace kasibo {
 
@@ -242,8 +241,8 @@ void ExportPrikazy::Akce_ExportUcetnictviExecute(const UcetniNastaveni &u, const
                                     "doklad.")
                    : QStringLiteral("V období od %1 do %2 není žádný záznam. Soubor pro účetnictví musí obsahovat "
                                     "aspoň jeden doklad.")
-                         .arg(od.isValid() ? QLocale().toString(od, QLocale::ShortFormat) : QStringLiteral("začátku knihy"),
-                              doDne.isValid() ? QLocale().toString(doDne, QLocale::ShortFormat)
+                         .arg(od.isValid() ? od.toString(QStringLiteral("d. M. yyyy")) : QStringLiteral("začátku knihy"),
+                              doDne.isValid() ? doDne.toString(QStringLiteral("d. M. yyyy"))
                                               : QStringLiteral("konce knihy")));
         return;
     }
@@ -259,8 +258,8 @@ void ExportPrikazy::Akce_ExportUcetnictviExecute(const UcetniNastaveni &u, const
         const QString nadpis = QStringLiteral("Export pro účetnictví");
         if (kontrola.pocet == 0) {
             DotazSeSeznamem(nadpis,
-                            QStringLiteral("Žádný záznam nelze zapsat do souboru pro účetnictví: %1 má hodnoty, které "
-                                           "účetní program nepřijme. Opravte je a export spusťte znovu.")
+                            QStringLiteral("Žádný záznam nelze zapsat do souboru pro účetnictví: účetní program by "
+                                           "nepřijal ani jeden (%1). Opravte je a export spusťte znovu.")
                                 .arg(zaznamu),
                             sloupce, radky, QString(), QString());
             return;

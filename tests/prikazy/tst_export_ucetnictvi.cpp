@@ -92,7 +92,7 @@ private slots:
                                     << "Kniha neobsahuje žádný záznam. Soubor pro účetnictví musí obsahovat aspoň jeden doklad.";
         QTest::newRow("period without records")
             << true << QDate(2024, 4, 1) << QDate(2024, 4, 30)
-            << "V období od 01.04.24 do 30.04.24 není žádný záznam. Soubor pro účetnictví musí obsahovat aspoň jeden doklad.";
+            << "V období od 1. 4. 2024 do 30. 4. 2024 není žádný záznam. Soubor pro účetnictví musí obsahovat aspoň jeden doklad.";
     }
 
     void bezZaznamu()
