@@ -1,10 +1,12 @@
 // The exports of the 100 000-record ledger: each writer against the sqlite3 tool writing the
 // same query as "|"-separated text to a file on the same disk. The XLS writer stops at 65535
-// records, as the format does. The XML writer's peak memory is stated.
+// records, as the format does. The XML writer's peak memory is stated. The file for the
+// accountant's program has the program's own XML export of the same records as its reference.
 
 #include "BenchCommon.h"
 
 #include "export/Export1.h"
+#include "formaty/Pohoda.h"
 #include "formaty/Rozlozeni.h"
 #include "prikazy/ExportPrikazy.h"
 
@@ -103,6 +105,32 @@ void Xml_kasibo(benchmark::State &state)
     state.counters["process_peak_KiB"] = double(bench::peakKiB());
 }
 
+// The accountant's file as the command makes it: the walk that checks and prepares every record,
+// then the file.
+void Pohoda_kasibo(benchmark::State &state)
+{
+    OtevrenaKniha k(int(state.range(0)));
+    const QString soubor = cil("export-pohoda.xml");
+    const UcetniNastaveni u;
+    for (auto _ : state) {
+        PripravenaPohoda telo = pripravPohodu(k.kniha.data(), u, {});
+        if (!telo.kontrola.vady.isEmpty())
+            state.SkipWithError("records the file cannot carry");
+        const HlavickaPohody h{idExportuPohody(), QStringLiteral("12345678"), poznamkaPohody({}, telo.kontrola)};
+        ulozSoubor(soubor, [&](QIODevice &cil) { zapisPohodu(cil, h, telo); });
+    }
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+}
+
+void Pohoda_ref(benchmark::State &state)
+{
+    OtevrenaKniha k(int(state.range(0)));
+    const QString soubor = cil("export-pohoda-ref.xml");
+    for (auto _ : state)
+        ExportDoXML(k.kniha.data(), soubor, QStringLiteral("data"));
+    state.counters["file_KiB"] = double(QFileInfo(soubor).size() / 1024);
+}
+
 // The cash-book command as it runs: the view's query, then the CSV writer.
 void CsvView_kasibo(benchmark::State &state)
 {
@@ -156,6 +184,8 @@ BENCHMARK(Xml_ref)
     ->Arg(bench::records(10000))
     ->Arg(bench::records(100000))
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(Pohoda_kasibo)->Name("Pohoda.kasibo")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
+BENCHMARK(Pohoda_ref)->Name("Pohoda.ref")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
 BENCHMARK(CsvView_kasibo)->Name("CsvView.kasibo")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
 BENCHMARK(CsvView_ref)->Name("CsvView.ref")->Arg(bench::records(100000))->Unit(benchmark::kMillisecond);
 

@@ -68,6 +68,8 @@ const PopisAkce seznamAkci[] = {
      QStyle::SP_DialogSaveButton, &THlavni::Akce_ExportExecute},
     {AKCE(Export2), "Export pokladní knihy", "Export pokladní knihy", bez, "document-export",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_Export2Execute},
+    {AKCE(ExportUcetnictvi), "Export pro účetnictví…", "Zapsat pokladní doklady do souboru XML pro účetní program POHODA",
+     bez, "document-export", QStyle::SP_DialogSaveButton, &THlavni::Akce_ExportUcetnictviExecute},
     {AKCE(Zalohovat), "Zálohovat knihu…", "Uložit kopii knihy do zvoleného souboru", bez, "document-save-as",
      QStyle::SP_DialogSaveButton, &THlavni::Akce_ZalohovatExecute},
     {AKCE(Obnovit), "Obnovit ze zálohy…", "Nahradit knihu zkontrolovanou zálohou", bez, "document-revert",
@@ -161,6 +163,7 @@ void THlavni::vytvorMenu()
     oddelovac(soubor, "N_Knihy");
     pridej(soubor, Akce::Export);
     pridej(soubor, Akce::Export2);
+    pridej(soubor, Akce::ExportUcetnictvi);
     pridej(soubor, Akce::NacistExport);
     oddelovac(soubor, "N_Zalohy");
     pridej(soubor, Akce::Zalohovat);

@@ -131,7 +131,7 @@ void THlavni::DataSource1DataChange()
         akce(a)->setEnabled(p.neprazdna);
     // What works on the whole book works also while the shown period holds no record.
     const bool kniha = p.neprazdna || (ds.isOpen() && m_kniha.zobrazeneObdobi() && m_pocetKnihy > 0);
-    for (const Akce a : {Akce::Export, Akce::Export2, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
+    for (const Akce a : {Akce::Export, Akce::Export2, Akce::ExportUcetnictvi, Akce::Tisk_PokladniKniha, Akce::Tisk_MesicniObdobi,
                          Akce::Tisk_RocniObdobi, Akce::NovaRadaDokladu, Akce::UzaverkaRoku, Akce::PrehledPokladny})
         akce(a)->setEnabled(kniha);
     zakazZapisDoKnihy();

@@ -18,6 +18,7 @@
 #include "prikazy/PrehledPokladny.h"
 #include "prikazy/TiskPrikazy.h"
 #include "prikazy/ZalohaPrikazy.h"
+#include "settings/Ucetnictvi.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -281,6 +282,14 @@ void THlavni::Akce_Export2Execute()
     m_export->Akce_Export2Execute();
 }
 
+void THlavni::Akce_ExportUcetnictviExecute()
+{
+    // The records the grid shows: the period on view, or the whole book (both days invalid).
+    const std::optional<Obdobi> obdobi = zobrazeneObdobi();
+    m_export->Akce_ExportUcetnictviExecute(nactiUcetnictvi(stav(), identitaKnihy()), obdobi ? obdobi->od : QDate(),
+                                           obdobi ? obdobi->do_ : QDate());
+}
+
 void THlavni::Akce_ZalohovatExecute()
 {
     m_zaloha->Akce_ZalohovatExecute();
@@ -302,8 +311,9 @@ void THlavni::Akce_NastaveniExecute()
         Zprava(TextNastaveniJenProCteni(m_umisteni.slozkaProgramu()));
         return;
     }
-    kasibo::Akce_NastaveniExecute(this, Ini, m_umisteni.nastaveni(),
-                                  [this](const QString &) { nastavFormatDatumu(); });
+    kasibo::Akce_NastaveniExecute(
+        this, Ini, m_umisteni.nastaveni(), [this](const QString &) { nastavFormatDatumu(); }, m_stav.get(),
+        identitaKnihy());
     nastavTitulek();
 }
 

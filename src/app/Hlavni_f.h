@@ -53,6 +53,7 @@ enum class Akce {
     Tisk_Doklad,
     Export,
     Export2,
+    ExportUcetnictvi,
     Zalohovat,
     Obnovit,
     NacistExport,
@@ -152,6 +153,7 @@ public:
     void Akce_Tisk_DokladExecute();
     void Akce_ExportExecute();
     void Akce_Export2Execute();
+    void Akce_ExportUcetnictviExecute();
     void Akce_ZalohovatExecute();
     void Akce_ObnovitExecute();
     void Akce_NacistExportExecute();

@@ -61,6 +61,11 @@ void pridejCp1250(QByteArray &out, const QString &text)
     out.resize(zacatek + k);
 }
 
+unsigned char bajtCp1250(char16_t znak)
+{
+    return tabulky().kodovani[znak];
+}
+
 QByteArray doCp1250(const QString &text)
 {
     QByteArray out;

@@ -8,6 +8,9 @@
 namespace kasibo {
 
 QByteArray doCp1250(const QString &text);
+// The byte of one UTF-16 unit in the code page; 0 when the code page lacks it (a surrogate is
+// never in it). ASCII other than NUL is itself.
+unsigned char bajtCp1250(char16_t znak);
 // Appends the encoded text to `out` (no allocation per call when `out` has room).
 void pridejCp1250(QByteArray &out, const QString &text);
 QString zCp1250(const QByteArray &data);

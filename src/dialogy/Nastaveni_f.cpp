@@ -5,14 +5,17 @@
 #include "dialogy/Presenter.h"
 #include "dialogy/Prikaz.h"
 #include "dialogy/StrankaDatabaze.h"
+#include "dialogy/StrankaUcetnictvi.h"
 #include "data/Cp1250.h"
 #include "dialogy/ValidatorCastky.h"
 #include "dialogy/ValidatorCp1250.h"
 #include "data/VstupCastky.h"
 #include "ledger/Pomocne.h"
+#include "settings/StavProgramu.h"
 
 #include "ui_Nastaveni_f.h"
 
+#include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileDialog>
@@ -30,14 +33,15 @@
 namespace kasibo {
 
 bool Akce_NastaveniExecute(QWidget *hlavniOkno, TINI &ini, const QString &cestaIni,
-                           const std::function<void(const QString &)> &pouzijFormatDatumu)
+                           const std::function<void(const QString &)> &pouzijFormatDatumu, StavProgramu *stav,
+                           const QString &identitaKnihy)
 {
     bool ulozeno = false;
     spustPrikaz([&] {
         const QString puvodniFormat = ini.FormatDatumu;
         bool zmenaDatabaze = false;
         {
-            TNastaveni dialog(ini, cestaIni, hlavniOkno);
+            TNastaveni dialog(ini, cestaIni, hlavniOkno, stav, identitaKnihy);
             ulozeno = spustDialog(dialog) == QDialog::Accepted;
             zmenaDatabaze = ulozeno && dialog.zmenaDatabaze();
         }
@@ -61,9 +65,10 @@ QStringList TNastaveni::polozkyFormatu()
             QStringLiteral("dd-mm-yyyy"), QStringLiteral("yyyy-mm-dd"), QStringLiteral("d. mmmm yyyy")};
 }
 
-TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
+TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno, StavProgramu *stav,
+                       const QString &identitaKnihy)
     : QDialog(hlavniOkno), ui(std::make_unique<Ui::TNastaveni>()), m_ini(ini), m_cestaIni(cestaIni),
-      m_hlavniOkno(hlavniOkno)
+      m_hlavniOkno(hlavniOkno), m_stav(stav), m_identitaKnihy(identitaKnihy)
 {
     ui->setupUi(this);
     // The layout is laid out for an 8-point Tahoma; where that face is missing, a condensed one
@@ -107,6 +112,13 @@ TNastaveni::TNastaveni(TINI &ini, const QString &cestaIni, QWidget *hlavniOkno)
     ui->PageControl1->addTab(m_databaze, QStringLiteral("Databáze"));
     connect(m_databaze, &StrankaDatabaze::zmena, this, &TNastaveni::Ed_NazevSubjektuChange);
 
+    if (m_stav) {
+        m_ucetnictvi = new StrankaUcetnictvi(nactiUcetnictvi(*m_stav, m_identitaKnihy), ui->PageControl1);
+        ui->PageControl1->addTab(m_ucetnictvi, QStringLiteral("Účetnictví"));
+        connect(m_ucetnictvi, &StrankaUcetnictvi::zmena, this, &TNastaveni::Ed_NazevSubjektuChange);
+    }
+    nastavPoradi();
+
     FormCreate();
 }
 
@@ -126,6 +138,20 @@ void TNastaveni::prizpusobVolby()
     skupina->resize(sirka, skupina->height());
     for (QRadioButton *volba : {ui->RG_VychoziDatum_0, ui->RG_VychoziDatum_1})
         volba->resize(sirka - 2 * okraj, volba->height());
+}
+
+void TNastaveni::nastavPoradi()
+{
+    QList<QWidget *> poradi{ui->Tl_SlozkaZaloh};
+    // The spin box's own edit field follows the spin box by itself.
+    for (QWidget *w : m_databaze->findChildren<QWidget *>())
+        if ((w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QAbstractSpinBox *>(w->parentWidget()))
+            poradi << w;
+    if (m_ucetnictvi)
+        poradi << m_ucetnictvi->poradiPoli();
+    poradi << ui->Tl_Ok << ui->Tl_Storno;
+    for (qsizetype i = 0; i + 1 < poradi.size(); ++i)
+        setTabOrder(poradi[i], poradi[i + 1]);
 }
 
 void TNastaveni::FormCreate()
@@ -245,6 +271,15 @@ void TNastaveni::Tl_OkClick()
         if (m_databaze->zmeneno()) {
             ulozServer(m_cestaIni, m_databaze->nastaveni());
             m_zmenaDatabaze = true;
+        }
+        // The book's own values, once the settings file took the rest: a file that refused
+        // them leaves these as they were too.
+        if (m_ucetnictvi && m_ucetnictvi->zmeneno()) {
+            nastavUcetnictvi(*m_stav, m_identitaKnihy, m_ucetnictvi->nastaveni());
+            if (!m_stav->uloz())
+                Zprava(QStringLiteral("Nastavení účetnictví se nepodařilo uložit do souboru „%1“. Platí jen do "
+                                      "ukončení programu.")
+                           .arg(QDir::toNativeSeparators(m_stav->soubor())));
         }
 
         m_ini = nove;

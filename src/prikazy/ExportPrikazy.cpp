@@ -1,9 +1,11 @@
 #include "prikazy/ExportPrikazy.h"
 
 #include "dialogy/Dialogy.h"
+#include "dialogy/DotazSeSeznamem.h"
 #include "dialogy/KurzorCekani.h"
 #include "dialogy/Presenter.h"
 #include "formaty/Csv.h"
+#include "formaty/Pohoda.h"
 #include "formaty/Rozlozeni.h"
 #include "formaty/Xml.h"
 #include "ledger/Kniha.h"
@@ -231,6 +233,79 @@ void ExportPrikazy::Akce_Export2Execute()
     ds.open();
     ExportDatasetu(ds, QStringLiteral("Kasibo"));
     ds.close();
+}
+
+void ExportPrikazy::Akce_ExportUcetnictviExecute(const UcetniNastaveni &u, const QDate &od, const QDate &doDne)
+{
+    Dataset &ds = m_kniha.data();
+    if (!ds.isOpen()) {
+        Zprava(QStringLiteral("Databáze není aktivní ..."));
+        return;
+    }
+    if (const QString vada = vadaUcetnichNastaveni(u); !vada.isEmpty()) {
+        Zprava(QStringLiteral("Soubor pro účetnictví nelze vytvořit: %1.\r\nOpravte údaj v Nástroje → Nastavení "
+                              "prostředí, na stránce Účetnictví.")
+                   .arg(vada));
+        return;
+    }
+    const ObdobiExportu obdobi{od, doDne};
+    PripravenaPohoda telo;
+    {
+        KurzorCekani kurzor;
+        telo = pripravPohodu(ds, u, obdobi);
+    }
+    const KontrolaPohody &kontrola = telo.kontrola;
+    if (kontrola.pocet == 0 && kontrola.vady.isEmpty()) {
+        Zprava(obdobi.celaKniha()
+                   ? QStringLiteral("Kniha neobsahuje žádný záznam. Soubor pro účetnictví musí obsahovat aspoň jeden "
+                                    "doklad.")
+                   : QStringLiteral("V období od %1 do %2 není žádný záznam. Soubor pro účetnictví musí obsahovat "
+                                    "aspoň jeden doklad.")
+                         .arg(od.isValid() ? od.toString(QStringLiteral("d. M. yyyy")) : QStringLiteral("začátku knihy"),
+                              doDne.isValid() ? doDne.toString(QStringLiteral("d. M. yyyy"))
+                                              : QStringLiteral("konce knihy")));
+        return;
+    }
+    if (!kontrola.vady.isEmpty()) {
+        QList<QStringList> radky;
+        radky.reserve(kontrola.vady.size());
+        for (const VadaZaznamu &v : std::as_const(kontrola.vady))
+            radky.append({v.cislo, v.datum, v.duvod});
+        const int n = int(kontrola.vady.size());
+        const QString zaznamu = n == 1 ? QStringLiteral("1 záznam") : n <= 4 ? QStringLiteral("%1 záznamy").arg(n)
+                                                                              : QStringLiteral("%1 záznamů").arg(n);
+        const QStringList sloupce{QStringLiteral("Číslo dokladu"), QStringLiteral("Datum"), QStringLiteral("Důvod")};
+        const QString nadpis = QStringLiteral("Export pro účetnictví");
+        if (kontrola.pocet == 0) {
+            DotazSeSeznamem(nadpis,
+                            QStringLiteral("Žádný záznam nelze zapsat do souboru pro účetnictví: účetní program by "
+                                           "nepřijal ani jeden (%1). Opravte je a export spusťte znovu.")
+                                .arg(zaznamu),
+                            sloupce, radky, QString(), QString());
+            return;
+        }
+        if (!DotazSeSeznamem(nadpis,
+                             QStringLiteral("%1 nelze zapsat do souboru pro účetnictví: účetní program by je nepřijal. "
+                                            "Ostatní záznamy (%2) lze exportovat.\r\n\r\nExportovat ostatní bez nich? Vynechané "
+                                            "záznamy pak do účetnictví přeneste jinak, nebo je opravte a exportujte "
+                                            "znovu.")
+                                 .arg(zaznamu)
+                                 .arg(kontrola.pocet),
+                             sloupce, radky, QStringLiteral("Exportovat bez nich"), QStringLiteral("Storno")))
+            return;
+    }
+
+    const std::optional<VolbaSouboru> volba =
+        ukladaciDialog().vyber(m_okno, QString::fromUtf8(FiltrPohody), jmenoSouboruPohody(obdobi, kontrola), 1);
+    if (!volba)
+        return;
+    const QString soubor = upravPriponu(volba->soubor, QString::fromLatin1(PriponaPohody));
+    if (!SmiPrepsat(soubor))
+        return;
+
+    const HlavickaPohody hlavicka{idExportuPohody(), m_kniha.nastaveni().IC, poznamkaPohody(obdobi, kontrola)};
+    KurzorCekani kurzor;
+    ulozSoubor(soubor, [&](QIODevice &cil) { zapisPohodu(cil, hlavicka, telo); });
 }
 
 void ExportPrikazy::ExportDatasetu(Dataset &ds, const QString &vychoziJmeno)

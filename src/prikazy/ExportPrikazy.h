@@ -1,11 +1,15 @@
 #pragma once
-// The two export commands of the main window and what they need of the screen: the save
-// dialog (behind a seam, so tests choose the file name and the format), the question before
-// a file is replaced, the wait cursor, the message of the XML writer, and the main window that
-// takes no input while the CSV writer lets waiting events through.
+// The export commands of the main window and what they need of the screen: the save dialog
+// (behind a seam, so tests choose the file name and the format), the question before a file is
+// replaced, the wait cursor, the message of the XML writer, the main window that takes no input
+// while the CSV writer lets waiting events through, and the list of the records that the file
+// for the accountant's program cannot carry.
 
 #include "export/Export1.h"
 #include "formaty/Formaty.h"
+#include "settings/Ucetnictvi.h"
+
+#include <QDate>
 
 #include <QString>
 #include <QStringList>
@@ -78,6 +82,15 @@ public:
     void Akce_ExportExecute();
     // "Export pokladní knihy": the cash-book view in the report dataset, default name "Kasibo".
     void Akce_Export2Execute();
+
+    // "Export pro účetnictví…": the ledger's records dated from `od` to `doDne` (both days
+    // included; both invalid = the whole book) as the cash vouchers of the accountant's program
+    // (formaty/Pohoda.h), with the book's values `u`. No record: a message. Records the file
+    // cannot carry are listed with their reasons first, and the user decides whether to go on
+    // without them (Esc: nothing is written). Then the save dialog with the one filter, the name
+    // "Pokladna_<od>_<do>.xml", the question before a file is replaced, and the file written
+    // whole or not at all.
+    void Akce_ExportUcetnictviExecute(const UcetniNastaveni &u, const QDate &od, const QDate &doDne);
 
     // Checks the dataset, asks for the file and format, adjusts the extension, asks before
     // replacing a file and runs the writer. Says everything it has to say in message boxes.

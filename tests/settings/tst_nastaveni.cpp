@@ -6,10 +6,13 @@
 #include "ledger/Pomocne.h"
 #include "dialogy/Nastaveni_f.h"
 #include "data/VstupCastky.h"
+#include "settings/StavProgramu.h"
 #include "settings/Tini.h"
+#include "settings/Ucetnictvi.h"
 
 #include "TestPresenter.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
@@ -619,6 +622,114 @@ private slots:
         }
     }
 
+    // The page "Účetnictví": the open book's values from the state file, the longest value the
+    // accountant's program takes, Ok keeps them for this book only, Esc keeps nothing.
+    void ucetnictvi_data()
+    {
+        QTest::addColumn<bool>("potvrdit");
+        QTest::newRow("Ok") << true;
+        QTest::newRow("Esc") << false;
+    }
+
+    void ucetnictvi()
+    {
+        QFETCH(bool, potvrdit);
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        const QString souborStavu = QDir(dir.path()).filePath(QStringLiteral("Kasibo.stav"));
+        const QString kniha = QDir(dir.path()).filePath(QStringLiteral("Kasibo.mdb"));
+        const QString jinaKniha = QDir(dir.path()).filePath(QStringLiteral("Jina.mdb"));
+        StavProgramu stav(souborStavu);
+        UcetniNastaveni puvodni;
+        puvodni.predkontacePrijmu = QStringLiteral("1P");
+        nastavUcetnictvi(stav, kniha, puvodni);
+
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        QStringList zobrazeno;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            auto *pc = prvek<QTabWidget>(d, "PageControl1");
+            [&] { QCOMPARE(pc->tabText(pc->count() - 1), QStringLiteral("Účetnictví")); }();
+            pc->setCurrentWidget(prvek<QWidget>(d, "TabSheet4"));
+            for (const char *jmeno : {"Ed_PokladnaUcetnictvi", "Ed_RadaUcetnictvi", "Ed_PredkontacePrijmu", "Ed_PredkontaceVydaju"})
+                zobrazeno << prvek<QLineEdit>(d, jmeno)->text();
+            auto *pokladna = prvek<QLineEdit>(d, "Ed_PokladnaUcetnictvi");
+            pokladna->selectAll();
+            napisZnaky(pokladna, QStringLiteral("Pokladna č. 2 – sklad a kancelář"));   // longer than 19
+            QTest::keyClicks(prvek<QLineEdit>(d, "Ed_RadaUcetnictvi"), QStringLiteral("  P2-  "));
+            prvek<QLineEdit>(d, "Ed_PredkontacePrijmu")->clear();
+            [&] { QVERIFY(prvek<QPushButton>(d, "Tl_Ok")->isEnabled()); }();
+            if (const QString kam = qEnvironmentVariable("KASIBO_SNIMKY"); !kam.isEmpty())
+                d->grab().save(kam + QStringLiteral("/nastaveni-ucetnictvi.png"));
+            if (potvrdit)
+                QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+            return d->result();
+        };
+        QCOMPARE(Akce_NastaveniExecute(&h.okno, ini, cesta, {}, &stav, kniha), potvrdit);
+        QCOMPARE(zobrazeno, (QStringList{QStringLiteral("HP"), QString(), QStringLiteral("1P"), QString()}));
+
+        UcetniNastaveni ocekavano = puvodni;
+        if (potvrdit) {
+            ocekavano.pokladna = QStringLiteral("Pokladna č. 2 – skl");
+            ocekavano.rada = QStringLiteral("P2-");
+            ocekavano.predkontacePrijmu.clear();
+        }
+        QCOMPARE(nactiUcetnictvi(stav, kniha), ocekavano);
+        // In the file, for this book only.
+        const StavProgramu poRestartu(souborStavu);
+        QCOMPARE(nactiUcetnictvi(poRestartu, kniha), potvrdit ? ocekavano : UcetniNastaveni());
+        QCOMPARE(nactiUcetnictvi(poRestartu, jinaKniha), UcetniNastaveni());
+        QVERIFY(tp.messages.isEmpty());
+    }
+
+    // Tab walks each page made in code before the buttons, as on the pages of the form.
+    void poradiTabulatoru_data()
+    {
+        QTest::addColumn<QString>("stranka");
+        QTest::addColumn<QString>("prvni");
+        QTest::addColumn<QStringList>("dale");
+        QTest::newRow("Účetnictví") << "TabSheet4" << "Ed_PokladnaUcetnictvi"
+                                    << QStringList{QStringLiteral("Ed_RadaUcetnictvi"), QStringLiteral("Ed_PredkontacePrijmu"),
+                                                   QStringLiteral("Ed_PredkontaceVydaju"), QStringLiteral("Tl_Ok"),
+                                                   QStringLiteral("Tl_Storno")};
+        QTest::newRow("Databáze") << "TabSheet3" << "Tl_VyzkousetSpojeni"
+                                  << QStringList{QStringLiteral("Tl_Ok"), QStringLiteral("Tl_Storno")};
+    }
+
+    void poradiTabulatoru()
+    {
+        QFETCH(QString, stranka);
+        QFETCH(QString, prvni);
+        QFETCH(QStringList, dale);
+        QTemporaryDir dir;
+        StavProgramu stav(QDir(dir.path()).filePath(QStringLiteral("Kasibo.stav")));
+        HlavniOkno h;
+        TINI ini;
+        TestPresenter tp;
+        QStringList prosel;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            QApplication::setActiveWindow(d);
+            d->activateWindow();
+            napis("Ed_NazevSubjektu", QStringLiteral("x"))(d);   // Ok takes the focus only when enabled
+            prvek<QTabWidget>(d, "PageControl1")->setCurrentWidget(d->findChild<QWidget *>(stranka));
+            if (stranka == QLatin1String("TabSheet3"))   // the server's fields and the test button are on
+                prvek<QRadioButton>(d, "RG_Databaze_1")->click();
+            auto *w = d->findChild<QWidget *>(prvni);
+            w->setFocus(Qt::TabFocusReason);
+            for (qsizetype i = 0; i < dale.size(); ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                prosel << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString());
+            }
+            return QDialog::Rejected;
+        };
+        Akce_NastaveniExecute(&h.okno, ini, QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini")), {}, &stav,
+                              QDir(dir.path()).filePath(QStringLiteral("Kasibo.mdb")));
+        QCOMPARE(prosel, dale);
+    }
+
     // A file that cannot be written: the error box, memory and caption as they were, the
     // dialog still open.
     void chybaZapisu()
@@ -628,10 +739,16 @@ private slots:
         HlavniOkno h;
         TINI ini = sFormatem(QStringLiteral("dd.mm.yyyy"));
         const TINI puvodni = ini;
+        // The state file can be written, the settings file cannot: the book's values stay too.
+        const QString souborStavu = QDir(dir.path()).filePath(QStringLiteral("Kasibo.stav"));
+        const QString kniha = QDir(dir.path()).filePath(QStringLiteral("Kasibo.mdb"));
+        StavProgramu stav(souborStavu);
         QStringList predane;
         TestPresenter tp;
         tp.nextDialog = [&](QDialog *d) -> int {
             napis("Ed_NazevSubjektu", QStringLiteral("Novy nazev"))(d);
+            prvek<QTabWidget>(d, "PageControl1")->setCurrentWidget(prvek<QWidget>(d, "TabSheet4"));
+            QTest::keyClicks(prvek<QLineEdit>(d, "Ed_RadaUcetnictvi"), QStringLiteral("P9-"));
             vyberFormat(0)(d);
             QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
             [&] {
@@ -645,11 +762,13 @@ private slots:
             QTest::mouseClick(prvek<QPushButton>(d, "Tl_Storno"), Qt::LeftButton);
             return d->result();
         };
-        QVERIFY(!Akce_NastaveniExecute(&h.okno, ini, cesta, [&](const QString &f) { predane << f; }));
+        QVERIFY(!Akce_NastaveniExecute(&h.okno, ini, cesta, [&](const QString &f) { predane << f; }, &stav, kniha));
         QCOMPARE(ini, puvodni);
         QCOMPARE(tp.messages.size(), 1);   // no restart message: nothing was saved
         QVERIFY(predane.isEmpty());
         QVERIFY(!QFile::exists(cesta));
+        QCOMPARE(nactiUcetnictvi(stav, kniha), UcetniNastaveni());
+        QVERIFY(!QFile::exists(souborStavu));
     }
 };
 

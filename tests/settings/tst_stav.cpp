@@ -1,4 +1,5 @@
 #include "settings/StavProgramu.h"
+#include "settings/Ucetnictvi.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@ private slots:
     void naposledyOtevrene();
     void hodnotyKnihy();
     void dveKopieZapisuji();
+    void ucetniNastaveni_data();
+    void ucetniNastaveni();
 };
 
 void TestStav::chybejiciAPoskozenySoubor_data()
@@ -112,4 +115,48 @@ void TestStav::dveKopieZapisuji()
 }
 
 QTEST_GUILESS_MAIN(TestStav)
+// The accountant's values of a book: the default cash account for a book without them (or with
+// an empty one), and what the accountant's program could not take, named as the dialog names it.
+void TestStav::ucetniNastaveni_data()
+{
+    QTest::addColumn<QString>("pokladna");   // stored; null: nothing stored
+    QTest::addColumn<QString>("rada");
+    QTest::addColumn<QString>("nactenaPokladna");
+    QTest::addColumn<QString>("vada");
+    QTest::newRow("nothing stored") << QString() << QString() << "HP" << QString();
+    QTest::newRow("empty cash account") << "" << "" << "HP" << QString();
+    QTest::newRow("19 characters") << QString(19, u'Ř') << QString(19, u'x') << QString(19, u'Ř') << QString();
+    QTest::newRow("20 characters") << QString(20, u'P') << QString() << QString(20, u'P')
+                                   << "„Pokladna v účetnictví“ je delší než 19 znaků";
+    QTest::newRow("outside the code page") << "HP" << QStringLiteral("P😀") << "HP"
+                                           << "„Řada v účetnictví“ obsahuje znaky, které soubor neumí zapsat";
+    QTest::newRow("a line break") << "HP" << "P\n1" << "HP" << "„Řada v účetnictví“ obsahuje řídicí znak";
+}
+
+void TestStav::ucetniNastaveni()
+{
+    QFETCH(QString, pokladna);
+    QFETCH(QString, rada);
+    QFETCH(QString, nactenaPokladna);
+    QFETCH(QString, vada);
+    QTemporaryDir dir;
+    const QString soubor = dir.filePath(QStringLiteral("Kasibo.stav"));
+    const QString kniha = dir.filePath(QStringLiteral("Kasibo.mdb"));
+    {
+        StavProgramu stav(soubor);
+        if (!pokladna.isNull()) {
+            kasibo::UcetniNastaveni u;
+            u.pokladna = pokladna;
+            u.rada = rada;
+            kasibo::nastavUcetnictvi(stav, kniha, u);
+        }
+    }
+    const StavProgramu stav(soubor);
+    const kasibo::UcetniNastaveni u = kasibo::nactiUcetnictvi(stav, kniha);
+    QCOMPARE(u.pokladna, nactenaPokladna);
+    QCOMPARE(kasibo::nactiUcetnictvi(stav, dir.filePath(QStringLiteral("Jina.mdb"))), kasibo::UcetniNastaveni());
+    const QString nalezena = kasibo::vadaUcetnichNastaveni(u);
+    QVERIFY2(vada.isEmpty() ? nalezena.isEmpty() : nalezena.startsWith(vada), qPrintable(nalezena));
+}
+
 #include "tst_stav.moc"

@@ -223,6 +223,8 @@ private slots:
             if (karty) {
                 karty->setCurrentIndex(1);
                 ok = ok && uloz(d->grab(), QStringLiteral("nastaveni-ostatni.png"));
+                karty->setCurrentWidget(d->findChild<QWidget *>(QStringLiteral("TabSheet4")));
+                ok = ok && uloz(d->grab(), QStringLiteral("nastaveni-ucetnictvi.png"));
             }
             return int(QDialog::Rejected);
         };
