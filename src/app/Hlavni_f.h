@@ -137,7 +137,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -188,7 +187,7 @@ private:
     QLabel *La_Vydaj = nullptr;
     QLabel *La_Zustatek = nullptr;
     bool m_synchronizace = false;
-    bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the window is first shown
+    bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the grid's first paint
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
     std::unique_ptr<ZalohaPrikazy> m_zaloha;

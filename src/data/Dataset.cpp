@@ -594,7 +594,7 @@ bool Dataset::post()
 
     const bool novy = m_state == DatasetState::Insert;
     {
-        const std::unique_ptr<TransakceZapisu> transakce = stroj().zacniZapis(m_db);
+        const std::unique_ptr<TransakceZapisu> transakce = stroj().zacniZapis(m_db, novy ? prikazPredVlozenim : QString());
         if (onWrite) {
             try {
                 onWrite(*this);

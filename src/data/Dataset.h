@@ -186,6 +186,9 @@ public:
     // Inside the writing transaction, right before the record is written; throws Abort to
     // refuse (the transaction is rolled back).
     std::function<void(Dataset &)> onWrite;
+    // The first statement of a new record's writing transaction, before onWrite (the ledger's
+    // numbering lock); it goes with the transaction's beginning where the engine can. Empty: none.
+    QString prikazPredVlozenim;
     std::function<void(Dataset &)> afterDelete;
 
     // A server connection found broken outside a transaction: opens it again, or throws the

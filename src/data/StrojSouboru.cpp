@@ -182,13 +182,21 @@ private:
 class TransakceSouboru final : public TransakceZapisu
 {
 public:
-    explicit TransakceSouboru(sqlite3 *h) : m_h(h)
+    TransakceSouboru(sqlite3 *h, const QString &prvniPrikaz) : m_h(h)
     {
-        if (!m_h || sqlite3_get_autocommit(m_h) == 0)
+        if (!m_h)
             return;
-        if (sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        const bool vlastni = sqlite3_get_autocommit(m_h) != 0;
+        if (vlastni && sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw chybaDatabaze(m_h);
-        m_vlastni = true;
+        if (!prvniPrikaz.isEmpty() &&
+            sqlite3_exec(m_h, prvniPrikaz.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const ChybaDatabaze chyba = chybaDatabaze(m_h);
+            if (vlastni)
+                sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw chyba;
+        }
+        m_vlastni = vlastni;
     }
     ~TransakceSouboru() override
     {
@@ -288,9 +296,9 @@ std::unique_ptr<PrikazZapisu> StrojSouboru::prikazPrimo(const QSqlDatabase &db, 
     return std::make_unique<SqlitePrikaz>(h, sql);
 }
 
-std::unique_ptr<TransakceZapisu> StrojSouboru::zacniZapis(const QSqlDatabase &db) const
+std::unique_ptr<TransakceZapisu> StrojSouboru::zacniZapis(const QSqlDatabase &db, const QString &prvniPrikaz) const
 {
-    return std::make_unique<TransakceSouboru>(sqliteSpojeni(db));
+    return std::make_unique<TransakceSouboru>(sqliteSpojeni(db), prvniPrikaz);
 }
 
 // ==== The schema ===================================================================

@@ -95,6 +95,12 @@ void Kniha::zavri()
 
 QVariant Kniha::jednaHodnota(const QString &sql, const QVariantList &parametry)
 {
+    const QVariantList radek = jedenRadek(sql, parametry);
+    return radek.isEmpty() ? QVariant() : radek.front();
+}
+
+QVariantList Kniha::jedenRadek(const QString &sql, const QVariantList &parametry)
+{
     Dataset &f = *m_funkce;
     f.close();
     f.setCommandText(sql, parametry);
@@ -106,7 +112,10 @@ QVariant Kniha::jednaHodnota(const QString &sql, const QVariantList &parametry)
     f.open();
     if (f.isEmpty())
         return {};
-    return f.value(0);
+    QVariantList radek;
+    for (int i = 0; i < f.fieldCount(); ++i)
+        radek << f.value(i);
+    return radek;
 }
 
 } // namespace kasibo

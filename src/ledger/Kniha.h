@@ -97,6 +97,8 @@ public:
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
     // field of the first row, close whatever happens. Null or no row gives a null value.
     QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
+    // The same for every field of the first row; no row gives an empty list.
+    QVariantList jedenRadek(const QString &sql, const QVariantList &parametry = {});
 
     // --- checks of a table another program may have changed (KnihaKontroly.cpp) ---------------
     // Records whose values the record rules could never have stored (written by another
@@ -122,6 +124,13 @@ public:
     // The totals exactly as the file gives them: a whole number, or a fraction when some
     // record holds one (stored by another program).
     QVariant SoucetPresne(int pohyb);
+    // Both of them (income, expense) from one pass over the table, as the status panel shows them.
+    struct SouctyKnihy
+    {
+        QVariant prijmy;
+        QVariant vydaje;
+    };
+    SouctyKnihy SouctyPresne();
 
     // Inside the writing transaction of a new record: the voucher's four digits, still free
     // when the record was begun, may have been taken since by another copy or program; the

@@ -79,6 +79,10 @@ void Kniha::nastavSpojeni(QSqlDatabase db)
 {
     m_db = std::move(db);
     m_data->setDatabase(m_db);
+    // Several desks on a server: one saving transaction at a time looks for a free number;
+    // the lock ends with the transaction. (The file's writing transaction excludes the
+    // others anyway.)
+    m_data->prikazPredVlozenim = SqlDialekt::pro(m_db).zamekCislovani();
     m_funkce->setDatabase(m_db);
     m_sestavy->setDatabase(m_db);
 }
