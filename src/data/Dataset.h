@@ -282,6 +282,13 @@ private:
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;
+    // The size of the last reading, which the next reading of the same statement reserves.
+    struct OdhadCteni
+    {
+        QString sql;
+        qsizetype bajtu = 0;
+        size_t radku = 0;
+    } m_odhad;
     quint64 m_nextSerial = 1;
     int m_cur = -1;
     bool m_eof = true;

@@ -117,6 +117,15 @@ public:
         const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
         return QByteArrayView(t, sqlite3_column_bytes(m_st, i));
     }
+    // The cell's text, nothing for an empty cell. A zero-length blob also gives no text: only
+    // then is its kind asked.
+    std::optional<QByteArrayView> textNeboNic(int i) const
+    {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+        if (!t && sqlite3_column_type(m_st, i) == SQLITE_NULL)
+            return std::nullopt;
+        return QByteArrayView(t, t ? sqlite3_column_bytes(m_st, i) : 0);
+    }
     QByteArrayView blob(int i) const
     {
         const char *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));

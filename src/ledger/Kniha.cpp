@@ -53,6 +53,7 @@ Kniha::Kniha(QObject *parent) : QObject(parent)
 
 Kniha::~Kniha()
 {
+    m_konecKnihy = QSqlQuery();
     m_data.reset();
     m_funkce.reset();
     m_sestavy.reset();
@@ -78,6 +79,7 @@ void Kniha::otevriKnihu()
     zkontrolujSloupce();
     m_data->close();
     m_souhrnyZustatku.reset();
+    m_konecKnihy = QSqlQuery();
     m_data->setCommandText(QStringLiteral("SELECT * FROM Data ORDER BY Datum, Id"));
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QStringList>
 
@@ -219,6 +220,8 @@ private:
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
+    // The balance guard's short statement, kept prepared while the connection lasts.
+    QSqlQuery m_konecKnihy;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
 };
 

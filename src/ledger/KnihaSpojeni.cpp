@@ -65,6 +65,7 @@ void Kniha::pripoj(const QString &cesta, bool pouzeCteni)
         nastavSpojeni(soubor.noveSpojeni(jmeno));
     }
     m_souhrnyZustatku.reset();
+    m_konecKnihy = QSqlQuery();
     m_pouzeCteni = pouzeCteni;
     CilSpojeni cil;
     cil.soubor = cesta;
@@ -77,6 +78,7 @@ void Kniha::pripoj(const QString &cesta, bool pouzeCteni)
 
 void Kniha::nastavSpojeni(QSqlDatabase db)
 {
+    m_konecKnihy = QSqlQuery();
     m_db = std::move(db);
     m_data->setDatabase(m_db);
     // Several desks on a server: one saving transaction at a time looks for a free number;
@@ -112,6 +114,7 @@ void Kniha::odpoj()
     m_obnovaBezi = false;
     m_preruseno = false;
     zavri();
+    m_konecKnihy = QSqlQuery();
     if (m_sestavy)
         m_sestavy->close();
     if (m_db.isOpen())
