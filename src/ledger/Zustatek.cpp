@@ -125,12 +125,15 @@ const SchemaSouhrnu &schemaSouhrnu()
         const QString mesicStary = QStringLiteral("substr(OLD.Datum, 1, 7)");
         // An everyday record comes after every other of its month: its balance alone may be the
         // month's new lowest point, and nothing else of the month moves. Any other change reads
-        // the month again.
+        // the month again. Whether anything comes after it is asked of its own day and of the
+        // rest of the month apart: each is one seek of an index, where the pair (Datum, Id)
+        // would read every record of the day.
         const QString pridat =
             QStringLiteral(
                 "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %2) ON CONFLICT (Mesic) DO "
                 "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR EXISTS "
-                "(SELECT 1 FROM Data d WHERE (d.Datum, d.Id) > (NEW.Datum, NEW.Id) AND d.Datum < %1 || '~') "
+                "(SELECT 1 FROM Data d WHERE d.Datum = NEW.Datum AND d.Id > NEW.Id) OR EXISTS (SELECT 1 FROM "
+                "Data d WHERE d.Datum > NEW.Datum AND d.Datum < %1 || '~') "
                 "THEN %3 ELSE min(Minimum, Pohyb + excluded.Pohyb) END;")
                 .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy));
         const QString presunout =
