@@ -201,6 +201,15 @@ struct Cteni
 // A date that is not ISO text stays the text it is.
 // The kind of the cell (z.druh, Prazdna for an empty one) is asked once: in the file's
 // engine every question about a cell is a call into the library.
+// A day read for a Date or DateTime field, in the form the field keeps.
+inline void ulozDen(RowStore &rows, FieldType typ, const QDate &den, const QTime &cas)
+{
+    if (typ == FieldType::Date)
+        rows.putDate(den);
+    else
+        rows.putDateTime(den, cas);
+}
+
 // A field whose every value other than empty is kept from the cell's text (or stays that text).
 inline bool poleZTextu(FieldType typ)
 {
@@ -232,13 +241,8 @@ void ulozTextovouBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
     switch (typ) {
     case FieldType::Date:
     case FieldType::DateTime:
-        if (parseIso(t->data(), t->size(), &den, &cas)) {
-            if (typ == FieldType::Date)
-                rows.putDate(den);
-            else
-                rows.putDateTime(den, cas);
-            return;
-        }
+        if (parseIso(t->data(), t->size(), &den, &cas))
+            return ulozDen(rows, typ, den, cas);
         break;
     case FieldType::Time:
         if (parseIsoTime(t->data(), t->size(), &cas)) {
@@ -316,13 +320,8 @@ void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
     case FieldType::Date: {
         QDate den;
         QTime cas;
-        if (z.datum(i, &den, &cas)) {
-            if (typ == FieldType::Date)
-                rows.putDate(den);
-            else
-                rows.putDateTime(den, cas);
-            return;
-        }
+        if (z.datum(i, &den, &cas))
+            return ulozDen(rows, typ, den, cas);
         break;
     }
     case FieldType::Time: {
