@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,6 +50,7 @@ void THlavni::vytvorMrizku()
     m_grid->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     connect(m_grid, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) { gridCurrentChanged(cur.isValid() ? cur.row() : -1); });
     const auto sladit = [this] { datasetCurrentChanged(m_kniha.data().viewCurrentRow()); };
@@ -165,8 +167,7 @@ void THlavni::ZobrazSoucty()
     m_model->nastavPocatek(0, std::nullopt);
     // The sums as the file holds them: a value another program stored outside the rules
     // (a fraction, a 64-bit amount) is counted as it stands.
-    const QVariant prijmy = m_kniha.SoucetPresne(int(Pohyb::Prijem));
-    const QVariant vydaje = m_kniha.SoucetPresne(int(Pohyb::Vydaj));
+    const auto [prijmy, vydaje] = m_kniha.SouctyPresne();
     const QVariant zustatek = RozdilCastek(prijmy, vydaje);
     m_panel->nastavText(La_Prijem, FormatPenezPresne(prijmy));
     m_panel->nastavText(La_Vydaj, FormatPenezPresne(vydaje));
@@ -205,6 +206,10 @@ void THlavni::ukazStavSpojeni(bool spojeno)
 
 bool THlavni::eventFilter(QObject *watched, QEvent *event)
 {
+    // The grid has painted the loaded ledger: the second pass over the table, which the first
+    // screen does not need, follows once the paint is on the screen.
+    if (m_ohlasitCiziHodnoty && event->type() == QEvent::Paint && watched == m_grid->viewport())
+        QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
     // Enter on the grid opens the current record for correction, as a double click does.
     if (watched == m_grid && event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);

@@ -160,14 +160,6 @@ void THlavni::poOtevreniKnihy()
         QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
 }
 
-void THlavni::showEvent(QShowEvent *event)
-{
-    QMainWindow::showEvent(event);
-    // Queued: the window paints the loaded grid before the second pass over the table.
-    if (m_ohlasitCiziHodnoty)
-        QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
-}
-
 void THlavni::ohlasCiziHodnoty()
 {
     if (!m_ohlasitCiziHodnoty)

@@ -175,7 +175,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -241,7 +240,7 @@ private:
     bool m_synchronizace = false;
     bool m_oknoObnoveno = false;
     qint64 m_pocetKnihy = 0;   // records of the whole book, also in a period view
-    bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the window is first shown
+    bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the grid's first paint
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
     std::unique_ptr<ZalohaPrikazy> m_zaloha;

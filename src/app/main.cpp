@@ -4,6 +4,36 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QTableView>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+// For the start-up benchmark, which alone sets KASIBO_HLASIT_VYKRESLENI: one line
+// "vykresleno" on the standard output once the grid has painted the loaded ledger and the
+// event loop runs again, the moment from which the user can work with the window.
+class HlaseniVykresleni : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *objekt, QEvent *udalost) override
+    {
+        if (udalost->type() == QEvent::Paint) {
+            objekt->removeEventFilter(this);
+            QTimer::singleShot(0, this, [] {
+                std::fputs("vykresleno\n", stdout);
+                std::fflush(stdout);
+            });
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +47,8 @@ int main(int argc, char *argv[])
     // A window that remembers its place stays there; else it starts in the middle of the screen.
     if (const QScreen *obrazovka = hlavni.screen(); obrazovka && !hlavni.oknoObnoveno())
         hlavni.move(obrazovka->availableGeometry().center() - hlavni.frameGeometry().center() + hlavni.pos());
+    if (qEnvironmentVariableIsSet("KASIBO_HLASIT_VYKRESLENI"))
+        hlavni.DBGrid1()->viewport()->installEventFilter(new HlaseniVykresleni(&hlavni));
     hlavni.show();
     return app.exec();
 }

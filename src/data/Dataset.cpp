@@ -90,10 +90,15 @@ void Dataset::nactiVysledek()
     Cteni c;
     c.pole = [this](int, const QString &jmeno, FieldType odhad) { return makeField(jmeno, odhad); };
     c.poradi = m_nextSerial;
+    if (m_odhad.sql == m_sql) {
+        c.odhadBajtu = m_odhad.bajtu;
+        c.odhadRadku = m_odhad.radku;
+    }
     stroj().nacti(m_db, m_sql, m_params, c, m_primyPristup);
     m_nextSerial = c.poradi;
     m_fields = std::move(c.fields);
     m_rows = std::move(c.rows);
+    m_odhad = {m_sql, m_rows.bytes(), m_rows.size()};
 }
 
 bool Dataset::spojeniPreruseno() const
@@ -594,7 +599,7 @@ bool Dataset::post()
 
     const bool novy = m_state == DatasetState::Insert;
     {
-        const std::unique_ptr<TransakceZapisu> transakce = stroj().zacniZapis(m_db);
+        const std::unique_ptr<TransakceZapisu> transakce = stroj().zacniZapis(m_db, novy ? prikazPredVlozenim : QString());
         if (onWrite) {
             try {
                 onWrite(*this);

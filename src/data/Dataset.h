@@ -186,6 +186,9 @@ public:
     // Inside the writing transaction, right before the record is written; throws Abort to
     // refuse (the transaction is rolled back).
     std::function<void(Dataset &)> onWrite;
+    // The first statement of a new record's writing transaction, before onWrite (the ledger's
+    // numbering lock); it goes with the transaction's beginning where the engine can. Empty: none.
+    QString prikazPredVlozenim;
     std::function<void(Dataset &)> afterDelete;
 
     // A server connection found broken outside a transaction: opens it again, or throws the
@@ -279,6 +282,13 @@ private:
 
     std::vector<FieldDef> m_fields;
     RowStore m_rows;
+    // The size of the last reading, which the next reading of the same statement reserves.
+    struct OdhadCteni
+    {
+        QString sql;
+        qsizetype bajtu = 0;
+        size_t radku = 0;
+    } m_odhad;
     quint64 m_nextSerial = 1;
     int m_cur = -1;
     bool m_eof = true;

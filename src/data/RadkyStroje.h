@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlDatabase;
@@ -76,6 +77,26 @@ bool parseIsoTime(const Ch *p, qsizetype n, QTime *t)
     return ok && t->isValid();
 }
 
+// The day of four-digit year, month and day (the same days as QDate(y, m, d), year 0 none),
+// built from its day number: QDate's constructor goes through the calendar's general
+// conversion, and opening a ledger makes a date per record.
+inline QDate denZCisel(int rok, int mesic, int den)
+{
+    static constexpr unsigned char dnu[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (rok < 1 || rok > 9999 || mesic < 1 || mesic > 12 || den < 1)
+        return {};
+    const bool prestupny = (rok % 4 == 0 && rok % 100 != 0) || rok % 400 == 0;
+    if (den > dnu[mesic - 1] + (mesic == 2 && prestupny ? 1 : 0))
+        return {};
+    // Days since 1970-01-01 in the proleptic Gregorian calendar, the year counted from March.
+    const int r = rok - (mesic <= 2 ? 1 : 0);
+    const int era = r / 400;
+    const int rokEry = r - era * 400;
+    const int denRoku = (153 * (mesic > 2 ? mesic - 3 : mesic + 9) + 2) / 5 + den - 1;
+    const int denEry = rokEry * 365 + rokEry / 4 - rokEry / 100 + denRoku;
+    return QDate::fromJulianDay(qint64(era) * 146097 + denEry - 719468 + 2440588);
+}
+
 // "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" (a "T" also separates); false otherwise.
 template<typename Ch>
 bool parseIso(const Ch *p, qsizetype n, QDate *d, QTime *t)
@@ -83,8 +104,13 @@ bool parseIso(const Ch *p, qsizetype n, QDate *d, QTime *t)
     if (n < 10 || kodZnaku(p[4]) != '-' || kodZnaku(p[7]) != '-')
         return false;
     bool ok = true;
-    *d = QDate(cislice(p, 4, &ok), cislice(p + 5, 2, &ok), cislice(p + 8, 2, &ok));
-    if (!ok || !d->isValid())
+    const int rok = cislice(p, 4, &ok);
+    const int mesic = cislice(p + 5, 2, &ok);
+    const int den = cislice(p + 8, 2, &ok);
+    if (!ok)
+        return false;
+    *d = denZCisel(rok, mesic, den);
+    if (!d->isValid())
         return false;
     *t = QTime(0, 0);
     if (n >= 19 && (kodZnaku(p[10]) == ' ' || kodZnaku(p[10]) == 'T'))
@@ -159,6 +185,10 @@ struct Cteni
     std::function<FieldDef(int, const QString &, FieldType)> pole;
     bool jedenRadek = false;   // only the first row is wanted
     quint64 poradi = 1;        // the serial of the next row stored; counted on
+    // The size of the result as it is expected (the same statement's last reading): reserved
+    // before the first row.
+    qsizetype odhadBajtu = 0;
+    size_t odhadRadku = 0;
     std::vector<FieldDef> fields;
     RowStore rows;
 };
@@ -171,9 +201,68 @@ struct Cteni
 // A date that is not ISO text stays the text it is.
 // The kind of the cell (z.druh, Prazdna for an empty one) is asked once: in the file's
 // engine every question about a cell is a call into the library.
+// A day read for a Date or DateTime field, in the form the field keeps.
+inline void ulozDen(RowStore &rows, FieldType typ, const QDate &den, const QTime &cas)
+{
+    if (typ == FieldType::Date)
+        rows.putDate(den);
+    else
+        rows.putDateTime(den, cas);
+}
+
+// A field whose every value other than empty is kept from the cell's text (or stays that text).
+inline bool poleZTextu(FieldType typ)
+{
+    switch (typ) {
+    case FieldType::String:
+    case FieldType::WideString:
+    case FieldType::Memo:
+    case FieldType::Date:
+    case FieldType::DateTime:
+    case FieldType::Time:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A cell of such a field from a source whose text of a cell tells an empty one by itself (no
+// text at all, SQLite's): one call into the library instead of two.
+template<typename Zdroj>
+void ulozTextovouBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
+{
+    const std::optional<QByteArrayView> t = z.textNeboNic(i);
+    if (!t) {
+        rows.putNull();
+        return;
+    }
+    QDate den;
+    QTime cas;
+    switch (typ) {
+    case FieldType::Date:
+    case FieldType::DateTime:
+        if (parseIso(t->data(), t->size(), &den, &cas))
+            return ulozDen(rows, typ, den, cas);
+        break;
+    case FieldType::Time:
+        if (parseIsoTime(t->data(), t->size(), &cas)) {
+            rows.putTime(cas);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    rows.putText(t->data(), int(t->size()));
+}
+
 template<typename Zdroj>
 void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
 {
+    if constexpr (requires { z.textNeboNic(i); }) {
+        if (poleZTextu(typ))
+            return ulozTextovouBunku(rows, typ, z, i);
+    }
     const int druh = z.druh(i);
     if (druh == DruhBunky::Prazdna) {
         rows.putNull();
@@ -231,13 +320,8 @@ void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
     case FieldType::Date: {
         QDate den;
         QTime cas;
-        if (z.datum(i, &den, &cas)) {
-            if (typ == FieldType::Date)
-                rows.putDate(den);
-            else
-                rows.putDateTime(den, cas);
-            return;
-        }
+        if (z.datum(i, &den, &cas))
+            return ulozDen(rows, typ, den, cas);
         break;
     }
     case FieldType::Time: {
@@ -270,6 +354,8 @@ void nactiRadky(Zdroj &z, Cteni &c)
         fields.push_back(c.pole(i, z.jmeno(i), z.typ(i)));
     RowStore rows;
     rows.setWidth(n);
+    if (radek && !c.jedenRadek)
+        rows.reserve(c.odhadBajtu, c.odhadRadku);
     for (; radek; radek = !c.jedenRadek && z.dalsi()) {
         rows.beginRow(c.poradi++);
         for (int i = 0; i < n; ++i)

@@ -11,18 +11,8 @@ namespace kasibo {
 
 namespace {
 
-enum Tag : char {
-    TagNull,
-    TagInt,
-    TagInt64,
-    TagDouble,
-    TagBool,
-    TagText,
-    TagBlob,
-    TagDate,
-    TagDateTime,
-    TagTime,
-};
+using Tag = RowStore::Tag;
+using enum RowStore::Tag;
 
 template<typename T>
 T read(const char *p)
@@ -79,19 +69,22 @@ RowStore::~RowStore()
     std::free(m_data);
 }
 
-char *RowStore::grow(qsizetype bytes)
+void RowStore::reserve(qsizetype bytes, size_t rows)
 {
-    if (m_used + bytes > m_capacity) {
-        const qsizetype cap = std::max(m_capacity * 2, m_used + bytes + 4096);
-        char *p = static_cast<char *>(std::realloc(m_data, size_t(cap)));
-        if (!p)
-            throw std::bad_alloc();
-        m_data = p;
-        m_capacity = cap;
-    }
-    char *out = m_data + m_used;
-    m_used += bytes;
-    return out;
+    if (bytes > m_capacity - m_used)
+        vetsi(bytes);
+    m_starts.reserve(m_starts.size() + rows);
+    m_serials.reserve(m_serials.size() + rows);
+}
+
+void RowStore::vetsi(qsizetype bytes)
+{
+    const qsizetype cap = std::max(m_capacity * 2, m_used + bytes + 4096);
+    char *p = static_cast<char *>(std::realloc(m_data, size_t(cap)));
+    if (!p)
+        throw std::bad_alloc();
+    m_data = p;
+    m_capacity = cap;
 }
 
 const char *RowStore::cell(int row, int field) const
@@ -175,43 +168,6 @@ void RowStore::clear()
     std::vector<quint64>().swap(m_serials);
 }
 
-void RowStore::beginRow(quint64 serial)
-{
-    m_starts.push_back(m_used);
-    m_serials.push_back(serial);
-}
-
-char *RowStore::putTag(char tag, qsizetype payload)
-{
-    char *p = grow(1 + payload);
-    *p = tag;
-    return p + 1;
-}
-
-void RowStore::putBytes(char tag, const char *bytes, int length)
-{
-    char *p = putTag(tag, 4 + length);
-    const qint32 n = length;
-    std::memcpy(p, &n, 4);
-    if (length > 0)
-        std::memcpy(p + 4, bytes, size_t(length));
-}
-
-void RowStore::putNull()
-{
-    putTag(TagNull, 0);
-}
-
-void RowStore::putInt(int v)
-{
-    std::memcpy(putTag(TagInt, 4), &v, 4);
-}
-
-void RowStore::putInt64(qint64 v)
-{
-    std::memcpy(putTag(TagInt64, 8), &v, 8);
-}
-
 void RowStore::putDouble(double v)
 {
     std::memcpy(putTag(TagDouble, 8), &v, 8);
@@ -222,29 +178,9 @@ void RowStore::putBool(bool v)
     *putTag(TagBool, 1) = char(v ? 1 : 0);
 }
 
-void RowStore::putText(const char *utf8, int length)
-{
-    putBytes(TagText, utf8, length);
-}
-
 void RowStore::putBlob(const char *bytes, int length)
 {
     putBytes(TagBlob, bytes, length);
-}
-
-void RowStore::putDate(const QDate &d)
-{
-    const qint64 jd = d.toJulianDay();
-    std::memcpy(putTag(TagDate, 8), &jd, 8);
-}
-
-void RowStore::putDateTime(const QDate &d, const QTime &t)
-{
-    const qint64 jd = d.toJulianDay();
-    const qint32 ms = t.isValid() ? t.msecsSinceStartOfDay() : 0;
-    char *p = putTag(TagDateTime, 12);
-    std::memcpy(p, &jd, 8);
-    std::memcpy(p + 8, &ms, 4);
 }
 
 void RowStore::putTime(const QTime &t)

@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,10 @@ public:
     ~RowStore();
 
     void setWidth(int width) { m_width = width; }
+    // Room for `rows` rows of `bytes` bytes in all, taken at once (a reading that is expected to
+    // be that big grows without copying itself).
+    void reserve(qsizetype bytes, size_t rows);
+    qsizetype bytes() const { return m_used; }
     int width() const { return m_width; }
     size_t size() const { return m_serials.size(); }
     bool empty() const { return m_serials.empty(); }
@@ -58,10 +63,28 @@ public:
     void putTime(const QTime &t);
     void putVariant(const QVariant &v);
 
+    // A cell's tag: what its value is.
+    enum Tag : char { TagNull, TagInt, TagInt64, TagDouble, TagBool, TagText, TagBlob, TagDate, TagDateTime, TagTime };
+
 private:
     const char *cell(int row, int field) const;
-    char *grow(qsizetype bytes);   // room for `bytes` more, counted as used
-    char *putTag(char tag, qsizetype payload);   // writes the tag, returns where its value goes
+    // Room for `bytes` more, counted as used. Inline: opening a ledger writes every cell through it.
+    char *grow(qsizetype bytes)
+    {
+        if (m_used + bytes > m_capacity)
+            vetsi(bytes);
+        char *out = m_data + m_used;
+        m_used += bytes;
+        return out;
+    }
+    void vetsi(qsizetype bytes);   // makes room for `bytes` more
+    // Writes the tag, returns where its value goes.
+    char *putTag(char tag, qsizetype payload)
+    {
+        char *p = grow(1 + payload);
+        *p = tag;
+        return p + 1;
+    }
     void putBytes(char tag, const char *bytes, int length);
 
     int m_width = 0;
@@ -71,5 +94,56 @@ private:
     std::vector<qsizetype> m_starts;
     std::vector<quint64> m_serials;   // ascending: bookmarks are found by binary search
 };
+
+// The writes of a reading, inline: opening a ledger makes them once per cell.
+inline void RowStore::beginRow(quint64 serial)
+{
+    m_starts.push_back(m_used);
+    m_serials.push_back(serial);
+}
+
+inline void RowStore::putBytes(char tag, const char *bytes, int length)
+{
+    char *p = putTag(tag, 4 + length);
+    const qint32 n = length;
+    std::memcpy(p, &n, 4);
+    if (length > 0)
+        std::memcpy(p + 4, bytes, size_t(length));
+}
+
+inline void RowStore::putNull()
+{
+    putTag(TagNull, 0);
+}
+
+inline void RowStore::putInt(int v)
+{
+    std::memcpy(putTag(TagInt, 4), &v, 4);
+}
+
+inline void RowStore::putInt64(qint64 v)
+{
+    std::memcpy(putTag(TagInt64, 8), &v, 8);
+}
+
+inline void RowStore::putText(const char *utf8, int length)
+{
+    putBytes(TagText, utf8, length);
+}
+
+inline void RowStore::putDate(const QDate &d)
+{
+    const qint64 jd = d.toJulianDay();
+    std::memcpy(putTag(TagDate, 8), &jd, 8);
+}
+
+inline void RowStore::putDateTime(const QDate &d, const QTime &t)
+{
+    const qint64 jd = d.toJulianDay();
+    const qint32 ms = t.isValid() ? t.msecsSinceStartOfDay() : 0;
+    char *p = putTag(TagDateTime, 12);
+    std::memcpy(p, &jd, 8);
+    std::memcpy(p + 8, &ms, 4);
+}
 
 } // namespace kasibo

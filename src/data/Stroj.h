@@ -134,7 +134,10 @@ public:
     // The engine tells the key of a new record by itself; otherwise the INSERT returns it.
     virtual bool znaNovyKlic(bool primo) const = 0;
     // Begins the writing transaction of one save (see TransakceZapisu); throws ChybaDatabaze.
-    virtual std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db) const = 0;
+    // `prvniPrikaz`, when given, is the transaction's first statement (a lock the save waits
+    // for), sent with its beginning in one round trip where the engine can.
+    virtual std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db,
+                                                        const QString &prvniPrikaz = {}) const = 0;
     // What became of a transaction whose COMMIT lost its connection: true committed, false
     // rolled back, nothing while the engine cannot tell. Throws ChybaDatabaze with the
     // engine's own words when the question itself fails.

@@ -408,13 +408,34 @@ private:
 class TransakceServeru final : public TransakceZapisu
 {
 public:
-    explicit TransakceServeru(const QSqlDatabase &db)
+    TransakceServeru(const QSqlDatabase &db, const QString &prvniPrikaz)
     {
-        // Only when no transaction is open on the connection.
         PGconn *spojeni = serverSpojeni(db);
-        if (!spojeni || PQtransactionStatus(spojeni) != PQTRANS_IDLE)
+        if (!spojeni)
             return;
-        PGresult *r = PQexec(spojeni, "BEGIN; SELECT txid_current()");
+        // Within a transaction that is already open only the first statement runs.
+        if (PQtransactionStatus(spojeni) != PQTRANS_IDLE) {
+            if (prvniPrikaz.isEmpty())
+                return;
+            PGresult *r = PQexec(spojeni, prvniPrikaz.toUtf8().constData());
+            const ExecStatusType stav = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
+            if (stav != PGRES_TUPLES_OK && stav != PGRES_COMMAND_OK) {
+                const ChybaDatabaze chyba = odmitnuti(spojeni, r);
+                PQclear(r);
+                throw chyba;
+            }
+            PQclear(r);
+            predejOznameni(spojeni, db.driver());
+            return;
+        }
+        // The first statement goes with BEGIN, as one simple query: a save on a server waits
+        // for one answer less. Every later statement of the transaction takes its snapshot
+        // after it, so a lock taken here covers what they read.
+        QByteArray zacatek = "BEGIN; ";
+        if (!prvniPrikaz.isEmpty())
+            zacatek += prvniPrikaz.toUtf8() + "; ";
+        zacatek += "SELECT txid_current()";
+        PGresult *r = PQexec(spojeni, zacatek.constData());
         if (!r || PQresultStatus(r) != PGRES_TUPLES_OK) {
             const ChybaDatabaze chyba = odmitnuti(spojeni, r);
             PQclear(r);
@@ -584,9 +605,9 @@ std::unique_ptr<PrikazZapisu> StrojServeru::prikazPrimo(const QSqlDatabase &db, 
     return std::make_unique<PgPrikaz>(spojeni, db.driver(), sql);
 }
 
-std::unique_ptr<TransakceZapisu> StrojServeru::zacniZapis(const QSqlDatabase &db) const
+std::unique_ptr<TransakceZapisu> StrojServeru::zacniZapis(const QSqlDatabase &db, const QString &prvniPrikaz) const
 {
-    return std::make_unique<TransakceServeru>(db);
+    return std::make_unique<TransakceServeru>(db, prvniPrikaz);
 }
 
 std::optional<bool> StrojServeru::osudTransakce(const QSqlDatabase &db, qint64 cislo) const

@@ -24,7 +24,7 @@ public:
     PokusOSpojeni zkusSpojeni(const CilSpojeni &cil) const override;
 
     bool znaNovyKlic(bool) const override { return false; }
-    std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db) const override;
+    std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db, const QString &prvniPrikaz) const override;
     std::optional<bool> osudTransakce(const QSqlDatabase &db, qint64 cislo) const override;
 
     bool spojeniPreruseno(const QSqlDatabase &db) const override;

@@ -117,6 +117,15 @@ public:
         const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
         return QByteArrayView(t, sqlite3_column_bytes(m_st, i));
     }
+    // The cell's text, nothing for an empty cell. A zero-length blob also gives no text: only
+    // then is its kind asked.
+    std::optional<QByteArrayView> textNeboNic(int i) const
+    {
+        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
+        if (!t && sqlite3_column_type(m_st, i) == SQLITE_NULL)
+            return std::nullopt;
+        return QByteArrayView(t, t ? sqlite3_column_bytes(m_st, i) : 0);
+    }
     QByteArrayView blob(int i) const
     {
         const char *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));
@@ -182,13 +191,21 @@ private:
 class TransakceSouboru final : public TransakceZapisu
 {
 public:
-    explicit TransakceSouboru(sqlite3 *h) : m_h(h)
+    TransakceSouboru(sqlite3 *h, const QString &prvniPrikaz) : m_h(h)
     {
-        if (!m_h || sqlite3_get_autocommit(m_h) == 0)
+        if (!m_h)
             return;
-        if (sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        const bool vlastni = sqlite3_get_autocommit(m_h) != 0;
+        if (vlastni && sqlite3_exec(m_h, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
             throw chybaDatabaze(m_h);
-        m_vlastni = true;
+        if (!prvniPrikaz.isEmpty() &&
+            sqlite3_exec(m_h, prvniPrikaz.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const ChybaDatabaze chyba = chybaDatabaze(m_h);
+            if (vlastni)
+                sqlite3_exec(m_h, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw chyba;
+        }
+        m_vlastni = vlastni;
     }
     ~TransakceSouboru() override
     {
@@ -288,9 +305,9 @@ std::unique_ptr<PrikazZapisu> StrojSouboru::prikazPrimo(const QSqlDatabase &db, 
     return std::make_unique<SqlitePrikaz>(h, sql);
 }
 
-std::unique_ptr<TransakceZapisu> StrojSouboru::zacniZapis(const QSqlDatabase &db) const
+std::unique_ptr<TransakceZapisu> StrojSouboru::zacniZapis(const QSqlDatabase &db, const QString &prvniPrikaz) const
 {
-    return std::make_unique<TransakceSouboru>(sqliteSpojeni(db));
+    return std::make_unique<TransakceSouboru>(sqliteSpojeni(db), prvniPrikaz);
 }
 
 // ==== The schema ===================================================================

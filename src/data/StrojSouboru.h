@@ -29,7 +29,7 @@ public:
     PokusOSpojeni zkusSpojeni(const CilSpojeni &cil) const override;
 
     bool znaNovyKlic(bool primo) const override { return primo; }
-    std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db) const override;
+    std::unique_ptr<TransakceZapisu> zacniZapis(const QSqlDatabase &db, const QString &prvniPrikaz) const override;
 
     QList<ObjektSchematu> objektySchematu(const QSqlDatabase &db) const override;
     QList<SloupecTabulky> sloupce(const QSqlDatabase &db, const QString &tabulka) const override;

@@ -54,6 +54,7 @@ Kniha::Kniha(QObject *parent) : QObject(parent)
 
 Kniha::~Kniha()
 {
+    m_konecKnihy = QSqlQuery();
     m_data.reset();
     m_funkce.reset();
     m_sestavy.reset();
@@ -79,6 +80,7 @@ void Kniha::otevriKnihu()
     zkontrolujSloupce();
     m_data->close();
     m_souhrnyZustatku.reset();
+    m_konecKnihy = QSqlQuery();
     const DotazKnihy cteni = dotazKnihy(m_obdobi, m_navic);
     m_data->setCommandText(cteni.sql, cteni.parametry);
     m_data->open();
@@ -97,6 +99,12 @@ void Kniha::zavri()
 
 QVariant Kniha::jednaHodnota(const QString &sql, const QVariantList &parametry)
 {
+    const QVariantList radek = jedenRadek(sql, parametry);
+    return radek.isEmpty() ? QVariant() : radek.front();
+}
+
+QVariantList Kniha::jedenRadek(const QString &sql, const QVariantList &parametry)
+{
     Dataset &f = *m_funkce;
     f.close();
     f.setCommandText(sql, parametry);
@@ -108,7 +116,10 @@ QVariant Kniha::jednaHodnota(const QString &sql, const QVariantList &parametry)
     f.open();
     if (f.isEmpty())
         return {};
-    return f.value(0);
+    QVariantList radek;
+    for (int i = 0; i < f.fieldCount(); ++i)
+        radek << f.value(i);
+    return radek;
 }
 
 } // namespace kasibo

@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QStringList>
 
@@ -104,6 +105,8 @@ public:
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
     // field of the first row, close whatever happens. Null or no row gives a null value.
     QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});
+    // The same for every field of the first row; no row gives an empty list.
+    QVariantList jedenRadek(const QString &sql, const QVariantList &parametry = {});
 
     // --- checks of a table another program may have changed (KnihaKontroly.cpp) ---------------
     // Records whose values the record rules could never have stored (written by another
@@ -129,6 +132,13 @@ public:
     // The totals exactly as the file gives them: a whole number, or a fraction when some
     // record holds one (stored by another program).
     QVariant SoucetPresne(int pohyb);
+    // Both of them (income, expense) from one pass over the table, as the status panel shows them.
+    struct SouctyKnihy
+    {
+        QVariant prijmy;
+        QVariant vydaje;
+    };
+    SouctyKnihy SouctyPresne();
 
     // Inside the writing transaction of a new record: the voucher's four digits, still free
     // when the record was begun, may have been taken since by another copy or program; the
@@ -222,6 +232,8 @@ private:
     void zeptatSe(const QString &text);
     void zkontrolujPokladnu(Dataset &ds);
     bool souhrnyZustatku();
+    // The balance guard's short statement, kept prepared while the connection lasts.
+    QSqlQuery m_konecKnihy;
     std::optional<bool> m_souhrnyZustatku;   // the monthly sums the balance query starts from; unknown before its first use
 };
 

@@ -2,13 +2,10 @@
 // and written.
 #include "ledger/Kniha.h"
 
-#include "data/ChybyDatabaze.h"
 #include "data/Clock.h"
 #include "ledger/Schema.h"
 
 #include <QLocale>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace kasibo {
 
@@ -70,19 +67,19 @@ QVariant Kniha::SoucetPresne(int pohyb)
     return v.isNull() ? QVariant(qint64(0)) : v;
 }
 
+Kniha::SouctyKnihy Kniha::SouctyPresne()
+{
+    const QVariantList v = jedenRadek(QStringLiteral("SELECT SUM(CASE WHEN Pohyb = 1 THEN Castka END), "
+                                                     "SUM(CASE WHEN Pohyb = 0 THEN Castka END) FROM Data"));
+    auto soucet = [&v](int i) { return v.size() <= i || v[i].isNull() ? QVariant(qint64(0)) : v[i]; };
+    return {soucet(0), soucet(1)};
+}
+
 void Kniha::PriZapisu(Dataset &ds)
 {
     if (ds.state() != DatasetState::Insert)
         return;
-    // Several desks on a server: one saving transaction at a time looks for a free number;
-    // the lock ends with the transaction. (The file's writing transaction excludes the
-    // others anyway.)
-    const QString zamek = dialekt().zamekCislovani();
-    if (!zamek.isEmpty()) {
-        QSqlQuery q(m_db);
-        if (!q.exec(zamek))
-            throw chybaDatabaze(q.lastError());
-    }
+    // The numbering lock (prikazPredVlozenim) is held: the number found free stays free.
     const QString cislo = ds.asString(Pole::CisloDokladu);
     if (!PocetSCislem(cislo.mid(3, 4)))
         return;

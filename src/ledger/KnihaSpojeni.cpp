@@ -65,6 +65,7 @@ void Kniha::pripoj(const QString &cesta, bool pouzeCteni)
         nastavSpojeni(soubor.noveSpojeni(jmeno));
     }
     m_souhrnyZustatku.reset();
+    m_konecKnihy = QSqlQuery();
     m_pouzeCteni = pouzeCteni;
     CilSpojeni cil;
     cil.soubor = cesta;
@@ -77,8 +78,13 @@ void Kniha::pripoj(const QString &cesta, bool pouzeCteni)
 
 void Kniha::nastavSpojeni(QSqlDatabase db)
 {
+    m_konecKnihy = QSqlQuery();
     m_db = std::move(db);
     m_data->setDatabase(m_db);
+    // Several desks on a server: one saving transaction at a time looks for a free number;
+    // the lock ends with the transaction. (The file's writing transaction excludes the
+    // others anyway.)
+    m_data->prikazPredVlozenim = SqlDialekt::pro(m_db).zamekCislovani();
     m_funkce->setDatabase(m_db);
     m_sestavy->setDatabase(m_db);
 }
@@ -108,6 +114,7 @@ void Kniha::odpoj()
     m_obnovaBezi = false;
     m_preruseno = false;
     zavri();
+    m_konecKnihy = QSqlQuery();
     // A period belongs to the book it was chosen in.
     m_obdobi.reset();
     m_navic.clear();

@@ -50,7 +50,7 @@ void Kniha::zkontrolujPokladnu(Dataset &ds)
     // Only an expense, or an income taken away or made smaller, can lower a balance.
     if (zmena.nova->pohyb >= 0 && !(zmena.puvodni && zmena.puvodni->pohyb > 0))
         return;
-    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku()))
+    if (const auto zaporny = ZapornyZustatekPoZmene(m_db, zmena, souhrnyZustatku(), &m_konecKnihy))
         zeptatSe(TextZapornehoZustatku(*zaporny, false));
 }
 

@@ -64,6 +64,18 @@ const VlastniObjekt vlastniObjekty[] = {
      "WHEN 0 THEN -d.Castka ELSE 0 END) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM Data "
      "d WHERE d.Datum >= substr(NEW.Datum, 1, 7) AND d.Datum < substr(NEW.Datum, 1, 7) || '~')) ELSE "
      "min(Minimum, Pohyb + excluded.Pohyb) END; END"},
+    // The same, asking whether a record follows the new one on its day and in the rest of its
+    // month apart.
+    {"trigger", "Data_Zustatek_Vlozeni",
+     "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN INSERT INTO ZustatkyMesicu (Mesic, "
+     "Pohyb, Minimum) VALUES (substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN "
+     "-NEW.Castka ELSE 0 END, CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) ON "
+     "CONFLICT (Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR "
+     "EXISTS (SELECT 1 FROM Data d WHERE d.Datum = NEW.Datum AND d.Id > NEW.Id) OR EXISTS (SELECT 1 FROM Data "
+     "d WHERE d.Datum > NEW.Datum AND d.Datum < substr(NEW.Datum, 1, 7) || '~') THEN (SELECT MIN(s) FROM "
+     "(SELECT SUM(CASE d.Pohyb WHEN 1 THEN d.Castka WHEN 0 THEN -d.Castka ELSE 0 END) OVER (ORDER BY d.Datum, "
+     "d.Id ROWS UNBOUNDED PRECEDING) AS s FROM Data d WHERE d.Datum >= substr(NEW.Datum, 1, 7) AND d.Datum < "
+     "substr(NEW.Datum, 1, 7) || '~')) ELSE min(Minimum, Pohyb + excluded.Pohyb) END; END"},
     {"trigger", "Data_Zustatek_Zmena",
      "CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE OF Datum, Pohyb, Castka ON Data BEGIN UPDATE "
      "ZustatkyMesicu SET Pohyb = Pohyb - (CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE "

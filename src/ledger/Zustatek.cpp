@@ -125,12 +125,15 @@ const SchemaSouhrnu &schemaSouhrnu()
         const QString mesicStary = QStringLiteral("substr(OLD.Datum, 1, 7)");
         // An everyday record comes after every other of its month: its balance alone may be the
         // month's new lowest point, and nothing else of the month moves. Any other change reads
-        // the month again.
+        // the month again. Whether anything comes after it is asked of its own day and of the
+        // rest of the month apart: each is one seek of an index, where the pair (Datum, Id)
+        // would read every record of the day.
         const QString pridat =
             QStringLiteral(
                 "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %2) ON CONFLICT (Mesic) DO "
                 "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR EXISTS "
-                "(SELECT 1 FROM Data d WHERE (d.Datum, d.Id) > (NEW.Datum, NEW.Id) AND d.Datum < %1 || '~') "
+                "(SELECT 1 FROM Data d WHERE d.Datum = NEW.Datum AND d.Id > NEW.Id) OR EXISTS (SELECT 1 FROM "
+                "Data d WHERE d.Datum > NEW.Datum AND d.Datum < %1 || '~') "
                 "THEN %3 ELSE min(Minimum, Pohyb + excluded.Pohyb) END;")
                 .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy));
         const QString presunout =
@@ -288,30 +291,45 @@ DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &z
     return d;
 }
 
-std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena, bool mesicniSouhrny)
+std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena, bool mesicniSouhrny,
+                                                      QSqlQuery *konecKnihy)
 {
     if (!zmena.puvodni && (!zmena.nova || zmena.nova->pohyb >= 0))   // a new income lowers nothing
         return std::nullopt;
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     if (mesicniSouhrny && !zmena.puvodni) {
         // Everyday entry: a new record after every other of the ledger has only its own balance
         // to ask about, the ledger's total and its effect. A short statement answers that, and
         // tells whether anything lies after the record's day.
-        if (!q.prepare(QStringLiteral("SELECT (SELECT COALESCE(SUM(Pohyb), 0) FROM ZustatkyMesicu), "
-                                      "EXISTS (SELECT 1 FROM Data WHERE Datum > ?)")))
-            throw chybaDatabaze(q.lastError());
-        q.addBindValue(zmena.nova->datum.toString(Qt::ISODate));
-        if (!q.exec() || !q.next())
-            throw chybaDatabaze(q.lastError());
-        if (!q.value(1).toBool()) {
-            const qint64 zustatek = q.value(0).toLongLong() + zmena.nova->pohyb;
+        QSqlQuery vlastni;
+        QSqlQuery &k = konecKnihy ? *konecKnihy : vlastni;
+        if (k.lastQuery().isEmpty()) {
+            k = QSqlQuery(db);
+            k.setForwardOnly(true);
+            if (!k.prepare(QStringLiteral("SELECT (SELECT COALESCE(SUM(Pohyb), 0) FROM ZustatkyMesicu), "
+                                          "EXISTS (SELECT 1 FROM Data WHERE Datum > ?)"))) {
+                const QSqlError chyba = k.lastError();
+                k = QSqlQuery();
+                throw chybaDatabaze(chyba);
+            }
+        }
+        k.bindValue(0, zmena.nova->datum.toString(Qt::ISODate));
+        if (!k.exec() || !k.next()) {
+            const QSqlError chyba = k.lastError();
+            k.finish();
+            throw chybaDatabaze(chyba);
+        }
+        const bool pozdejsi = k.value(1).toBool();
+        const qint64 celkem = k.value(0).toLongLong();
+        k.finish();   // a kept statement holds no read lock
+        if (!pozdejsi) {
+            const qint64 zustatek = celkem + zmena.nova->pohyb;
             if (zustatek >= 0)
                 return std::nullopt;
             return ZapornyZustatek{zmena.nova->datum, zustatek};
         }
-        q.finish();
     }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
     const DotazZustatku dotaz = dotazZapornehoZustatku(db, zmena, mesicniSouhrny);
     if (!q.prepare(dotaz.sql))
         throw chybaDatabaze(q.lastError());

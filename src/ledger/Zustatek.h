@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -59,8 +60,11 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 // above or no lower than it was. Throws ChybaDatabaze. `mesicniSouhrny`: the monthly sums and
 // minima are there (ZajistiSouhrnyZustatku), and the query reads only the months the change
 // touches and one row of each later month; without them it reads the ledger from that day on.
+// `konecKnihy`: a query the caller keeps on `db` for the short statement of everyday entry (a
+// new record after the whole ledger), prepared on its first use and only run again on every later
+// one; nullptr prepares it for this call.
 std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const ZmenaKnihy &zmena,
-                                                      bool mesicniSouhrny = false);
+                                                      bool mesicniSouhrny = false, QSqlQuery *konecKnihy = nullptr);
 
 // The statement that ZapornyZustatekPoZmene reads the ledger with for a change (a new record
 // after the whole ledger asks a shorter one first), with its parameters in order.

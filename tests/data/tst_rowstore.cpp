@@ -1,6 +1,7 @@
 // The row store on its own: every kind of cell comes back as it went in, and rows survive
 // being replaced, erased, moved and cleared.
 
+#include "data/RadkyStroje.h"
 #include "data/RowStore.h"
 
 #include <QDateTime>
@@ -82,6 +83,32 @@ private slots:
         };
         porovnejRadek(rs, 0, ocekavany);
         QCOMPARE(rs.serials(), std::vector<quint64>{7});
+    }
+
+    // A date read as text is the day QDate names, and a text that names no day stays no date:
+    // every year's first and last days, the end of February and the days around it, months
+    // and days out of range.
+    void datesFromTextAsQDate()
+    {
+        int rozdilu = 0;
+        const int dny[][2] = {{1, 1}, {1, 0}, {2, 28}, {2, 29}, {2, 30}, {3, 1}, {4, 31}, {12, 31}, {12, 32}, {13, 1}, {0, 1}};
+        for (int rok = 0; rok <= 9999; ++rok)
+            for (const auto &md : dny) {
+                const QByteArray text = QStringLiteral("%1-%2-%3")
+                                            .arg(rok, 4, 10, QLatin1Char('0'))
+                                            .arg(md[0], 2, 10, QLatin1Char('0'))
+                                            .arg(md[1], 2, 10, QLatin1Char('0'))
+                                            .toLatin1();
+                QDate den;
+                QTime cas;
+                const bool precteno = parseIso(text.constData(), text.size(), &den, &cas);
+                const QDate qt(rok, md[0], md[1]);
+                if (precteno != qt.isValid() || (precteno && den != qt)) {
+                    if (++rozdilu <= 5)
+                        qWarning("%s: %s", text.constData(), qPrintable(den.toString(Qt::ISODate)));
+                }
+            }
+        QCOMPARE(rozdilu, 0);
     }
 
     // A replaced row reads its new values, its neighbours keep theirs; erased rows leave

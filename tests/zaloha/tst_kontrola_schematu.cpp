@@ -93,6 +93,8 @@ private slots:
         QTest::newRow("genuine, with the current objects") << "vlastni" << QString() << Start::Otevreno << QString();
         QTest::newRow("genuine, of an older version") << "starsi" << QString() << Start::Otevreno << QString();
         QTest::newRow("genuine, sums without minima") << "starsi-souhrny" << QString() << Start::Otevreno << QString();
+        QTest::newRow("genuine, minima kept by the day's whole read")
+            << "starsi-minima" << QString() << Start::Otevreno << QString();
     }
 
     void soubory()
@@ -137,6 +139,19 @@ private slots:
             kniha(soubor, {"PRAGMA application_id = 1129465164"});
         else if (druh == "vlastni")
             kniha(soubor, {}, true);
+        else if (druh == "starsi-minima")   // the minima's insert trigger as the previous version wrote it
+            kniha(soubor,
+                  {"DROP TRIGGER Data_Zustatek_Vlozeni",
+                   "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN INSERT INTO ZustatkyMesicu (Mesic, "
+                   "Pohyb, Minimum) VALUES (substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN "
+                   "-NEW.Castka ELSE 0 END, CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) ON "
+                   "CONFLICT (Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR "
+                   "EXISTS (SELECT 1 FROM Data d WHERE (d.Datum, d.Id) > (NEW.Datum, NEW.Id) AND d.Datum < "
+                   "substr(NEW.Datum, 1, 7) || '~') THEN (SELECT MIN(s) FROM (SELECT SUM(CASE d.Pohyb WHEN 1 THEN d.Castka "
+                   "WHEN 0 THEN -d.Castka ELSE 0 END) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM Data "
+                   "d WHERE d.Datum >= substr(NEW.Datum, 1, 7) AND d.Datum < substr(NEW.Datum, 1, 7) || '~')) ELSE "
+                   "min(Minimum, Pohyb + excluded.Pohyb) END; END"},
+                  true);
         else if (druh == "starsi-souhrny")   // the balance check's sums as an older version made them
             kniha(soubor,
                   {"CREATE INDEX Data_Zustatek ON Data (Datum, Id, Pohyb, Castka)",
