@@ -220,7 +220,7 @@ VysledekStartu THlavni::otevriSoubor(const QString &soubor, bool jenCteni)
         return odstranCiziAOtevri(m_kniha,
                                   [&] {
                                       return zalohujDoSlozky(m_kniha.databaze(), slozka, okamzikZalohy(), {},
-                                                             predponaZalohy(soubor));
+                                                             predponaZalohy(soubor, slozka));
                                   });
     } catch (const Chyba &e) {
         ZpravaChyba(QStringLiteral("Soubor se nepodařilo zazálohovat, a proto v něm objekty zůstaly. Kniha se otevře "

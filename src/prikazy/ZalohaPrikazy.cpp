@@ -284,7 +284,7 @@ void ZalohaPrikazy::zalohaPriZavreni(bool konecProgramu)
     QString chyba;
     try {
         KurzorCekani kurzor;
-        zalohujDoSlozky(m_kniha.databaze(), cil, okamzikZalohy(), {}, predponaZalohy(m_souborKnihy()));
+        zalohujDoSlozky(m_kniha.databaze(), cil, okamzikZalohy(), {}, predponaZalohy(m_souborKnihy(), cil));
         zacatekBehu();
         return;
     } catch (const Chyba &e) {
@@ -303,7 +303,7 @@ void ZalohaPrikazy::zalohaPriZavreni(bool konecProgramu)
 void ZalohaPrikazy::Akce_ZalohovatExecute()
 {
     const QString filtr = QStringLiteral("Záloha pokladní knihy (*.mdb)|*.mdb");
-    const QString jmeno = QFileInfo(jmenoZalohy(okamzikZalohy(), predponaZalohy(m_souborKnihy()))).completeBaseName();
+    const QString jmeno = QFileInfo(jmenoZalohy(okamzikZalohy(), predponaZalohy(m_souborKnihy(), slozka()))).completeBaseName();
     const std::optional<VolbaSouboru> volba = ukladaciDialog().vyber(m_okno, filtr, jmeno, 1);
     if (!volba)
         return;

@@ -227,7 +227,7 @@ QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &z
     if (!k.ok)
         throw Chyba(QStringLiteral("Soubor „%1“ nelze obnovit: %2").arg(QDir::toNativeSeparators(zaloha), k.duvod));
     if (!kniha.stroj().umiZalohuSouboru())
-        return obnovRadkyZeZalohy(kniha, zaloha, slozkaZaloh, predponaZalohy(souborKnihy));
+        return obnovRadkyZeZalohy(kniha, zaloha, slozkaZaloh, predponaZalohy(souborKnihy, slozkaZaloh));
     if (QFileInfo(zaloha).canonicalFilePath() == QFileInfo(souborKnihy).canonicalFilePath())
         throw Chyba(QStringLiteral("Vybraný soubor je sama otevřená kniha."));
 
@@ -245,11 +245,11 @@ QString obnovZeZalohy(Kniha &kniha, const QString &souborKnihy, const QString &z
     QString zalohaPuvodni;
     try {
         zalohaPuvodni =
-            zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), ponechat, predponaZalohy(souborKnihy));
+            zalohujDoSlozky(kniha.databaze(), slozkaZaloh, okamzikZalohy(), ponechat, predponaZalohy(souborKnihy, slozkaZaloh));
     } catch (const ChybaSouboru &) {
         if (!QDir().mkpath(slozkaZaloh))
             throw;
-        zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy(), predponaZalohy(souborKnihy)));
+        zalohaPuvodni = QDir(slozkaZaloh).filePath(jmenoZalohy(okamzikZalohy(), predponaZalohy(souborKnihy, slozkaZaloh)));
         kniha.odpoj();
         const bool zkopirovano = !QFileInfo::exists(zalohaPuvodni) && QFile::copy(souborKnihy, zalohaPuvodni);
         try {

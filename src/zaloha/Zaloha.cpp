@@ -5,9 +5,12 @@
 #include "data/Stroj.h"
 #include "ledger/Kniha.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
@@ -36,6 +39,44 @@ QString predponaZalohy(const QString &souborKnihy)
 {
     const QString zaklad = QFileInfo(souborKnihy).completeBaseName();
     return zaklad.isEmpty() ? QString::fromLatin1(PredponaZalohyVychozi) : zaklad;
+}
+
+QString predponaZalohy(const QString &souborKnihy, const QString &slozka)
+{
+    const QString zaklad = predponaZalohy(souborKnihy);
+    const QString kniha = QFileInfo(souborKnihy).absoluteFilePath();
+    const QString vlastni = QFileInfo(kniha).absoluteDir().filePath(QString::fromLatin1(SlozkaZalohVychozi));
+    if (QDir::cleanPath(QFileInfo(slozka).absoluteFilePath()) == QDir::cleanPath(vlastni))
+        return zaklad;   // the folder beside the book holds only its own backups
+    // A folder named in the settings may take the backups of several books, two of them with the
+    // same file name in different folders. Its list of owners says whose each prefix is: the
+    // first book to back up under a prefix keeps it, another one gets its folder's mark after it,
+    // so that neither rotates nor restores the other's backups.
+    const QString totozna = QFileInfo(kniha).canonicalFilePath().isEmpty() ? QDir::cleanPath(kniha)
+                                                                           : QFileInfo(kniha).canonicalFilePath();
+    const QString seznam = QDir(slozka).filePath(QString::fromLatin1(SouborVlastnikuZaloh));
+    QJsonObject vlastnici;
+    {
+        QFile f(seznam);
+        if (f.open(QIODevice::ReadOnly))
+            vlastnici = QJsonDocument::fromJson(f.readAll()).object();
+    }
+    const QString vlastnik = vlastnici.value(zaklad).toString();
+    if (vlastnik.isEmpty() || vlastnik == totozna) {
+        // The folder is made here, before the backup makes it, so that the first book to use it
+        // is its prefix's owner.
+        if (vlastnik.isEmpty() && QDir().mkpath(slozka)) {
+            vlastnici.insert(zaklad, totozna);
+            QSaveFile f(seznam);
+            if (f.open(QIODevice::WriteOnly)) {
+                f.write(QJsonDocument(vlastnici).toJson());
+                f.commit();
+            }
+        }
+        return zaklad;
+    }
+    const QByteArray otisk = QCryptographicHash::hash(totozna.toUtf8(), QCryptographicHash::Sha1).toHex().left(6);
+    return zaklad + QLatin1Char('_') + QString::fromLatin1(otisk);
 }
 
 QString jmenoZalohy(const QDateTime &cas, const QString &predpona)

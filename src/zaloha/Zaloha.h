@@ -22,6 +22,12 @@ inline constexpr int ZalohMesicu = 24;
 // book, "Pokladna 2025" for "Pokladna 2025.mdb".
 inline constexpr const char *PredponaZalohyVychozi = "Kasibo";
 QString predponaZalohy(const QString &souborKnihy);
+// The prefix of the book's backups in `slozka`: as above in the folder beside the book; in a
+// folder shared by books (from the settings) the first book to use a prefix keeps it, and another
+// book of the same file name gets a mark of its own path after it ("Pokladna_3fa2c1").
+QString predponaZalohy(const QString &souborKnihy, const QString &slozka);
+// The list of whose each prefix is, in a shared folder of backups.
+inline constexpr const char *SouborVlastnikuZaloh = ".Kasibo-knihy.json";
 
 // "Kasibo-YYYY-MM-DD-HHMMSS.mdb" (the prefix is the book's, see predponaZalohy).
 QString jmenoZalohy(const QDateTime &cas, const QString &predpona = QString::fromLatin1(PredponaZalohyVychozi));

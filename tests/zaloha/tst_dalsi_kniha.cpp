@@ -9,6 +9,8 @@
 #include "zaloha/DalsiKniha.h"
 #include "zaloha/Zaloha.h"
 
+#include <QTemporaryDir>
+
 #include <QDir>
 #include <QSqlQuery>
 #include <QtTest>
@@ -138,6 +140,29 @@ private slots:
         QCOMPARE(pryc.size(), 30 - ZalohNejnovejsich);   // each month's newest is among the newest 20
         for (const QString &j : pryc)
             QVERIFY2(casZeJmenaZalohy(j).isValid(), qPrintable(j));
+    }
+
+    // Two books of one file name in different folders, backed up into one folder from the
+    // settings: the first keeps the plain name, the second gets a mark of its own, and each
+    // keeps it; in the folder beside a book the plain name is always the book's.
+    void stejneJmenoVeSpolecneSlozce()
+    {
+        QTemporaryDir koren;
+        const QString a = koren.filePath(QStringLiteral("Firma A/Pokladna.mdb"));
+        const QString b = koren.filePath(QStringLiteral("Firma B/Pokladna.mdb"));
+        QVERIFY(QDir().mkpath(QFileInfo(a).path()) && QDir().mkpath(QFileInfo(b).path()));
+        const QString spolecna = koren.filePath(QStringLiteral("Zálohy všech"));   // not there yet
+        QCOMPARE(predponaZalohy(a, spolecna), QStringLiteral("Pokladna"));
+        const QString predponaB = predponaZalohy(b, spolecna);
+        QVERIFY2(predponaB.startsWith(QStringLiteral("Pokladna_")) && predponaB.size() == 15, qPrintable(predponaB));
+        QCOMPARE(predponaZalohy(a, spolecna), QStringLiteral("Pokladna"));
+        QCOMPARE(predponaZalohy(b, spolecna), predponaB);
+        // Neither book's backups are the other's.
+        const QDateTime c(QDate(2024, 3, 5), QTime(7, 4, 9));
+        QVERIFY(!casZeJmenaZalohy(jmenoZalohy(c, predponaB), QStringLiteral("Pokladna")).isValid());
+        QVERIFY(!casZeJmenaZalohy(jmenoZalohy(c, QStringLiteral("Pokladna")), predponaB).isValid());
+        // The folder beside each book is its own.
+        QCOMPARE(predponaZalohy(b, slozkaZaloh(b, QString())), QStringLiteral("Pokladna"));
     }
 
     // The closing balance of a year, the next year's first record, and the open book as it was.
