@@ -53,6 +53,9 @@ QChartView *grafZustatku(const PrehledRoku &p, const QDate &dnes, QWidget *rodic
     }
     auto *graf = new QChart;
     graf->setTitle(QStringLiteral("Zůstatek pokladny den po dni (Kč)"));
+    // Axis labels in Czech, with thousands apart ("120 000").
+    graf->setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    graf->setLocalizeNumbers(true);
     graf->addSeries(cara);
     graf->legend()->hide();
     auto *osaX = new QDateTimeAxis;
@@ -92,6 +95,9 @@ QChartView *grafMesicu(const PrehledRoku &p, QWidget *rodic)
     sloupce->append(vydaje);
     auto *graf = new QChart;
     graf->setTitle(QStringLiteral("Příjmy a výdaje po měsících (Kč)"));
+    // Axis labels in Czech, with thousands apart ("120 000").
+    graf->setLocale(QLocale(QLocale::Czech, QLocale::CzechRepublic));
+    graf->setLocalizeNumbers(true);
     graf->addSeries(sloupce);
     auto *osaX = new QBarCategoryAxis;
     osaX->append(mesice);
