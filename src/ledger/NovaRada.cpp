@@ -1,4 +1,5 @@
 #include "ledger/NovaRada.h"
+#include "ledger/Obdobi.h"
 
 #include "data/ChybyDatabaze.h"
 #include "data/Dataset.h"
@@ -213,10 +214,13 @@ bool NovaRadaDokladu(Kniha &kniha)
     // The new numbers and the ledger order, as the file has them now.
     kniha.otevriKnihu();
     if (ds.recordCount() > 0) {
-        // The date of the last record in ledger order, as if each had been saved in turn.
-        const QVariant datum = ds.rowValue(ds.recordCount() - 1, ds.fieldIndex(Pole::Datum));
-        if (!datum.isNull())
-            kniha.PosledniDatum = datum.toDate();
+        // The date of the last record in ledger order, as if each had been saved in turn; a
+        // period on view shows only part of the book, so the book itself is asked.
+        const QVariant datum = kniha.zobrazeneObdobi()
+                                   ? kniha.jednaHodnota(QStringLiteral("SELECT Datum FROM Data ORDER BY Datum DESC, Id DESC"))
+                                   : ds.rowValue(ds.recordCount() - 1, ds.fieldIndex(Pole::Datum));
+        if (const QDate den = datumHodnoty(datum); den.isValid())
+            kniha.PosledniDatum = den;
     }
     // Only the numbers changed: the totals are refreshed once, as after a save.
     if (ds.afterPost)

@@ -3,6 +3,7 @@
 // year's picture of the cash box against the year report.
 
 #include "data/Clock.h"
+#include "ledger/NovaRada.h"
 #include "ledger/Obdobi.h"
 #include "ledger/PrehledPokladny.h"
 #include "ledger/Schema.h"
@@ -158,6 +159,11 @@ private slots:
 
         t.kniha.zobrazObdobi(Obdobi::mesic(2024, 3));
         QCOMPARE(t.cisla(), (QStringList{"VPD0005", "VPD0007", "PPD0006"}));
+        // Renumbered in the view (once every record is one the rules take): the next new record
+        // takes the date of the book's last record, not of the last one shown.
+        t.proved(QStringLiteral("UPDATE Data SET Pohyb = 0 WHERE Pohyb = 7"));
+        QVERIFY(NovaRadaDokladu(t.kniha));
+        QCOMPARE(t.kniha.PosledniDatum, QDate(2025, 1, 1));
         t.kniha.zobrazObdobi(std::nullopt);
         QCOMPARE(ds.recordCount(), 11);
         QVERIFY(!t.kniha.zobrazeneObdobi());
