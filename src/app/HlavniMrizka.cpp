@@ -206,9 +206,10 @@ void THlavni::ukazStavSpojeni(bool spojeno)
 
 bool THlavni::eventFilter(QObject *watched, QEvent *event)
 {
-    // The grid has painted the loaded ledger: the second pass over the table, which the first
-    // screen does not need, follows once the paint is on the screen.
-    if (m_ohlasitCiziHodnoty && event->type() == QEvent::Paint && watched == m_grid->viewport())
+    // The grid has painted the loaded ledger: the rest of a ledger shown by its first screen,
+    // and the second pass over the table, which the first screen does not need, follow once
+    // the paint is on the screen.
+    if ((m_ohlasitCiziHodnoty || m_prvniObrazovka) && event->type() == QEvent::Paint && watched == m_grid->viewport())
         QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
     // Enter on the grid opens the current record for correction, as a double click does.
     if (watched == m_grid && event->type() == QEvent::KeyPress) {

@@ -1,6 +1,7 @@
 // The main window's start-up: the settings, the book's lock, opening the ledger and what is said about it.
 
 #include "app/Hlavni_f.h"
+#include "app/StavovyPanel.h"
 
 #include "data/Clock.h"
 #include "data/Errors.h"
@@ -10,6 +11,7 @@
 #include "dialogy/ZadaniHesla.h"
 #include "ledger/Aplikace.h"
 #include "ledger/Knihy.h"
+#include "ledger/Pohled.h"
 #include "ledger/Start.h"
 #include "ledger/ZamekKnihy.h"
 #include "prikazy/ZalohaPrikazy.h"
@@ -17,10 +19,16 @@
 #include "zaloha/Zaloha.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
 #include <QTableView>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace kasibo {
 
@@ -33,6 +41,48 @@ bool oznamSlozkuJenProCteni(const Umisteni &umisteni, const QString &soubor)
     const bool kniha = QFileInfo::exists(soubor);
     ZpravaVarovani(QStringLiteral("Upozornění"), TextSlozkyJenProCteni(umisteni.slozkaProgramu(), kniha));
     return kniha;
+}
+
+// Until the whole ledger is read, the first input of any kind (a key, a click, the wheel,
+// closing the window) reads it before the input goes where it was sent.
+class DokonceniPredVstupem : public QObject
+{
+public:
+    DokonceniPredVstupem(QObject *parent, std::function<void()> dokonci) : QObject(parent), m_dokonci(std::move(dokonci)) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *udalost) override
+    {
+        switch (udalost->type()) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::Drop:
+        case QEvent::Close:
+            m_dokonci();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_dokonci;
+};
+
+// Rows that fill the screen's height: the most the grid's first screen can show.
+int radkuObrazovky(const QWidget &okno, const QTableView &mrizka)
+{
+    const QScreen *obrazovka = okno.screen();
+    const int vyska = obrazovka ? obrazovka->availableGeometry().height() : 2160;
+    return vyska / std::max(8, mrizka.verticalHeader()->defaultSectionSize()) + 1;
 }
 
 } // namespace
@@ -94,10 +144,16 @@ bool THlavni::FormCreate(const QString &souborKnihy)
         if (!m_zamek)
             return false;
     }
+    // A file's first screen is read alone first (the shared book on a server is read whole).
+    const int prvnichRadku = m_nejdrivPrvniObrazovka && !Server.pouzit() ? radkuObrazovky(*this, *m_grid) : 0;
+    m_kniha.nastavPrvniRadky(prvnichRadku);
     const VysledekStartu start =
         Server.pouzit() ? otevriNaServeru(m_kniha, Server,
                                           [this](QString &heslo, const QString &duvod) { return ZadejHeslo(Server, heslo, duvod); })
                         : otevriSoubor(soubor, jenCteni);
+    m_kniha.nastavPrvniRadky(0);
+    // Fewer rows than the bound are the whole ledger.
+    m_prvniObrazovka = prvnichRadku > 0 && m_kniha.data().isOpen() && m_kniha.data().recordCount() >= prvnichRadku;
     // A ledger made just now gets the lock on its file as well.
     if (m_zamek)
         m_zamek->zamkniSoubor();
@@ -143,7 +199,19 @@ void THlavni::poOtevreniKnihy()
     nastavSloupce();
     m_grid->setEnabled(true);
     m_kniha.PosledniDatum = Clock::today();
-    spustPrikaz([this] { ZobrazSoucty(); });
+    if (m_prvniObrazovka) {
+        // The counter tells the whole book; the totals come with the whole ledger.
+        spustPrikaz([this] {
+            const int pocet = m_kniha.jednaHodnota(QStringLiteral("SELECT COUNT(*) FROM Data")).toInt();
+            m_panel->nastavText(La_Pocitadlo, textPocitadla(m_kniha.data().recNo(), pocet));
+        });
+        for (QLabel *soucet : {La_Prijem, La_Vydaj, La_Zustatek})
+            m_panel->nastavText(soucet, QString());
+        m_cekaniNaVstup = new DokonceniPredVstupem(this, [this] { dokonciOtevreni(); });
+        qApp->installEventFilter(m_cekaniNaVstup);
+    } else {
+        spustPrikaz([this] { ZobrazSoucty(); });
+    }
     m_zaloha->zacatekBehu();
     nastavTitulek();
     // A program folder used with its one ledger keeps no recent list: the list begins with the
@@ -160,8 +228,27 @@ void THlavni::poOtevreniKnihy()
         QTimer::singleShot(0, this, &THlavni::ohlasCiziHodnoty);
 }
 
+void THlavni::dokonciOtevreni()
+{
+    if (!m_prvniObrazovka)
+        return;
+    m_prvniObrazovka = false;
+    qApp->removeEventFilter(m_cekaniNaVstup);
+    m_cekaniNaVstup->deleteLater();
+    m_cekaniNaVstup = nullptr;
+    // A ledger that cannot be read whole shows nothing rather than its first rows.
+    spustPrikaz([this] {
+        KurzorCekani kurzor;
+        m_kniha.otevriKnihu();
+    });
+    DataSource1StateChange();
+    spustPrikaz([this] { ZobrazSoucty(); });
+    DataSource1DataChange();
+}
+
 void THlavni::ohlasCiziHodnoty()
 {
+    dokonciOtevreni();
     if (!m_ohlasitCiziHodnoty)
         return;
     m_ohlasitCiziHodnoty = false;

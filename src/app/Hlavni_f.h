@@ -88,6 +88,13 @@ public:
     // `souborKnihy`: the book named on the command line (relative to the working folder);
     // empty: the book open last, else the default ledger.
     bool FormCreate(const QString &souborKnihy = {});
+    // Set before FormCreate by the program's own start (not by tests that drive the window
+    // without showing it): a file's ledger larger than one screen first shows its first
+    // screenful, and the whole ledger is read right after the grid's first paint, or at the
+    // first input, whichever comes first, so that every command acts on the whole ledger.
+    void nejdrivPrvniObrazovka(bool zapnout) { m_nejdrivPrvniObrazovka = zapnout; }
+    // True while only the first screen is read.
+    bool prvniObrazovka() const { return m_prvniObrazovka; }
 
     // Opens the book in `soubor` in place of the open one: the file is checked first, a record
     // being edited is asked about, the open book is closed cleanly (its automatic backup) and
@@ -199,6 +206,9 @@ private:
     // Once per start: what another program left in the file that the rules would never store.
     // It reads the whole table a second time, so it runs once the window with the grid is up.
     void ohlasCiziHodnoty();
+    // Reads the whole ledger in place of the first screen, then the totals; nothing when the
+    // whole ledger is read already.
+    void dokonciOtevreni();
 
     // --- actions, menus, tool bar (HlavniAkce.cpp) -----------------------------------
     void vytvorAkce();
@@ -241,6 +251,9 @@ private:
     bool m_oknoObnoveno = false;
     qint64 m_pocetKnihy = 0;   // records of the whole book, also in a period view
     bool m_ohlasitCiziHodnoty = false;   // set by FormCreate, done after the grid's first paint
+    bool m_nejdrivPrvniObrazovka = false;
+    bool m_prvniObrazovka = false;
+    QObject *m_cekaniNaVstup = nullptr;   // reads the whole ledger at the first input
     std::unique_ptr<TiskPrikazy> m_tisk;
     std::unique_ptr<ExportPrikazy> m_export;
     std::unique_ptr<ZalohaPrikazy> m_zaloha;

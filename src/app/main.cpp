@@ -12,8 +12,9 @@
 namespace {
 
 // For the start-up benchmark, which alone sets KASIBO_HLASIT_VYKRESLENI: one line
-// "vykresleno" on the standard output once the grid has painted the loaded ledger and the
-// event loop runs again, the moment from which the user can work with the window.
+// "vykresleno" on the standard output once the grid has painted the ledger's first screen (of a
+// large ledger its true first rows, the rest read right after) and the event loop runs again:
+// from then on what the user does is taken, and acts on the whole ledger.
 class HlaseniVykresleni : public QObject
 {
 public:
@@ -41,6 +42,7 @@ int main(int argc, char *argv[])
     kasibo::pripravitAplikaci();
 
     kasibo::THlavni hlavni;
+    hlavni.nejdrivPrvniObrazovka(true);
     // "kasibo SOUBOR" opens that book.
     if (!hlavni.FormCreate(kasibo::souborZArgumentu(QCoreApplication::arguments().mid(1))))
         return 1;

@@ -82,7 +82,8 @@ void Kniha::otevriKnihu()
     m_souhrnyZustatku.reset();
     m_konecKnihy = QSqlQuery();
     const DotazKnihy cteni = dotazKnihy(m_obdobi, m_navic);
-    m_data->setCommandText(cteni.sql, cteni.parametry);
+    m_data->setCommandText(m_prvniRadky > 0 ? cteni.sql + QStringLiteral(" LIMIT %1").arg(m_prvniRadky) : cteni.sql,
+                           cteni.parametry);
     m_data->open();
     const QString &format = nastaveni().FormatDatumu;
     if (!format.isEmpty())

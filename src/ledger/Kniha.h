@@ -93,6 +93,10 @@ public:
     // server connection is opened again first, and a table whose columns another program
     // changed is refused with a Czech ChybaDatabaze.
     void otevriKnihu();
+    // A bound on the rows the next openings read (the first ones in ledger order), for a first
+    // screen shown before the whole ledger is read; 0 reads every row. The owner clears it and
+    // opens the ledger again before anything acts on its rows.
+    void nastavPrvniRadky(int radku) { m_prvniRadky = radku; }
     // Closes the scratch dataset and the ledger.
     void zavri();
 
@@ -194,6 +198,7 @@ private:
     void zapamatujZobrazeny();
     std::optional<Obdobi> m_obdobi;
     QVariantList m_navic;   // keys of records saved outside the shown period
+    int m_prvniRadky = 0;
 
     // The book's datasets.
     std::unique_ptr<Dataset> m_data;

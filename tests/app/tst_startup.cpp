@@ -5,7 +5,9 @@
 #include "data/Clock.h"
 #include "data/Cp1250.h"
 #include "ledger/KontrolaSchematu.h"
+#include "ledger/Format.h"
 #include "ledger/Kniha.h"
+#include "ledger/Pohled.h"
 
 #include "ReadOnlyDir.h"
 #include "Soubory.h"
@@ -410,6 +412,105 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCoreApplication::processEvents();
         QCOMPARE(tp.messages.size(), 1);
+    }
+
+    // A ledger larger than the screen shows its first screen before it is read whole: the true
+    // first rows in ledger order (by date, then by key), the whole book's count and no totals
+    // yet. The first key, pressed before the window ever painted, acts on the whole ledger.
+    void firstScreenBeforeTheWholeLedger_data()
+    {
+        QTest::addColumn<int>("klavesa");
+        QTest::addColumn<bool>("mrizka");
+        QTest::newRow("Ctrl+End on the grid: the last record of the book") << int(Qt::Key_End) << true;
+        QTest::newRow("Enter on the grid: the first record's correction") << int(Qt::Key_Return) << true;
+        QTest::newRow("Insert in the window: a new record") << int(Qt::Key_Insert) << false;
+        QTest::newRow("no key: the first paint reads the rest") << 0 << false;
+    }
+    void firstScreenBeforeTheWholeLedger()
+    {
+        QFETCH(int, klavesa);
+        QFETCH(bool, mrizka);
+        const int pocet = 900;
+        QTemporaryDir d;
+        const QString soubor = d.filePath("Kasibo.mdb");
+        QVERIFY(Kniha::VytvorDatabazi(soubor));
+        // Keys in the opposite order to the dates, several records a day: the first rows of the
+        // ledger are neither the first keys nor the first inserted.
+        sqlNaSoubor(soubor, SqlDialekt::pro(DruhStroje::SQLite).vytvoreniTabulky()
+                                << QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                                  "INSERT INTO Data (Datum, CisloDokladu, Popis, Pohyb, Castka) "
+                                                  "SELECT date('2024-05-01', '-' || (i / 3) || ' days'), printf('PPD%04d', i), "
+                                                  "'Tržba ' || i, 1, i FROM n")
+                                       .arg(pocet));
+        TestPresenter tp;
+        THlavni w(d.path());
+        w.nejdrivPrvniObrazovka(true);
+        QVERIFY(w.FormCreate());
+        QVERIFY(w.prvniObrazovka());
+        const int prvni = w.model()->rowCount();
+        QVERIFY2(prvni > 10 && prvni < pocet, qPrintable(QString::number(prvni)));
+        QList<QStringList> obrazovka;
+        for (int r = 0; r < prvni; ++r) {
+            QStringList radek;
+            for (int c = 0; c < w.model()->columnCount(); ++c)
+                radek << w.model()->index(r, c).data().toString();
+            obrazovka << radek;
+        }
+        QCOMPARE(w.ADODataSet1().currentRow(), 0);
+        QCOMPARE(text(w, "La_Pocitadlo"), textPocitadla(1, pocet));
+        QCOMPARE(text(w, "La_Prijem"), QString());
+        QCOMPARE(text(w, "La_Zustatek"), QString());
+
+        int videnoZaznamu = -1;
+        QString videnyDoklad;
+        if (klavesa == Qt::Key_Return || klavesa == Qt::Key_Insert)
+            tp.nextDialog = [&](QDialog *) {
+                videnoZaznamu = w.ADODataSet1().recordCount();
+                videnyDoklad = w.ADODataSet1().asString(QStringLiteral("CisloDokladu"));
+                return int(QDialog::Rejected);
+            };
+        if (klavesa == 0) {
+            w.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&w));
+            QTRY_VERIFY(!w.prvniObrazovka());
+        } else {
+            // Shown, the key sent before the event loop ever ran: the window has not painted.
+            w.show();
+            QApplication::setActiveWindow(&w);
+            QVERIFY(w.prvniObrazovka());
+            if (mrizka)
+                QTest::keyClick(w.DBGrid1(), Qt::Key(klavesa), klavesa == Qt::Key_End ? Qt::ControlModifier : Qt::NoModifier);
+            else
+                QTest::keyClick(&w, Qt::Key(klavesa));
+        }
+        QVERIFY(!w.prvniObrazovka());
+        QCOMPARE(w.ADODataSet1().recordCount(), pocet);
+        QCOMPARE(w.model()->rowCount(), pocet);
+        for (int r = 0; r < prvni; ++r)
+            for (int c = 0; c < w.model()->columnCount(); ++c)
+                QCOMPARE(w.model()->index(r, c).data().toString(), obrazovka[r][c]);
+        // The earliest day holds the highest key alone, the next day the three below it, in key order.
+        QCOMPARE(obrazovka[0][ModelKnihy::SlCisloDokladu], QStringLiteral("PPD0900"));
+        QCOMPARE(obrazovka[1][ModelKnihy::SlCisloDokladu], QStringLiteral("PPD0897"));
+        QCOMPARE(obrazovka[3][ModelKnihy::SlCisloDokladu], QStringLiteral("PPD0899"));
+        QCOMPARE(text(w, "La_Prijem"), FormatPenezPresne(QVariant(qint64(pocet) * (pocet + 1) / 2)));
+        switch (klavesa) {
+        case Qt::Key_End:
+            QCOMPARE(w.ADODataSet1().currentRow(), pocet - 1);
+            QCOMPARE(w.ADODataSet1().asString(QStringLiteral("CisloDokladu")), QStringLiteral("PPD0002"));
+            break;
+        case Qt::Key_Return:
+            QCOMPARE(tp.dialogs.size(), 1);
+            QCOMPARE(videnoZaznamu, pocet);
+            QCOMPARE(videnyDoklad, QStringLiteral("PPD0900"));
+            break;
+        case Qt::Key_Insert:
+            QCOMPARE(tp.dialogs.size(), 1);
+            QCOMPARE(videnoZaznamu, pocet);
+            break;
+        default:
+            QCOMPARE(w.ADODataSet1().currentRow(), 0);
+        }
     }
 
     // The table is there but the ledger cannot be read: the window stays, the refusal is told
