@@ -202,8 +202,7 @@ void THlavni::poOtevreniKnihy()
     if (m_prvniObrazovka) {
         // The counter tells the whole book; the totals come with the whole ledger.
         spustPrikaz([this] {
-            const int pocet = m_kniha.jednaHodnota(QStringLiteral("SELECT COUNT(*) FROM Data")).toInt();
-            m_panel->nastavText(La_Pocitadlo, textPocitadla(m_kniha.data().recNo(), pocet));
+            m_panel->nastavText(La_Pocitadlo, textPocitadla(m_kniha.data().recNo(), int(m_kniha.pocetZaznamu())));
         });
         for (QLabel *soucet : {La_Prijem, La_Vydaj, La_Zustatek})
             m_panel->nastavText(soucet, QString());

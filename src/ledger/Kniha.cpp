@@ -98,6 +98,11 @@ void Kniha::zavri()
         m_data->close();
 }
 
+qint64 Kniha::pocetZaznamu()
+{
+    return jednaHodnota(QStringLiteral("SELECT COUNT(*) FROM Data")).toLongLong();
+}
+
 QVariant Kniha::jednaHodnota(const QString &sql, const QVariantList &parametry)
 {
     const QVariantList radek = jedenRadek(sql, parametry);

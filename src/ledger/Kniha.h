@@ -106,6 +106,9 @@ public:
     // Shows the period (or the whole book) and reads the ledger again.
     void zobrazObdobi(const std::optional<Obdobi> &obdobi);
 
+    // The records of the whole book as the table holds them, whatever the ledger shows.
+    qint64 pocetZaznamu();
+
     // Single-value pattern on the scratch dataset: close, set the text, open, read the first
     // field of the first row, close whatever happens. Null or no row gives a null value.
     QVariant jednaHodnota(const QString &sql, const QVariantList &parametry = {});

@@ -28,7 +28,7 @@ QString Kniha::NoveCisloDokladu()
     if (nejvetsi >= NejvyssiCisloDokladu) {
         // A new series numbers the records 1 to N, so it frees a number only while the table
         // holds fewer than 9999 of them.
-        const qint64 pocet = jednaHodnota(QStringLiteral("SELECT COUNT(*) FROM Data")).toLongLong();
+        const qint64 pocet = pocetZaznamu();
         QString text = QStringLiteral("Číselná řada dokladů je vyčerpána: další číslo dokladu by přesáhlo 9999.");
         if (pocet < NejvyssiCisloDokladu)
             text += QStringLiteral("\r\nVytvořte novou číselnou řadu dokladů (menu Nástroje).");

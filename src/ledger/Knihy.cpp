@@ -30,8 +30,7 @@ QString souborZArgumentu(const QStringList &argumenty)
 
 bool stejnaKniha(const QString &a, const QString &b)
 {
-    return ZamekKnihy::totoznaCesta(QFileInfo(a).absoluteFilePath()) ==
-           ZamekKnihy::totoznaCesta(QFileInfo(b).absoluteFilePath());
+    return ZamekKnihy::totoznaCesta(a) == ZamekKnihy::totoznaCesta(b);
 }
 
 KnihaPriStartu knihaPriStartu(const QString &argument, const QString &pracovniSlozka, const QStringList &naposledy,

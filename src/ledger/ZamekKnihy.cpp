@@ -1,5 +1,7 @@
 #include "ledger/ZamekKnihy.h"
 
+#include "settings/Umisteni.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
@@ -102,12 +104,7 @@ bool vTabulceZamku(dev_t zarizeni, ino_t inode)
 
 QString ZamekKnihy::totoznaCesta(const QString &cestaKnihy)
 {
-    const QFileInfo soubor(cestaKnihy);
-    const QString kanonicka = soubor.canonicalFilePath();
-    if (!kanonicka.isEmpty())
-        return kanonicka;
-    const QString slozka = QFileInfo(soubor.absolutePath()).canonicalFilePath();
-    return slozka.isEmpty() ? soubor.absoluteFilePath() : QDir(slozka).filePath(soubor.fileName());
+    return totoznaCestaSouboru(cestaKnihy);
 }
 
 ZamekKnihy::ZamekKnihy(const QString &cestaKnihy, QObject *parent)

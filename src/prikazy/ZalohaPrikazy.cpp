@@ -348,7 +348,7 @@ void ZalohaPrikazy::Akce_ObnovitExecute()
     // A period view holds only part of the book.
     if (m_kniha.stroj().sdilenaKniha() || m_kniha.zobrazeneObdobi()) {
         try {
-            pocetNyni = m_kniha.jednaHodnota(QStringLiteral("SELECT count(*) FROM Data")).toLongLong();
+            pocetNyni = m_kniha.pocetZaznamu();
         } catch (const Chyba &) {
             // The count the window shows is the next best.
         }

@@ -1,4 +1,5 @@
 #include "settings/StavProgramu.h"
+#include "settings/Umisteni.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,13 +17,6 @@ namespace {
 const QString KlicNaposledy = QStringLiteral("Knihy/naposledy");
 // Bytes (a window's geometry) travel as text.
 const QString PredponaBajtu = QStringLiteral("base64:");
-
-QString totoznaCesta(const QString &cesta)
-{
-    const QFileInfo f(cesta);
-    const QString kanonicka = f.canonicalFilePath();
-    return kanonicka.isEmpty() ? QDir::cleanPath(f.absoluteFilePath()) : kanonicka;
-}
 
 QJsonObject precti(const QString &soubor, bool *poskozeny = nullptr)
 {
@@ -88,7 +82,7 @@ void StavProgramu::nastav(const QString &klic, const QVariant &hodnota)
 QString StavProgramu::klicKnihy(const QString &identita)
 {
     // A path may hold any character; the key holds only hex digits.
-    const QString kanonicka = identita.startsWith(QStringLiteral("server:")) ? identita : totoznaCesta(identita);
+    const QString kanonicka = identita.startsWith(QStringLiteral("server:")) ? identita : totoznaCestaSouboru(identita);
     return QString::fromLatin1(QCryptographicHash::hash(kanonicka.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
 }
 
@@ -108,7 +102,7 @@ void StavProgramu::nastavKnihy(const QString &identita, const QString &klic, con
     const QString skupina = QStringLiteral("Kniha_%1/").arg(klicKnihy(identita));
     // The book's name beside its values, for a reader of the file.
     nastav(skupina + QStringLiteral("kniha"), identita.startsWith(QStringLiteral("server:")) ? identita
-                                                                                            : totoznaCesta(identita));
+                                                                                            : totoznaCestaSouboru(identita));
     nastav(skupina + klic, h);
 }
 
@@ -123,20 +117,20 @@ QStringList StavProgramu::naposledy() const
 
 void StavProgramu::pridejNaposledy(const QString &cesta)
 {
-    const QString tato = totoznaCesta(cesta);
+    const QString tato = totoznaCestaSouboru(cesta);
     QStringList seznam{tato};
     for (const QString &c : naposledy())
-        if (totoznaCesta(c) != tato && seznam.size() < NejviceNaposledy)
+        if (totoznaCestaSouboru(c) != tato && seznam.size() < NejviceNaposledy)
             seznam << c;
     nastav(KlicNaposledy, seznam);
 }
 
 void StavProgramu::odeberNaposledy(const QString &cesta)
 {
-    const QString tato = totoznaCesta(cesta);
+    const QString tato = totoznaCestaSouboru(cesta);
     QStringList seznam;
     for (const QString &c : naposledy())
-        if (totoznaCesta(c) != tato)
+        if (totoznaCestaSouboru(c) != tato)
             seznam << c;
     nastav(KlicNaposledy, seznam);
 }

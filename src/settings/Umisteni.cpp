@@ -85,6 +85,16 @@ QString Umisteni::nastaveni() const
     return m_data + QString::fromLatin1(SouborNastaveni);
 }
 
+QString totoznaCestaSouboru(const QString &cesta)
+{
+    const QFileInfo soubor(cesta);
+    const QString kanonicka = soubor.canonicalFilePath();
+    if (!kanonicka.isEmpty())
+        return kanonicka;
+    const QString slozka = QFileInfo(soubor.absolutePath()).canonicalFilePath();
+    return slozka.isEmpty() ? QDir::cleanPath(soubor.absoluteFilePath()) : QDir(slozka).filePath(soubor.fileName());
+}
+
 QString Umisteni::stav() const
 {
     return m_data + QString::fromLatin1(SouborStavu);

@@ -70,6 +70,10 @@ private:
     QString m_modul;
 };
 
+// The path by which a file is known, the same for all its names: symbolic links resolved, the
+// folder's too when the file does not exist yet, and "." and ".." taken out.
+QString totoznaCestaSouboru(const QString &cesta);
+
 // What the user is told at start-up about a program folder that cannot be written: with the
 // ledger there it opens read-only; without one the program cannot go on.
 QString TextSlozkyJenProCteni(const QString &slozkaProgramu, bool knihaExistuje);

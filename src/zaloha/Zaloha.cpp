@@ -4,6 +4,7 @@
 #include "data/Errors.h"
 #include "data/Stroj.h"
 #include "ledger/Kniha.h"
+#include "ledger/ZamekKnihy.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -44,16 +45,13 @@ QString predponaZalohy(const QString &souborKnihy)
 QString predponaZalohy(const QString &souborKnihy, const QString &slozka)
 {
     const QString zaklad = predponaZalohy(souborKnihy);
-    const QString kniha = QFileInfo(souborKnihy).absoluteFilePath();
-    const QString vlastni = QFileInfo(kniha).absoluteDir().filePath(QString::fromLatin1(SlozkaZalohVychozi));
-    if (QDir::cleanPath(QFileInfo(slozka).absoluteFilePath()) == QDir::cleanPath(vlastni))
+    if (ZamekKnihy::totoznaCesta(slozka) == ZamekKnihy::totoznaCesta(slozkaZaloh(souborKnihy, QString())))
         return zaklad;   // the folder beside the book holds only its own backups
     // A folder named in the settings may take the backups of several books, two of them with the
     // same file name in different folders. Its list of owners says whose each prefix is: the
     // first book to back up under a prefix keeps it, another one gets its folder's mark after it,
     // so that neither rotates nor restores the other's backups.
-    const QString totozna = QFileInfo(kniha).canonicalFilePath().isEmpty() ? QDir::cleanPath(kniha)
-                                                                           : QFileInfo(kniha).canonicalFilePath();
+    const QString totozna = ZamekKnihy::totoznaCesta(souborKnihy);
     const QString seznam = QDir(slozka).filePath(QString::fromLatin1(SouborVlastnikuZaloh));
     QJsonObject vlastnici;
     {
