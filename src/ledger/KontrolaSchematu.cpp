@@ -94,6 +94,53 @@ const VlastniObjekt vlastniObjekty[] = {
      "MIN(s) FROM (SELECT SUM(CASE d.Pohyb WHEN 1 THEN d.Castka WHEN 0 THEN -d.Castka ELSE 0 END) OVER (ORDER "
      "BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM Data d WHERE d.Datum >= substr(OLD.Datum, 1, 7) "
      "AND d.Datum < substr(OLD.Datum, 1, 7) || '~')) WHERE Mesic = substr(OLD.Datum, 1, 7); END"},
+    // The monthly sums with each month's end balance, and the triggers that keep them.
+    {"table", "ZustatkyMesicu",
+     "CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL, Minimum INTEGER, Konec "
+     "INTEGER NOT NULL ) WITHOUT ROWID"},
+    {"trigger", "Data_Zustatek_Vlozeni",
+     "CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN INSERT INTO ZustatkyMesicu (Mesic, "
+     "Pohyb, Minimum, Konec) VALUES (substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 "
+     "THEN -NEW.Castka ELSE 0 END, CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 "
+     "END, COALESCE((SELECT Konec FROM ZustatkyMesicu WHERE Mesic < substr(NEW.Datum, 1, 7) ORDER BY Mesic "
+     "DESC LIMIT 1), 0) + CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) ON "
+     "CONFLICT (Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Konec = Konec + excluded.Pohyb, "
+     "Minimum = CASE WHEN Minimum IS NULL OR EXISTS (SELECT 1 FROM Data d WHERE d.Datum = NEW.Datum AND "
+     "d.Id > NEW.Id) OR EXISTS (SELECT 1 FROM Data d WHERE d.Datum > NEW.Datum AND d.Datum < "
+     "substr(NEW.Datum, 1, 7) || '~') THEN (SELECT MIN(s) FROM (SELECT SUM(CASE d.Pohyb WHEN 1 THEN "
+     "d.Castka WHEN 0 THEN -d.Castka ELSE 0 END) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS "
+     "s FROM Data d WHERE d.Datum >= substr(NEW.Datum, 1, 7) AND d.Datum < substr(NEW.Datum, 1, 7) || "
+     "'~')) ELSE min(Minimum, Pohyb + excluded.Pohyb) END; UPDATE ZustatkyMesicu SET Konec = Konec + (CASE "
+     "NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) WHERE Mesic > substr(NEW.Datum, "
+     "1, 7); END"},
+    {"trigger", "Data_Zustatek_Zmena",
+     "CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE OF Datum, Pohyb, Castka ON Data BEGIN UPDATE "
+     "ZustatkyMesicu SET Pohyb = Pohyb - (CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka "
+     "ELSE 0 END), Minimum = (SELECT MIN(s) FROM (SELECT SUM(CASE d.Pohyb WHEN 1 THEN d.Castka WHEN 0 THEN "
+     "-d.Castka ELSE 0 END) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM Data d WHERE "
+     "d.Datum >= substr(OLD.Datum, 1, 7) AND d.Datum < substr(OLD.Datum, 1, 7) || '~')), Konec = Konec - "
+     "(CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END) WHERE Mesic = "
+     "substr(OLD.Datum, 1, 7); UPDATE ZustatkyMesicu SET Konec = Konec + (-(CASE OLD.Pohyb WHEN 1 THEN "
+     "OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END)) WHERE Mesic > substr(OLD.Datum, 1, 7); INSERT INTO "
+     "ZustatkyMesicu (Mesic, Pohyb, Minimum, Konec) VALUES (substr(NEW.Datum, 1, 7), CASE NEW.Pohyb WHEN 1 "
+     "THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END, (SELECT MIN(s) FROM (SELECT SUM(CASE d.Pohyb "
+     "WHEN 1 THEN d.Castka WHEN 0 THEN -d.Castka ELSE 0 END) OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED "
+     "PRECEDING) AS s FROM Data d WHERE d.Datum >= substr(NEW.Datum, 1, 7) AND d.Datum < substr(NEW.Datum, "
+     "1, 7) || '~')), COALESCE((SELECT Konec FROM ZustatkyMesicu WHERE Mesic < substr(NEW.Datum, 1, 7) "
+     "ORDER BY Mesic DESC LIMIT 1), 0) + CASE NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka "
+     "ELSE 0 END) ON CONFLICT (Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = "
+     "excluded.Minimum, Konec = Konec + excluded.Pohyb; UPDATE ZustatkyMesicu SET Konec = Konec + (CASE "
+     "NEW.Pohyb WHEN 1 THEN NEW.Castka WHEN 0 THEN -NEW.Castka ELSE 0 END) WHERE Mesic > substr(NEW.Datum, "
+     "1, 7); END"},
+    {"trigger", "Data_Zustatek_Odstraneni",
+     "CREATE TRIGGER Data_Zustatek_Odstraneni AFTER DELETE ON Data BEGIN UPDATE ZustatkyMesicu SET Pohyb = "
+     "Pohyb - (CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END), Minimum = "
+     "(SELECT MIN(s) FROM (SELECT SUM(CASE d.Pohyb WHEN 1 THEN d.Castka WHEN 0 THEN -d.Castka ELSE 0 END) "
+     "OVER (ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM Data d WHERE d.Datum >= "
+     "substr(OLD.Datum, 1, 7) AND d.Datum < substr(OLD.Datum, 1, 7) || '~')), Konec = Konec - (CASE "
+     "OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 THEN -OLD.Castka ELSE 0 END) WHERE Mesic = substr(OLD.Datum, "
+     "1, 7); UPDATE ZustatkyMesicu SET Konec = Konec + (-(CASE OLD.Pohyb WHEN 1 THEN OLD.Castka WHEN 0 "
+     "THEN -OLD.Castka ELSE 0 END)) WHERE Mesic > substr(OLD.Datum, 1, 7); END"},
     // The voucher's remembered parties.
     {"table", "Partneri",
      "CREATE TABLE Partneri ( Id INTEGER PRIMARY KEY AUTOINCREMENT, Jmeno VARCHAR(255) NOT NULL UNIQUE, Adresa "

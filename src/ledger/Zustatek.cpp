@@ -76,10 +76,11 @@ QString dotazZustatku(const SqlDialekt &dialekt)
 
 // The same question over the file's monthly sums and minima (ZustatkyMesicu), so that a check
 // reads the rows of the months the change touches and one row per other later month, however far
-// back the change lies. One statement brings, each row marked by its part (Cast):
-// 0. the sums of the months up to the first touched month (Mesic1);
+// back the change lies; all that lies before them is one row, the balance kept at a month's end.
+// One statement brings, each row marked by its part (Cast):
+// 0. the balance at the end of the first touched month (Mesic1);
 // 1. the rows of that month from the earliest touched place (Od, OdId) on, so that the opening
-//    balance before them is the sums less these rows;
+//    balance before them is that balance less these rows;
 // 2. every later month other than Mesic2, with its sum and its lowest point;
 // 3. the rows of the other touched month (Mesic2, a correction that moves a record to another
 //    month), whole.
@@ -91,8 +92,8 @@ QString dotazZustatkuMesicni()
 {
     const QString e = ucinek("d");
     return QStringLiteral("WITH p(Od, OdId, Mesic1, Mesic2) AS (SELECT ?, ?, ?, ?) "
-                          "SELECT 0 AS Cast, COALESCE(SUM(m.Pohyb), 0), NULL, NULL, NULL FROM p, ZustatkyMesicu m"
-                          " WHERE m.Mesic <= p.Mesic1 "
+                          "SELECT 0 AS Cast, COALESCE((SELECT m.Konec FROM ZustatkyMesicu m WHERE m.Mesic <= p.Mesic1"
+                          " ORDER BY m.Mesic DESC LIMIT 1), 0), NULL, NULL, NULL FROM p "
                           "UNION ALL SELECT 1, %1, d.Datum, d.Id, NULL FROM p, Data d"
                           " WHERE (d.Datum, d.Id) >= (p.Od, p.OdId) AND d.Datum < p.Mesic1 || '~' "
                           "UNION ALL SELECT 2, m.Pohyb, m.Mesic, NULL, m.Minimum FROM p, ZustatkyMesicu m"
@@ -123,6 +124,19 @@ const SchemaSouhrnu &schemaSouhrnu()
     static const SchemaSouhrnu schema = [] {
         const QString mesicNovy = QStringLiteral("substr(NEW.Datum, 1, 7)");
         const QString mesicStary = QStringLiteral("substr(OLD.Datum, 1, 7)");
+        // A month's end balance (Konec) is the sum of it and of every month before it: a month
+        // that comes new starts from the nearest earlier one's, and a change moves the end
+        // balance of its month and of every later one. Everyday entry has no later month, and
+        // the ledger's balance is the last month's Konec: one seek, where a sum would read every
+        // month the ledger has.
+        const auto konecPred = [](const QString &mesic) {
+            return QStringLiteral("COALESCE((SELECT Konec FROM ZustatkyMesicu WHERE Mesic < %1 ORDER BY Mesic DESC "
+                                  "LIMIT 1), 0)")
+                .arg(mesic);
+        };
+        const auto posunPozdejsich = [](const QString &mesic, const QString &o) {
+            return QStringLiteral("UPDATE ZustatkyMesicu SET Konec = Konec + (%2) WHERE Mesic > %1;").arg(mesic, o);
+        };
         // An everyday record comes after every other of its month: its balance alone may be the
         // month's new lowest point, and nothing else of the month moves. Any other change reads
         // the month again. Whether anything comes after it is asked of its own day and of the
@@ -130,24 +144,29 @@ const SchemaSouhrnu &schemaSouhrnu()
         // would read every record of the day.
         const QString pridat =
             QStringLiteral(
-                "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %2) ON CONFLICT (Mesic) DO "
-                "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = CASE WHEN Minimum IS NULL OR EXISTS "
-                "(SELECT 1 FROM Data d WHERE d.Datum = NEW.Datum AND d.Id > NEW.Id) OR EXISTS (SELECT 1 FROM "
-                "Data d WHERE d.Datum > NEW.Datum AND d.Datum < %1 || '~') "
-                "THEN %3 ELSE min(Minimum, Pohyb + excluded.Pohyb) END;")
-                .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy));
+                "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum, Konec) VALUES (%1, %2, %2, %4 + %2) ON CONFLICT "
+                "(Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Konec = Konec + excluded.Pohyb, Minimum = "
+                "CASE WHEN Minimum IS NULL OR EXISTS (SELECT 1 FROM Data d WHERE d.Datum = NEW.Datum AND d.Id > "
+                "NEW.Id) OR EXISTS (SELECT 1 FROM Data d WHERE d.Datum > NEW.Datum AND d.Datum < %1 || '~') "
+                "THEN %3 ELSE min(Minimum, Pohyb + excluded.Pohyb) END; %5")
+                .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy), konecPred(mesicNovy),
+                     posunPozdejsich(mesicNovy, ucinek("NEW")));
         const QString presunout =
             QStringLiteral(
-                "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) VALUES (%1, %2, %3) ON CONFLICT (Mesic) DO "
-                "UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = excluded.Minimum;")
-                .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy));
-        const QString ubrat = QStringLiteral(
-                                  "UPDATE ZustatkyMesicu SET Pohyb = Pohyb - (%1), Minimum = %2 WHERE Mesic = %3;")
-                                  .arg(ucinek("OLD"), minimumMesice(mesicStary), mesicStary);
+                "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum, Konec) VALUES (%1, %2, %3, %4 + %2) ON CONFLICT "
+                "(Mesic) DO UPDATE SET Pohyb = Pohyb + excluded.Pohyb, Minimum = excluded.Minimum, Konec = Konec + "
+                "excluded.Pohyb; %5")
+                .arg(mesicNovy, ucinek("NEW"), minimumMesice(mesicNovy), konecPred(mesicNovy),
+                     posunPozdejsich(mesicNovy, ucinek("NEW")));
+        const QString ubrat =
+            QStringLiteral("UPDATE ZustatkyMesicu SET Pohyb = Pohyb - (%1), Minimum = %2, Konec = Konec - (%1) WHERE "
+                           "Mesic = %3; %4")
+                .arg(ucinek("OLD"), minimumMesice(mesicStary), mesicStary,
+                     posunPozdejsich(mesicStary, QStringLiteral("-(%1)").arg(ucinek("OLD"))));
         SchemaSouhrnu s;
         s.objekty = {
             QStringLiteral("CREATE TABLE ZustatkyMesicu ( Mesic TEXT PRIMARY KEY, Pohyb INTEGER NOT NULL, Minimum "
-                           "INTEGER ) WITHOUT ROWID"),
+                           "INTEGER, Konec INTEGER NOT NULL ) WITHOUT ROWID"),
             QStringLiteral("CREATE TRIGGER Data_Zustatek_Vlozeni AFTER INSERT ON Data BEGIN %1 END").arg(pridat),
             QStringLiteral(
                 "CREATE TRIGGER Data_Zustatek_Zmena AFTER UPDATE OF Datum, Pohyb, Castka ON Data BEGIN %1 %2 END")
@@ -155,10 +174,11 @@ const SchemaSouhrnu &schemaSouhrnu()
             QStringLiteral("CREATE TRIGGER Data_Zustatek_Odstraneni AFTER DELETE ON Data BEGIN %1 END").arg(ubrat),
         };
         s.naplneni = QStringLiteral(
-                         "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum) SELECT Mesic, SUM(E), MIN(s) FROM "
+                         "INSERT INTO ZustatkyMesicu (Mesic, Pohyb, Minimum, Konec) SELECT Mesic, P, M, SUM(P) OVER "
+                         "(ORDER BY Mesic ROWS UNBOUNDED PRECEDING) FROM (SELECT Mesic, SUM(E) AS P, MIN(s) AS M FROM "
                          "(SELECT substr(d.Datum, 1, 7) AS Mesic, %1 AS E, SUM(%1) OVER (PARTITION BY "
                          "substr(d.Datum, 1, 7) ORDER BY d.Datum, d.Id ROWS UNBOUNDED PRECEDING) AS s FROM "
-                         "Data d) GROUP BY Mesic")
+                         "Data d) GROUP BY Mesic)")
                          .arg(ucinek("d"));
         return s;
     }();
@@ -206,8 +226,13 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db)
     if (!stroj.doplnujeSchema())
         return false;
     QSqlQuery q(db);
-    // A file that cannot be written keeps working, only the guard reads more.
-    proved(q, stroj.dialekt().indexZustatku());
+    // The guard's index (Datum, Id, Pohyb, Castka) reads a month's rows without the table; it
+    // also answers every question by day that the ledger's own index on Datum (with Id, the row's
+    // key) answers, which from then on would only cost every save one more page. It goes once the
+    // guard's index is there. A file that cannot be written keeps working, only the guard reads
+    // more.
+    if (proved(q, stroj.dialekt().indexZustatku()))
+        proved(q, QStringLiteral("DROP INDEX IF EXISTS Data_Datum"));
 
     // The objects as this version makes them. A file of an older version has the sums without
     // the minima: they are built again like missing ones.
@@ -305,7 +330,8 @@ std::optional<ZapornyZustatek> ZapornyZustatekPoZmene(QSqlDatabase db, const Zme
         if (k.lastQuery().isEmpty()) {
             k = QSqlQuery(db);
             k.setForwardOnly(true);
-            if (!k.prepare(QStringLiteral("SELECT (SELECT COALESCE(SUM(Pohyb), 0) FROM ZustatkyMesicu), "
+            if (!k.prepare(QStringLiteral("SELECT COALESCE((SELECT Konec FROM ZustatkyMesicu ORDER BY Mesic DESC "
+                                          "LIMIT 1), 0), "
                                           "EXISTS (SELECT 1 FROM Data WHERE Datum > ?)"))) {
                 const QSqlError chyba = k.lastError();
                 k = QSqlQuery();

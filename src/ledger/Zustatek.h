@@ -47,11 +47,12 @@ struct ZapornyZustatek
     qint64 zustatek = 0;
 };
 
-// Creates what keeps the balance query short when it is missing: the index Data_Zustatek, and
-// per month ZustatkyMesicu the sum of its records and the lowest running balance within it
-// (relative to the month's start), with the triggers that keep them with every change of Data,
-// whoever writes it. Sums of an older version, without the minima, are built again. True when the
-// monthly sums and minima are there; a file that cannot be written is left alone (false).
+// Creates what keeps the balance query short when it is missing: the index Data_Zustatek (which
+// then stands in for the ledger's index Data_Datum, dropped), and per month ZustatkyMesicu the
+// sum of its records, the lowest running balance within it (relative to the month's start) and
+// the balance at its end, with the triggers that keep them with every change of Data, whoever
+// writes it. Sums of an older version (without the minima or the end balances) are built again.
+// True when the monthly sums are there; a file that cannot be written is left alone (false).
 bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 
 // Runs through the ledger in its order (date, then Id) from the earliest place the change touches

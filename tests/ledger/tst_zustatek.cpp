@@ -80,7 +80,7 @@ std::optional<ZapornyZustatek> podleDefinice(const QList<Radek> &kniha, const Zm
     return nejnizsi;
 }
 
-// Per month: the sum and the lowest running balance from the month's start.
+// Per month: the sum, the lowest running balance from the month's start and the balance at its end.
 QString souhrnyPodleDefinice(const QList<Radek> &kniha)
 {
     std::map<QString, std::pair<qint64, qint64>> mesice;
@@ -91,8 +91,9 @@ QString souhrnyPodleDefinice(const QList<Radek> &kniha)
         it->second.second = std::min(it->second.second, it->second.first);
     }
     QStringList v;
+    qint64 konec = 0;
     for (const auto &[m, s] : mesice)
-        v << QStringLiteral("%1:%2:%3").arg(m).arg(s.first).arg(s.second);
+        v << QStringLiteral("%1:%2:%3:%4").arg(m).arg(s.first).arg(s.second).arg(konec += s.first);
     return v.join(u',');
 }
 
@@ -109,11 +110,18 @@ struct KnihaZustatku : TestKniha
     {
         vloz(datum, QStringLiteral("T%1").arg(++cislo, 6, 10, QLatin1Char('0')), QStringLiteral("x"), pohyb, castka);
     }
-    // The month sums and minima as the file keeps them (months with records only).
+    // The month sums, minima and end balances as the file keeps them (months with records only).
+    // A month left without records keeps nothing of its own: the end balance of the month before.
     QString souhrny()
     {
-        return radky(QStringLiteral("SELECT Mesic, Pohyb, Minimum FROM ZustatkyMesicu WHERE Minimum IS NOT NULL "
-                                    "ORDER BY Mesic"));
+        const QString prazdne = radky(QStringLiteral(
+            "SELECT m.Mesic FROM ZustatkyMesicu m WHERE m.Minimum IS NULL AND (m.Pohyb <> 0 OR m.Konec IS NOT "
+            "COALESCE((SELECT p.Konec FROM ZustatkyMesicu p WHERE p.Mesic < m.Mesic ORDER BY p.Mesic DESC LIMIT 1), "
+            "0))"));
+        if (!prazdne.isEmpty())
+            return QStringLiteral("empty months that count: ") + prazdne;
+        return radky(QStringLiteral("SELECT Mesic, Pohyb, Minimum, Konec FROM ZustatkyMesicu WHERE Minimum IS NOT "
+                                    "NULL ORDER BY Mesic"));
     }
     // The plan of a statement, one line per step.
     QString plan(const DotazZustatku &d)
@@ -291,11 +299,15 @@ void TestZustatek::starsiSouhrny()
 
     k.kniha.pripoj(k.soubor);
     QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));
-    QCOMPARE(k.souhrny(), QStringLiteral("2024-01:100:100,2024-02:-50:-50,2024-03:-30:-30"));
+    QCOMPARE(k.souhrny(), QStringLiteral("2024-01:100:100:100,2024-02:-50:-50:50,2024-03:-30:-30:20"));
+    // The guard's index stands in for the day's: a save writes one index on Datum, not two.
+    QCOMPARE(k.radky(QStringLiteral(
+                 "SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL ORDER BY name")),
+             QStringLiteral("Data_Cislo,Data_Zustatek"));
     QCOMPARE(popis(ZapornyZustatekPoZmene(k.kniha.databaze(), z, true)), cekane);
     QVERIFY(ZajistiSouhrnyZustatku(k.kniha.databaze()));   // once built, left alone
     k.pridej(QDate(2024, 2, 1), 1, 10);
-    QCOMPARE(k.souhrny(), QStringLiteral("2024-01:100:100,2024-02:-40:-40,2024-03:-30:-30"));
+    QCOMPARE(k.souhrny(), QStringLiteral("2024-01:100:100:100,2024-02:-40:-40:60,2024-03:-30:-30:30"));
 }
 
 // A check far back in a long book reads the index by ranges (the months it touches) and the
