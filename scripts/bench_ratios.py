@@ -23,7 +23,7 @@ def counters(b):
 
 
 data = json.load(open(sys.argv[1]))
-runs = {}   # name -> its repetitions, in the order of the file
+runs = {}   # name -> its repetitions (interleaved runs come in random order; printed by name)
 for b in data["benchmarks"]:
     if b.get("run_type") == "aggregate":
         continue
@@ -39,13 +39,14 @@ for name, reps in runs.items():
         extra[k] = statistics.median(values)
     medians[name] = (statistics.median(ms(r) for r in reps), extra)
 
-for name, reps in runs.items():
+for name, reps in sorted(runs.items(), key=lambda r: r[0].replace(".ref", ".~")):
     if name not in medians:
         errors = sorted({r.get("error_message", "") for r in reps if r.get("error_occurred")})
         print(f"  {name:55s} FAILED: {'; '.join(errors)}")
         continue
     time, extra = medians[name]
-    extras = "  ".join(f"{k}={v:.0f}" if isinstance(v, float) else f"{k}={v}" for k, v in extra.items())
+    extras = "  ".join(f"{k}={v:.2f}" if k.endswith("_ratio") else f"{k}={v:.0f}" if isinstance(v, float)
+                       else f"{k}={v}" for k, v in extra.items())
     line = f"  {name:55s} {time:10.3f} ms  {extras}"
     head, _, args = name.partition("/")
     if head.endswith(".kasibo"):
