@@ -15,6 +15,7 @@
 #include <QTime>
 #include <QVariant>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -226,10 +227,41 @@ inline bool poleZTextu(FieldType typ)
     }
 }
 
+// The last date text a reading took apart, and what it gave. A ledger read in its order has many
+// records of one day one after another: their dates are compared, not parsed again.
+class PosledniDen
+{
+public:
+    bool rozeber(const char *p, qsizetype n, QDate *den, QTime *cas)
+    {
+        if (n == m_delka && std::memcmp(p, m_text, size_t(n)) == 0) {
+            *den = m_den;
+            *cas = m_cas;
+            return m_platny;
+        }
+        m_platny = parseIso(p, n, den, cas);
+        m_delka = -1;
+        if (n <= qsizetype(sizeof m_text)) {
+            std::memcpy(m_text, p, size_t(n));
+            m_delka = n;
+            m_den = *den;
+            m_cas = *cas;
+        }
+        return m_platny;
+    }
+
+private:
+    char m_text[32];
+    qsizetype m_delka = -1;
+    bool m_platny = false;
+    QDate m_den;
+    QTime m_cas;
+};
+
 // A cell of such a field from a source whose text of a cell tells an empty one by itself (no
 // text at all, SQLite's): one call into the library instead of two.
 template<typename Zdroj>
-void ulozTextovouBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
+void ulozTextovouBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i, PosledniDen &posledni)
 {
     const std::optional<QByteArrayView> t = z.textNeboNic(i);
     if (!t) {
@@ -241,7 +273,7 @@ void ulozTextovouBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
     switch (typ) {
     case FieldType::Date:
     case FieldType::DateTime:
-        if (parseIso(t->data(), t->size(), &den, &cas))
+        if (posledni.rozeber(t->data(), t->size(), &den, &cas))
             return ulozDen(rows, typ, den, cas);
         break;
     case FieldType::Time:
@@ -257,11 +289,11 @@ void ulozTextovouBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
 }
 
 template<typename Zdroj>
-void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i)
+void ulozBunku(RowStore &rows, FieldType typ, const Zdroj &z, int i, PosledniDen &posledni)
 {
     if constexpr (requires { z.textNeboNic(i); }) {
         if (poleZTextu(typ))
-            return ulozTextovouBunku(rows, typ, z, i);
+            return ulozTextovouBunku(rows, typ, z, i, posledni);
     }
     const int druh = z.druh(i);
     if (druh == DruhBunky::Prazdna) {
@@ -356,10 +388,11 @@ void nactiRadky(Zdroj &z, Cteni &c)
     rows.setWidth(n);
     if (radek && !c.jedenRadek)
         rows.reserve(c.odhadBajtu, c.odhadRadku);
+    PosledniDen posledni;
     for (; radek; radek = !c.jedenRadek && z.dalsi()) {
         rows.beginRow(c.poradi++);
         for (int i = 0; i < n; ++i)
-            ulozBunku(rows, fields[size_t(i)].type, z, i);
+            ulozBunku(rows, fields[size_t(i)].type, z, i, posledni);
     }
     c.fields = std::move(fields);
     c.rows = std::move(rows);
