@@ -101,35 +101,39 @@ public:
     bool dalsi()
     {
         m_rc = sqlite3_step(m_st);
+        m_cislo = -1;
         if (m_rc != SQLITE_ROW && m_rc != SQLITE_DONE)
             throw chybaDatabaze(m_h);
         return m_rc == SQLITE_ROW;
     }
 
     // What the cell holds: SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB or SQLITE_NULL.
-    int druh(int i) const { return sqlite3_column_type(m_st, i); }
-    int toInt(int i) const { return sqlite3_column_int(m_st, i); }
-    qint64 toInt64(int i) const { return qint64(sqlite3_column_int64(m_st, i)); }
-    double toDouble(int i) const { return sqlite3_column_double(m_st, i); }
-    bool toBool(int i) const { return sqlite3_column_int(m_st, i) != 0; }
+    int druh(int i) const { return sqlite3_value_type(bunka(i)); }
+    int toInt(int i) const { return sqlite3_value_int(bunka(i)); }
+    qint64 toInt64(int i) const { return qint64(sqlite3_value_int64(bunka(i))); }
+    double toDouble(int i) const { return sqlite3_value_double(bunka(i)); }
+    bool toBool(int i) const { return sqlite3_value_int(bunka(i)) != 0; }
     QByteArrayView text(int i) const
     {
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
-        return QByteArrayView(t, sqlite3_column_bytes(m_st, i));
+        sqlite3_value *v = bunka(i);
+        const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        return QByteArrayView(t, sqlite3_value_bytes(v));
     }
     // The cell's text, nothing for an empty cell. A zero-length blob also gives no text: only
     // then is its kind asked.
     std::optional<QByteArrayView> textNeboNic(int i) const
     {
-        const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_st, i));
-        if (!t && sqlite3_column_type(m_st, i) == SQLITE_NULL)
+        sqlite3_value *v = bunka(i);
+        const char *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+        if (!t && sqlite3_value_type(v) == SQLITE_NULL)
             return std::nullopt;
-        return QByteArrayView(t, t ? sqlite3_column_bytes(m_st, i) : 0);
+        return QByteArrayView(t, t ? sqlite3_value_bytes(v) : 0);
     }
     QByteArrayView blob(int i) const
     {
-        const char *b = static_cast<const char *>(sqlite3_column_blob(m_st, i));
-        return QByteArrayView(b, sqlite3_column_bytes(m_st, i));
+        sqlite3_value *v = bunka(i);
+        const char *b = static_cast<const char *>(sqlite3_value_blob(v));
+        return QByteArrayView(b, sqlite3_value_bytes(v));
     }
     bool datum(int i, QDate *d, QTime *t) const
     {
@@ -143,9 +147,25 @@ public:
     }
 
 private:
+    // The cell as the statement holds it until the next step, asked of the statement once: each
+    // question to the statement itself takes the connection's mutex and checks for a failed
+    // allocation, a question to the value does neither. The library calls such a value
+    // unprotected, which only means that it is not to be read from another thread than the
+    // connection's, and this reading runs on the connection's own.
+    sqlite3_value *bunka(int i) const
+    {
+        if (i != m_cislo) {
+            m_hodnota = sqlite3_column_value(m_st, i);
+            m_cislo = i;
+        }
+        return m_hodnota;
+    }
+
     sqlite3 *m_h;
     sqlite3_stmt *m_st = nullptr;
     int m_rc = SQLITE_DONE;
+    mutable int m_cislo = -1;
+    mutable sqlite3_value *m_hodnota = nullptr;
 };
 
 // ==== Writing ======================================================================
