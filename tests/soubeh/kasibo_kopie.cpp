@@ -25,6 +25,7 @@
 
 #include "app/Hlavni_f.h"
 #include "data/Dataset.h"
+#include "data/Errors.h"
 #include "dialogy/Dialogy.h"
 #include "dialogy/Presenter.h"
 #include "ledger/Kniha.h"
@@ -192,8 +193,19 @@ int zapisuj(const QString &slozka, int kolik)
     for (int n = 1; kolik <= 0 || n <= kolik; ++n) {
         ds.append();
         vyplnZaznam(ds, n);
-        if (!ds.post())
-            return 3;
+        // A save that waited out the other writer's lock (a machine so busy that the other copy's
+        // saves took the whole wait) is saved again, as the user would: the record stays typed.
+        for (int pokus = 1;; ++pokus) {
+            try {
+                if (!ds.post())
+                    return 3;
+                break;
+            } catch (const kasibo::ChybaDatabaze &e) {
+                if (pokus == 10 || !e.textDatabaze().contains(QLatin1String("database is locked")))
+                    throw;
+                vypis(QStringLiteral("ZAMCENO %1").arg(pokus));
+            }
+        }
         vypis(QStringLiteral("N %1").arg(ds.recordCount()));
     }
     return 0;
