@@ -770,6 +770,38 @@ private slots:
         QCOMPARE(nactiUcetnictvi(stav, kniha), UcetniNastaveni());
         QVERIFY(!QFile::exists(souborStavu));
     }
+
+    // The settings file can be written, the state file cannot (a folder stands in its place): the
+    // settings are saved and the dialog closes, the book's accounting values hold until the program
+    // ends, and the message names the file.
+    void chybaZapisuStavu()
+    {
+        QTemporaryDir dir;
+        const QString cesta = QDir(dir.path()).filePath(QStringLiteral("Kasibo.ini"));
+        const QString souborStavu = QDir(dir.path()).filePath(QStringLiteral("Kasibo.stav"));
+        const QString kniha = QDir(dir.path()).filePath(QStringLiteral("Kasibo.mdb"));
+        QVERIFY(QDir().mkpath(souborStavu));
+        HlavniOkno h;
+        TINI ini = sFormatem(QStringLiteral("dd.mm.yyyy"));
+        StavProgramu stav(souborStavu);
+        TestPresenter tp;
+        tp.nextDialog = [&](QDialog *d) -> int {
+            napis("Ed_NazevSubjektu", QStringLiteral("Novy nazev"))(d);
+            prvek<QTabWidget>(d, "PageControl1")->setCurrentWidget(prvek<QWidget>(d, "TabSheet4"));
+            QTest::keyClicks(prvek<QLineEdit>(d, "Ed_RadaUcetnictvi"), QStringLiteral("P9-"));
+            QTest::mouseClick(prvek<QPushButton>(d, "Tl_Ok"), Qt::LeftButton);
+            return d->result();
+        };
+        QVERIFY(Akce_NastaveniExecute(&h.okno, ini, cesta, {}, &stav, kniha));
+        QCOMPARE(tp.messages.size(), 1);
+        QVERIFY2(tp.messages[0].text.contains(QStringLiteral("Nastavení účetnictví se nepodařilo uložit")) &&
+                     tp.messages[0].text.contains(QDir::toNativeSeparators(souborStavu)),
+                 qPrintable(tp.messages[0].text));
+        QCOMPARE(ini.NazevSubjektu, QStringLiteral("Novy nazev"));
+        QVERIFY(QFile::exists(cesta));
+        QCOMPARE(nactiUcetnictvi(stav, kniha).rada, QStringLiteral("P9-"));
+        QVERIFY(QFileInfo(souborStavu).isDir());
+    }
 };
 
 QTEST_MAIN(TestNastaveni)
