@@ -4,7 +4,8 @@
 
 A case run several times (--benchmark_repetitions) shows the median of its repetitions, its
 time and each counter alike, and the ratio is that of the medians: one run disturbed by the
-machine's other work moves neither. The aggregates Google Benchmark adds (mean, median,
+machine's other work moves neither. A case timed against its reference in the same turns gives
+that ratio as its counter paired_ratio, and that is the ratio shown. The aggregates Google Benchmark adds (mean, median,
 stddev, cv) are left out; a file of a single repetition works the same way."""
 import json
 import statistics
@@ -51,6 +52,11 @@ for name, reps in sorted(runs.items(), key=lambda r: r[0].replace(".ref", ".~"))
     head, _, args = name.partition("/")
     if head.endswith(".kasibo"):
         ref = head[: -len(".kasibo")] + ".ref" + ("/" + args if args else "")
-        if ref in medians and medians[ref][0] > 0:
+        if "paired_ratio" in extra:
+            # Timed against its reference in the same turns: the medians' ratio also shows
+            # how differently the two cases' own runs met the machine.
+            medianu = f"; medians {time / medians[ref][0]:.2f}x" if ref in medians and medians[ref][0] > 0 else ""
+            line += f"   ratio {extra['paired_ratio']:.2f}x (paired{medianu})"
+        elif ref in medians and medians[ref][0] > 0:
             line += f"   ratio {time / medians[ref][0]:.2f}x"
     print(line)
