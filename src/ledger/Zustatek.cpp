@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <tuple>
 #include <vector>
@@ -272,6 +273,23 @@ bool ZajistiSouhrnyZustatku(QSqlDatabase db)
         }
     }
     return proved(q, QStringLiteral("RELEASE souhrny_zustatku"));
+}
+
+bool OdeberSouhrnyZustatku(QSqlDatabase db)
+{
+    const Stroj &stroj = Stroj::pro(db);
+    if (!stroj.doplnujeSchema())
+        return false;
+    bool jsou = false;
+    for (const ObjektSchematu &o : stroj.objektySchematu(db))
+        jsou = jsou || (o.druh == QLatin1String("trigger") && o.jmeno == QLatin1String(jmenaSouhrnu[1]));
+    if (!jsou)
+        return false;
+    QSqlQuery q(db);
+    for (int i = 1; i < int(std::size(jmenaSouhrnu)); ++i)
+        if (!proved(q, QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(QLatin1String(jmenaSouhrnu[i]))))
+            throw chybaDatabaze(q.lastError());
+    return true;
 }
 
 DotazZustatku dotazZapornehoZustatku(const QSqlDatabase &db, const ZmenaKnihy &zmena, bool mesicniSouhrny)

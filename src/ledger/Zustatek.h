@@ -55,6 +55,12 @@ struct ZapornyZustatek
 // True when the monthly sums are there; a file that cannot be written is left alone (false).
 bool ZajistiSouhrnyZustatku(QSqlDatabase db);
 
+// Takes the monthly sums' triggers away inside the caller's transaction, when the file has them,
+// so that many records can be written without each reading its month again; the caller then
+// builds the sums from the ledger as it stands with ZajistiSouhrnyZustatku, in the same
+// transaction, or rolls it back. True when they were there and went.
+bool OdeberSouhrnyZustatku(QSqlDatabase db);
+
 // Runs through the ledger in its order (date, then Id) from the earliest place the change touches
 // and finds the records whose balance the change lowers below zero; the lowest of them (the
 // first in ledger order on a tie), or nothing when the change leaves every balance at zero or

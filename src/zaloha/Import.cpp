@@ -7,6 +7,7 @@
 #include "data/Stroj.h"
 #include "ledger/Kniha.h"
 #include "ledger/Schema.h"
+#include "ledger/Zustatek.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,11 @@ namespace kasibo {
 // ---- against the book ---------------------------------------------------------------------
 
 namespace {
+
+// Records dated before the ledger's end that the guard's triggers take one by one, each reading
+// its month again; more of them in one import, and the monthly sums are counted once from the
+// whole ledger, which costs about as much as 300 such records (both grow with the ledger).
+constexpr qsizetype ZpetnychNaTriggery = 300;
 
 int beziciCislo(const QString &cislo)
 {
@@ -152,6 +158,20 @@ int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnI
                                "jsou v souboru. Spusťte načítání znovu, souhrn pak ukáže nový stav."));
         odmitniPrecislovani(souhrn, volba);
 
+        // A record dated before the ledger's end makes the guard's trigger read its month again.
+        // Beyond a few hundred of them, the monthly sums are counted once from the whole ledger
+        // after the rows are in, in this same transaction.
+        if (!q.exec(QStringLiteral("SELECT max(Datum) FROM Data")) || !q.next())
+            throw chybaDatabaze(q.lastError());
+        const QString konecKnihy = q.value(0).toString();
+        q.finish();
+        qsizetype zpetnych = 0;
+        for (size_t j = 0; j < obsah.zaznamy.size(); ++j)
+            if (!(souhrn.obsazeno[j] && volba == ObsazenaCisla::Preskocit) &&
+                QStringView(obsah.zaznamy[j].datum).left(10) < QStringView(konecKnihy).left(10))
+                ++zpetnych;
+        const bool souhrnyPotom = zpetnych > ZpetnychNaTriggery && OdeberSouhrnyZustatku(kniha);
+
         int dalsi = souhrn.posledniCislo;
         size_t i = 0;
         const qint64 celkem = qint64(obsah.zaznamy.size());
@@ -179,6 +199,9 @@ int zapisImport(const QSqlDatabase &db, const ObsahExportu &obsah, const SouhrnI
                                       hlasPrubeh(prubeh, qint64(i), celkem);
                                       return true;
                                   });
+        if (souhrnyPotom && !ZajistiSouhrnyZustatku(kniha))
+            throw ChybaDatabaze(
+                QStringLiteral("Součty měsíců pro kontrolu zůstatku pokladny se nepodařilo spočítat."));
         q = QSqlQuery();
         if (!kniha.commit())
             throw chybaDatabaze(kniha.lastError());

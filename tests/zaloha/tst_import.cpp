@@ -8,6 +8,7 @@
 #include "formaty/Csv.h"
 #include "formaty/Xls.h"
 #include "formaty/Xml.h"
+#include "ledger/Zustatek.h"
 #include "zaloha/Import.h"
 
 #include <QBuffer>
@@ -409,6 +410,61 @@ private slots:
         QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 0);
         QCOMPARE(zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Preskocit), 100000);
         QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM Data")).toInt(), 100000);
+    }
+
+    // Into a book whose cash-box guard keeps monthly sums: a few records dated before the
+    // book's end go through the guard's triggers, many are counted once after they are in. Either
+    // way the sums are those of the ledger, the triggers keep them afterwards, and a cancel leaves
+    // the book and its sums as they were.
+    void souhrnyStraze_data()
+    {
+        QTest::addColumn<int>("zaznamu");
+        QTest::newRow("a few, one by one") << 20;
+        QTest::newRow("many, counted once") << 500;
+    }
+    void souhrnyStraze()
+    {
+        QFETCH(int, zaznamu);
+        if (testujeServer())
+            QSKIP("the server keeps no monthly sums");
+        TestKniha cil;
+        cil.vlozMnoho(400, QDate(2023, 1, 1));
+        QVERIFY(ZajistiSouhrnyZustatku(cil.kniha.databaze()));
+        const auto souhrny = [&cil] {
+            return cil.radky(QStringLiteral("SELECT Mesic, Pohyb, Minimum, Konec FROM ZustatkyMesicu WHERE Minimum IS "
+                                            "NOT NULL ORDER BY Mesic"));
+        };
+        const QString predtim = souhrny();
+
+        QByteArray data = "Id|Datum|CisloDokladu|Popis|Pohyb|Castka\r\n";
+        for (int i = 1; i <= zaznamu; ++i)
+            data += QByteArray::number(i) + '|' +
+                    QDate(2022, 6, 1).addDays(i * 7 % 700).toString(QStringLiteral("dd.MM.yyyy")).toLatin1() + '|' +
+                    (i % 3 ? "P" : "V") + "X" + QByteArray::number(1000 + i).rightJustified(5, '0') + "|Dovoz|" +
+                    QByteArray::number(i % 3 ? 1 : 0) + '|' + QByteArray::number(i * 37 % 900) + "\r\n";
+        const ObsahExportu obsah = nactiExport(data);
+        QCOMPARE(int(obsah.zaznamy.size()), zaznamu);
+        const SouhrnImportu s = pripravImport(cil.kniha.databaze(), obsah);
+        QVERIFY_THROWS_EXCEPTION(PraceZrusena, zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Preskocit,
+                                                           [](qint64 hotovo, qint64) { return hotovo < 10; }));
+        QCOMPARE(souhrny(), predtim);
+        QCOMPARE(cil.sql(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'")).toInt(), 3);
+
+        QCOMPARE(zapisImport(cil.kniha.databaze(), obsah, s, ObsazenaCisla::Preskocit), zaznamu);
+        const QString poImportu = souhrny();
+        QVERIFY(poImportu != predtim);
+        // The sums counted anew from the ledger are the same.
+        QVERIFY(OdeberSouhrnyZustatku(cil.kniha.databaze()));
+        QVERIFY(ZajistiSouhrnyZustatku(cil.kniha.databaze()));
+        QCOMPARE(souhrny(), poImportu);
+
+        // The triggers are there again: a record saved afterwards moves its month's sum.
+        cil.vloz(QDate(2022, 6, 15), QStringLiteral("PX99999"), QStringLiteral("Potom"), 1, 1000);
+        const QString mesic = cil.radky(QStringLiteral("SELECT Pohyb FROM ZustatkyMesicu WHERE Mesic = '2022-06'"));
+        QCOMPARE(cil.sql(QStringLiteral("SELECT sum(CASE Pohyb WHEN 1 THEN Castka WHEN 0 THEN -Castka ELSE 0 END) FROM "
+                                        "Data WHERE Datum LIKE '2022-06%'"))
+                     .toString(),
+                 mesic);
     }
 };
 
