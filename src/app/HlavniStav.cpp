@@ -98,9 +98,14 @@ void THlavni::ulozStavOkna()
     for (int i = 0; i < m_model->columnCount(); ++i)
         sirky.insert(ModelKnihy::nazevSloupce(i), h->sectionSize(i));
     s.nastav(KlicSirek, sirky);
-    s.nastav(KlicZustatku, akce(Akce::PrubeznyZustatek)->isChecked());
-    s.nastav(KlicPrehledne, akce(Akce::PrehledneZobrazeni)->isChecked());
+    zapamatujZobrazeni(Akce::PrubeznyZustatek);
+    zapamatujZobrazeni(Akce::PrehledneZobrazeni);
     s.uloz();
+}
+
+void THlavni::zapamatujZobrazeni(Akce prepinac)
+{
+    stav().nastav(prepinac == Akce::PrubeznyZustatek ? KlicZustatku : KlicPrehledne, akce(prepinac)->isChecked());
 }
 
 } // namespace kasibo

@@ -349,14 +349,14 @@ void THlavni::Akce_PrubeznyZustatekExecute()
     const bool zapnout = akce(Akce::PrubeznyZustatek)->isChecked();
     m_model->nastavPrubeznyZustatek(zapnout);
     nastavSirkuZustatku();
-    stav().nastav(QStringLiteral("Zobrazeni/prubeznyZustatek"), zapnout);
+    zapamatujZobrazeni(Akce::PrubeznyZustatek);
 }
 
 void THlavni::Akce_PrehledneZobrazeniExecute()
 {
     const bool zapnout = akce(Akce::PrehledneZobrazeni)->isChecked();
     m_model->nastavPrehledne(zapnout);
-    stav().nastav(QStringLiteral("Zobrazeni/prehledne"), zapnout);
+    zapamatujZobrazeni(Akce::PrehledneZobrazeni);
 }
 
 void THlavni::Akce_PrehledPokladnyExecute()

@@ -130,6 +130,8 @@ public:
     // file (HlavniStav.cpp). Restoring is true when a size and place were found and used.
     bool obnovStavOkna();
     void ulozStavOkna();
+    // A view's switch (the running balance, the clear view) into the state, as it stands.
+    void zapamatujZobrazeni(Akce prepinac);
     bool oknoObnoveno() const { return m_oknoObnoveno; }
 
     // Sets the caption by the owner's name.
